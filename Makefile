@@ -1,0 +1,40 @@
+# The user's words for the build. Everything goes through CMake presets.
+JOBS ?= $(shell nproc 2>/dev/null || echo 2)
+PDESK := build/debug/apps/pdesk/pdesk
+
+.PHONY: all deps build run test bench asan fuzz clean
+
+all: build
+
+deps:
+	@scripts/deps.sh
+
+build/debug/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset debug >/dev/null
+
+build: deps build/debug/build.ninja
+	@cmake --build --preset debug -j $(JOBS)
+
+run: build
+	@$(PDESK) $(RUN_ARGS)
+
+test: build
+	@ctest --preset debug -j $(JOBS)
+
+bench: deps
+	@cmake --preset release >/dev/null
+	@cmake --build --preset release -j $(JOBS)
+	@for b in build/release/bench/bench_*; do echo "== $$b"; $$b --benchmark_counters_tabular=true || exit 1; done
+
+asan: deps
+	@cmake --preset asan >/dev/null
+	@cmake --build --preset asan -j $(JOBS)
+	@ctest --preset asan -j $(JOBS)
+
+fuzz: deps
+	@cmake --preset fuzz >/dev/null
+	@cmake --build --preset fuzz -j $(JOBS)
+	@echo "fuzz targets are in build/fuzz/fuzz/"
+
+clean:
+	@rm -rf build

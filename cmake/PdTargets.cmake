@@ -1,0 +1,41 @@
+# Helpers that keep every subsystem library built the same way.
+#
+# pd_library(NAME SOURCES ... DEPS ...) makes the logic library of one subsystem.
+# It must not see Qt: the include path holds only src/, and a check below fails the
+# build when a source outside a ui/ folder includes a Qt header.
+
+set(PD_WARNINGS -Wall -Wextra -Wpedantic -Wshadow -Wnon-virtual-dtor -Wno-unused-parameter)
+
+function(pd_check_no_qt target)
+  foreach(src IN LISTS ARGN)
+    if(src MATCHES "(^|/)ui/")
+      message(FATAL_ERROR "${target}: ${src} is a ui/ source in a logic library")
+    endif()
+    file(STRINGS ${CMAKE_CURRENT_SOURCE_DIR}/${src} qt_lines REGEX "^[ \t]*#[ \t]*include[ \t]*[<\"]Q[A-Za-z]")
+    if(qt_lines)
+      message(FATAL_ERROR "${target}: ${src} includes Qt below the ui/ line: ${qt_lines}")
+    endif()
+  endforeach()
+endfunction()
+
+function(pd_library name)
+  cmake_parse_arguments(PD "" "" "SOURCES;DEPS" ${ARGN})
+  pd_check_no_qt(${name} ${PD_SOURCES})
+  add_library(${name} STATIC ${PD_SOURCES})
+  target_include_directories(${name} PUBLIC ${PROJECT_SOURCE_DIR}/src)
+  target_compile_options(${name} PRIVATE ${PD_WARNINGS})
+  target_link_libraries(${name} PUBLIC ${PD_DEPS})
+  set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
+endfunction()
+
+# pd_test(NAME SOURCES ... DEPS ...) makes one GoogleTest executable registered with CTest.
+function(pd_test name)
+  cmake_parse_arguments(PD "QT" "" "SOURCES;DEPS" ${ARGN})
+  add_executable(${name} ${PD_SOURCES})
+  target_compile_options(${name} PRIVATE ${PD_WARNINGS})
+  target_link_libraries(${name} PRIVATE ${PD_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
+  target_compile_definitions(${name} PRIVATE PD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  gtest_discover_tests(${name}
+    DISCOVERY_MODE PRE_TEST
+    PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=")
+endfunction()
