@@ -1,10 +1,45 @@
 #include "model/Translate.h"
 
+#include "model/Dictionaries.h"
+#include "model/Dictionary.h"
+
 namespace pd {
 
-std::string TranslateText(std::string_view text) { return std::string(text); }
-std::string FindTranslation(TVxDictionary*, std::string_view native) { return std::string(native); }
-std::string LoadResString(std::string_view text) { return std::string(text); }
-std::string KeyName(std::string_view name) { return std::string(name); }
+std::string FindTranslation(TVxDictionary* dictionary, std::string_view native) {
+  if (!dictionary || native.empty()) return std::string(native);
+  return dictionary->GetTranslation(native);
+}
+
+std::string TranslateText(std::string_view text) {
+  TVxDictionary* d = TVxDictionaries::Instance().Default();
+  if (!d || !d->Active()) return std::string(text);
+  return FindTranslation(d, text);
+}
+
+std::string LoadResString(std::string_view text) {
+  if (!TVxDictionaries::Instance().Redirected()) return std::string(text);
+  return TranslateText(text);
+}
+
+std::string KeyName(std::string_view name) { return LoadResString(name); }
+
+std::string FormatText(std::string_view format, std::initializer_list<FormatArg> args) {
+  return Format(TranslateText(format), args);
+}
+
+int MessageText(std::string_view text, TMsgDlgType type, unsigned buttons, int helpContext) {
+  return UserInterface().MessageDlg(TranslateText(text), type, buttons, helpContext);
+}
+
+int MessageFormat(std::string_view format, std::initializer_list<FormatArg> args, TMsgDlgType type,
+                  unsigned buttons, int helpContext) {
+  return UserInterface().MessageDlg(FormatText(format, args), type, buttons, helpContext);
+}
+
+void ShowMessageText(std::string_view text) { UserInterface().ShowMessage(TranslateText(text)); }
+
+void ShowMessageFormat(std::string_view format, std::initializer_list<FormatArg> args) {
+  UserInterface().ShowMessage(FormatText(format, args));
+}
 
 }  // namespace pd

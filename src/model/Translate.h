@@ -1,23 +1,40 @@
 #pragma once
 // The one door through which every user-interface text of the program passes before it is
 // shown: the default dictionary (the first one registered) translates it.
+#include <initializer_list>
 #include <string>
 #include <string_view>
+
+#include "model/Format.h"
+#include "model/UserInterface.h"
 
 namespace pd {
 
 class TVxDictionary;
 
 // The translation by the default dictionary with its missing-translation rule; the text
-// itself when no dictionary is registered.
+// itself when no dictionary is registered or the default one is not open.
 std::string TranslateText(std::string_view text);
 
 // The text through the dictionary (native when the dictionary is absent or the text empty).
 std::string FindTranslation(TVxDictionary* dictionary, std::string_view native);
 
-// Resource strings and key names ("Ctrl+", "Enter", ...) are redirected through the
-// default dictionary while a dictionary opened with vxdoTranslateResourceStrings is open.
+// Resource strings and key names ("Ctrl+", "Enter", ...) pass through the default
+// dictionary while a dictionary opened with vxdoTranslateResourceStrings redirects them.
 std::string LoadResString(std::string_view text);
 std::string KeyName(std::string_view name);
+// The names that a shortcut text is made of.
+inline constexpr const char* kKeyNames[] = {"BkSp", "Tab",  "Esc",   "Enter", "Space", "PgUp",
+                                            "PgDn", "End",  "Home",  "Left",  "Up",    "Right",
+                                            "Down", "Ins",  "Del",   "Shift+", "Ctrl+", "Alt+"};
+
+// Formatting helpers translate the format first, then format.
+std::string FormatText(std::string_view format, std::initializer_list<FormatArg> args);
+// Message helpers translate the text, then show it.
+int MessageText(std::string_view text, TMsgDlgType type, unsigned buttons, int helpContext = 0);
+int MessageFormat(std::string_view format, std::initializer_list<FormatArg> args, TMsgDlgType type,
+                  unsigned buttons, int helpContext = 0);
+void ShowMessageText(std::string_view text);
+void ShowMessageFormat(std::string_view format, std::initializer_list<FormatArg> args);
 
 }  // namespace pd
