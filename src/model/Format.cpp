@@ -169,17 +169,15 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
       ++i;
       continue;
     }
-    long long first = -1;
     bool left = false;
-    const size_t save = i;
-    if (number(first) && i < n && format[i] == ':') {
+    // An argument index: digits followed by ":".
+    size_t j = i;
+    while (j < n && format[j] >= '0' && format[j] <= '9') ++j;
+    if (j > i && j < n && format[j] == ':') {
+      long long first = 0;
+      number(first);
       ++i;
-      if (first < 0) Invalid(format);
       argIndex = static_cast<size_t>(first);
-      first = -1;
-    } else {
-      i = save;
-      first = -1;
     }
     if (i < n && format[i] == '-') {
       left = true;

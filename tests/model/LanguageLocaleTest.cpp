@@ -87,8 +87,7 @@ TEST(Locale, EuroSignByDateAndMode) {
   TVxLocale austria;
   ASSERT_TRUE(austria.FillFromSystem(0x0C07));
   const auto date = [](int y, unsigned m, unsigned d) { return year_month_day{year{y}, month{m}, day{d}}; };
-  const std::string symbol = austria.CurrencySymbol;
-  ASSERT_FALSE(symbol.empty());
+  austria.CurrencySymbol = "S";  // as a locale stored before the changeover has it
   struct Case {
     year_month_day today;
     TVxEuro mode;
@@ -99,8 +98,7 @@ TEST(Locale, EuroSignByDateAndMode) {
       {date(2002, 7, 1), vxeNormal, true},      {date(2002, 7, 1), vxeIgnore, false},
   };
   for (const auto& c : cases) {
-    const std::string got = austria.CurrencyString(c.mode, c.today);
-    EXPECT_EQ(got == kEuroSign, c.euro) << static_cast<int>(c.today.year()) << " mode " << c.mode;
+    EXPECT_EQ(austria.CurrencyString(c.mode, c.today), c.euro ? kEuroSign : "S") << static_cast<int>(c.today.year()) << " mode " << c.mode;
   }
   EXPECT_EQ(austria.EuroState(date(2001, 1, 1)), 2);
 
