@@ -1,0 +1,1 @@
+target_sources(pd_ui PRIVATE)

@@ -1,0 +1,1 @@
+// Replaced by the first Qt service of the platform layer.

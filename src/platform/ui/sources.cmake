@@ -1,0 +1,2 @@
+target_sources(pd_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/Placeholder.cpp)
