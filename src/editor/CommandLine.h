@@ -1,0 +1,31 @@
+#pragma once
+// The workbench's command line: a file to open and the options -e, -r, -s and -t.
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace pd {
+
+struct TCommandLine {
+  std::string FileName;  // full path; ".pdp" added when it had no extension
+  bool Exit = false;         // -e: save what is open and terminate
+  bool RemoveTests = false;  // -r
+  bool Update = false;       // -s
+  bool FillTests = false;    // -t
+  int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
+  std::string TestParameter;
+  // Set when an argument was refused: the warning's format and its argument. Nothing is
+  // opened then.
+  std::string Warning;
+  std::string WarningArgument;
+
+  bool Refused() const { return !Warning.empty(); }
+};
+
+// Arguments without the program name; relative file names resolve against directory.
+TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& directory);
+
+// "a/b/../c.pdp" against a directory → an absolute, normalised path.
+std::string ExpandFileName(const std::string& name, const std::string& directory);
+
+}  // namespace pd

@@ -1,0 +1,60 @@
+#pragma once
+// The program's settings file pdesk.ini: options, the recent list, the server and
+// directory histories and the two detect-property lists.
+#include <string>
+#include <vector>
+
+#include "model/DetectProperties.h"
+#include "platform/IniFile.h"
+
+namespace pd {
+
+inline constexpr int kRecentListMax = 16;
+
+class TSettings {
+ public:
+  // pdesk.ini in the program directory when that directory is writable (a portable
+  // install), otherwise in the user's configuration directory.
+  static std::string DefaultFileName(const std::string& programDirectory);
+
+  explicit TSettings(std::string fileName, std::string programDirectory);
+
+  bool ShowHint = true;
+  int Language = -1;
+  bool HelpEnabled = true;
+  std::string DefaultDirectory;
+  std::vector<std::string> RecentFiles;  // newest first
+  std::vector<std::string> Servers;
+  std::vector<std::string> Directories;
+  TVxDetectProperties VclNoDetect{TVxDetectProperties::Kind::Vcl};
+  TVxDetectProperties VbNoDetect{TVxDetectProperties::Kind::Vb};
+
+  // Reads with defaults; recent files that no longer exist are skipped.
+  void Load();
+  // What closing the window writes: language, hints, recent list, servers, detect lists.
+  void SaveOnClose();
+  // What the Options dialog writes: language, default directory, history, hints, help.
+  void SaveOptions();
+  void Flush() const { ini_.UpdateFile(); }
+
+  const platform::IniFile& Ini() const { return ini_; }
+  platform::IniFile& Ini() { return ini_; }
+  const std::string& FileName() const { return ini_.FileName(); }
+
+  // The recent list's rules.
+  void AddRecent(const std::string& fileName);
+  // A failed open removes the name; the only item becomes the empty placeholder instead.
+  void RemoveRecent(const std::string& fileName);
+  // Puts a directory at the top of the history unless it is there (any case).
+  void AddDirectory(const std::string& directory);
+
+ private:
+  static std::vector<std::string> ReadNumbered(const platform::IniFile& ini, const char* section,
+                                               const char* prefix);
+  void WriteNumbered(const char* section, const char* prefix, const std::vector<std::string>& items);
+
+  platform::IniFile ini_;
+  std::string programDirectory_;
+};
+
+}  // namespace pd
