@@ -30,6 +30,8 @@ namespace CodePage {
 // bytes without a mapping become U+FFFD.
 AnsiString FromWide(std::u16string_view text, int codePage);
 WideString ToWide(std::string_view text, int codePage);
+// The same into a caller's buffer, whose storage is reused (for comparison loops).
+void ToWide(std::string_view text, int codePage, WideString& out);
 
 // UTF-8 is the program's own message encoding.
 std::string WideToUtf8(std::u16string_view text);
@@ -45,6 +47,10 @@ std::vector<int> InstalledCodePages();
 // The system ANSI code page is a setting of ours (default 1252).
 int SystemAnsiCodePage();
 void SetSystemAnsiCodePage(int codePage);
+
+// Whether bytes below 128 are the ASCII characters in the code page, so ASCII text needs
+// no conversion (false for a code page without converter, UTF-7 and the like).
+bool IsAsciiCompatible(int codePage);
 
 // Whether every byte of the text is below 128.
 bool IsAscii(std::string_view text);
