@@ -1,0 +1,31 @@
+#include "editor/CustomStringList.h"
+
+namespace pd {
+
+TVxCustomStringList::~TVxCustomStringList() {
+  if (rowInfo_) rowInfo_->owner_ = nullptr;
+}
+
+void TVxCustomStringList::SetRowInfo(std::unique_ptr<TRowInfo> info) {
+  if (rowInfo_) rowInfo_->owner_ = nullptr;
+  // A row of a table always has its information.
+  if (!info && keyWrites_) info = std::make_unique<TRowInfo>();
+  rowInfo_ = std::move(info);
+  if (rowInfo_) rowInfo_->owner_ = this;
+  KeyChanged();
+}
+
+std::unique_ptr<TRowInfo> TVxCustomStringList::ReleaseRowInfo() {
+  std::unique_ptr<TRowInfo> info = std::move(rowInfo_);
+  if (info) info->owner_ = nullptr;
+  SetRowInfo(nullptr);
+  return info;
+}
+
+void TVxCustomStringList::KeyChanged() {
+  keys_.hasNative = false;
+  keys_.hasFull = false;
+  if (keyWrites_) ++*keyWrites_;
+}
+
+}  // namespace pd

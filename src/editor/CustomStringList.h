@@ -1,0 +1,57 @@
+#pragma once
+// What the two row list kinds share: the row's information (the object of item 0, owned
+// by the row) and the sort keys a translation table caches for the row.
+#include <cstdint>
+#include <memory>
+#include <string>
+
+#include "editor/RowInfo.h"
+
+namespace pd {
+
+// The object slot of an item. Slots of the columns above 0 hold the grid's per-cell
+// values; the list stores them and frees nothing.
+using TCellObject = std::intptr_t;
+
+class TVxCustomStringList {
+ public:
+  TVxCustomStringList() = default;
+  virtual ~TVxCustomStringList();
+  TVxCustomStringList(const TVxCustomStringList&) = delete;
+  TVxCustomStringList& operator=(const TVxCustomStringList&) = delete;
+
+  virtual bool IsWide() const = 0;
+  virtual int Count() const = 0;
+
+  // The object of item 0. A row inside a table always has one: taking it away leaves a
+  // new, empty one.
+  TRowInfo* RowInfo() const { return rowInfo_.get(); }
+  void SetRowInfo(std::unique_ptr<TRowInfo> info);
+  std::unique_ptr<TRowInfo> ReleaseRowInfo();
+
+ protected:
+  // Item 0 or the context changed: every cached key of the row is void.
+  void KeyChanged();
+
+ private:
+  friend class TRowInfo;
+  friend class TStringTable;
+  friend class TTranslationTable;
+
+  // Filled and read by the translation table that holds the row. A key is valid only
+  // for the table state (epoch) it was made in; KeyChanged drops both.
+  struct Keys {
+    std::string native;
+    std::string full;
+    std::uint64_t epoch = 0;
+    bool hasNative = false;
+    bool hasFull = false;
+  };
+
+  std::unique_ptr<TRowInfo> rowInfo_;
+  mutable Keys keys_;
+  // The holding table's count of key changes, null outside a table.
+  std::uint64_t* keyWrites_ = nullptr;
+};
+
+}  // namespace pd

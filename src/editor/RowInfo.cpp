@@ -1,0 +1,74 @@
+#include "editor/RowInfo.h"
+
+#include <algorithm>
+
+#include "editor/CustomStringList.h"
+#include "editor/FilePaths.h"
+#include "platform/Error.h"
+
+namespace pd {
+
+TRowInfo::TRowInfo(const TRowInfo& other)
+    : context_(other.context_), flags_(other.flags_), comment_(other.comment_), locations_(other.locations_) {}
+
+TRowInfo& TRowInfo::operator=(const TRowInfo& other) {
+  Assign(other);
+  return *this;
+}
+
+void TRowInfo::Assign(const TRowInfo& source) {
+  if (&source == this) return;
+  context_ = source.context_;
+  flags_ = source.flags_;
+  comment_ = source.comment_;
+  locations_ = source.locations_;
+  ContextChanged();
+}
+
+void TRowInfo::SetContext(const TVxContext& context) {
+  context_ = context;
+  ContextChanged();
+}
+
+void TRowInfo::SetContext(std::string context1, std::string context2) {
+  context_.Context1 = std::move(context1);
+  context_.Context2 = std::move(context2);
+  ContextChanged();
+}
+
+void TRowInfo::SetFlag(std::uint8_t flag, bool on) {
+  SetFlags(on ? (flags_ | flag) : (flags_ & ~flag));
+}
+
+const TLocation& TRowInfo::Locations(int index) const {
+  if (index < 0 || index >= LocationCount()) throw ERangeError("Out of location range");
+  return locations_[static_cast<std::size_t>(index)];
+}
+
+bool TRowInfo::AddLocation(TLocation location) {
+  if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
+  locations_.push_back(std::move(location));
+  return true;
+}
+
+bool TRowInfo::AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1,
+                           std::string_view detail2, std::string_view detail3) {
+  return AddLocation(TLocation{kind, std::string(fileName), std::string(detail1), std::string(detail2),
+                               std::string(detail3)});
+}
+
+bool TRowInfo::InFile(std::string_view name) const {
+  return std::any_of(locations_.begin(), locations_.end(),
+                     [&](const TLocation& l) { return SameFileName(RemoveFileExt(l.FileName), name); });
+}
+
+bool TRowInfo::IsTranslationFile() const {
+  return std::any_of(locations_.begin(), locations_.end(),
+                     [](const TLocation& l) { return l.Kind == lkSource || l.Kind == lkForm; });
+}
+
+void TRowInfo::ContextChanged() {
+  if (owner_) owner_->KeyChanged();
+}
+
+}  // namespace pd

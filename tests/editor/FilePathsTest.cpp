@@ -1,0 +1,47 @@
+#include "editor/FilePaths.h"
+
+#include <gtest/gtest.h>
+
+namespace pd {
+namespace {
+
+TEST(FilePaths, RelativeAndAbsoluteForms) {
+  const struct {
+    const char* path;
+    const char* relative;
+  } toRelative[] = {
+      {"/home/dev/app/forms/main.dfm", "forms/main.dfm"},
+      {"/home/dev/app\\forms\\main.dfm", "forms/main.dfm"},
+      {"/home/dev/application/main.dfm", "/home/dev/application/main.dfm"},  // a longer name, not inside
+      {"/home/dev/App/main.dfm", "/home/dev/App/main.dfm"},                  // names are case-sensitive here
+      {"forms/main.dfm", "forms/main.dfm"},
+  };
+  for (const auto& c : toRelative) EXPECT_EQ(RelativePath(c.path, "/home/dev/app/"), c.relative) << c.path;
+
+  const struct {
+    const char* stored;
+    const char* absolute;
+  } toAbsolute[] = {
+      {"forms\\main.dfm", "/home/dev/app/forms/main.dfm"},
+      {"forms/main.dfm", "/home/dev/app/forms/main.dfm"},
+      {"/srv/main.dfm", "/srv/main.dfm"},
+      {"\\srv\\main.dfm", "/srv/main.dfm"},
+      {"C:\\Apps\\main.dfm", "C:/Apps/main.dfm"},
+      {"", ""},
+  };
+  for (const auto& c : toAbsolute) EXPECT_EQ(ExpandPath(c.stored, "/home/dev/app"), c.absolute) << c.stored;
+}
+
+TEST(FilePaths, ExtensionsAndCaseInsensitiveNames) {
+  EXPECT_EQ(RemoveFileExt("/p/main.dfm"), "/p/main");
+  EXPECT_EQ(RemoveFileExt("/p.v2/main"), "/p.v2/main");
+  EXPECT_EQ(RemoveFileExt("C:\\p.v2\\main"), "C:\\p.v2\\main");
+  EXPECT_EQ(ExtractFileDir("/p/main.dfm"), "/p");
+  EXPECT_EQ(ExtractFileName("C:\\p\\main.dfm"), "main.dfm");
+  EXPECT_TRUE(SameFileName("/P/Main", "/p/main"));
+  EXPECT_TRUE(SameFileName("/p/ÜBERSICHT", "/p/übersicht"));
+  EXPECT_FALSE(SameFileName("/p/main", "/p/main2"));
+}
+
+}  // namespace
+}  // namespace pd
