@@ -35,14 +35,16 @@ function(pd_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# pd_test(NAME SOURCES ... DEPS ...) makes one GoogleTest executable registered with CTest.
+# pd_test(NAME [PREFIX p] SOURCES ... DEPS ...) makes one GoogleTest executable registered
+# with CTest; PREFIX goes before every test name, so that `ctest -R` can pick the suite.
 function(pd_test name)
-  cmake_parse_arguments(PD "QT" "" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(PD "QT" "PREFIX" "SOURCES;DEPS" ${ARGN})
   add_executable(${name} ${PD_SOURCES})
   target_compile_options(${name} PRIVATE ${PD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${PD_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE PD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
   gtest_discover_tests(${name}
+    TEST_PREFIX "${PD_PREFIX}"
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=")
 endfunction()

@@ -1,0 +1,23 @@
+#pragma once
+// Dialogs open centred over the main window, or over the screen when there is none.
+#include <QPoint>
+#include <QRect>
+#include <QSize>
+
+class QWidget;
+
+namespace pd {
+
+// The window the program's dialogs centre over; nullptr when there is none.
+void SetApplicationMainWindow(QWidget* window);
+QWidget* ApplicationMainWindow();
+
+// Top left of a dialog of the given size centred over the owner's frame; a negative
+// coordinate becomes 0.
+QPoint CenteredTopLeft(const QRect& owner, const QSize& dialog);
+
+// Moves the dialog: over owner when given, else over the main window, else over the
+// screen's available area.
+void CenterDialog(QWidget* dialog, QWidget* owner = nullptr);
+
+}  // namespace pd

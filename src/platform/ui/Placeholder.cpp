@@ -1,1 +1,0 @@
-// Replaced by the first Qt service of the platform layer.

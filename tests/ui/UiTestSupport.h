@@ -1,0 +1,47 @@
+#pragma once
+// What the widget tests share: one application object on the offscreen platform and a
+// user interface that answers from a script and remembers what it was asked.
+#include <QApplication>
+#include <deque>
+#include <string>
+#include <vector>
+
+#include "model/UserInterface.h"
+
+namespace pd::test {
+
+inline QApplication& App() {
+  static int argc = 1;
+  static char name[] = "ui_tests";
+  static char* argv[] = {name, nullptr};
+  static QApplication app(argc, argv);
+  return app;
+}
+
+struct TAsked {
+  std::string Text;
+  TMsgDlgType Type;
+  unsigned Buttons;
+};
+
+class TScriptedUserInterface : public TUserInterface {
+ public:
+  TScriptedUserInterface() { SetUserInterface(this); }
+  ~TScriptedUserInterface() override { SetUserInterface(nullptr); }
+
+  // Answers in order; when the script runs out, OK.
+  std::deque<int> Answers;
+  std::vector<TAsked> Asked;
+  std::vector<std::string> Shown;
+
+  int MessageDlg(const std::string& text, TMsgDlgType type, unsigned buttons, int) override {
+    Asked.push_back({text, type, buttons});
+    if (Answers.empty()) return mrOk;
+    const int answer = Answers.front();
+    Answers.pop_front();
+    return answer;
+  }
+  void ShowMessage(const std::string& text) override { Shown.push_back(text); }
+};
+
+}  // namespace pd::test
