@@ -15,8 +15,9 @@ build/debug/build.ninja: CMakeLists.txt CMakePresets.json | deps
 build: deps build/debug/build.ninja
 	@cmake --build --preset debug -j $(JOBS)
 
+# Without a display the window cannot show: the batch command line runs and says what it did.
 run: build
-	@$(PDESK) $(RUN_ARGS)
+	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(PDESK) -e $(RUN_ARGS); else $(PDESK) $(RUN_ARGS); fi
 
 test: build
 	@ctest --preset debug -j $(JOBS)

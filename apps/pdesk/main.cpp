@@ -1,16 +1,115 @@
-// pdesk: the localisation workbench. Until the main window exists the program prints its
-// version and the state of its foundation.
+// pdesk: the localisation workbench. Starts the window, or without a display and with
+// -e runs the command line unattended and prints what it did.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QTimer>
 #include <cstdio>
-#include <cstring>
+#include <cstdlib>
+#include <memory>
+#include <string>
+#include <vector>
 
+#include "editor/CommandLine.h"
+#include "editor/MenuRules.h"
+#include "editor/Settings.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/MainForm.h"
 #include "model/Translate.h"
+#include "platform/AtomicFile.h"
+#include "platform/ProgramPaths.h"
+#include "platform/ui/BatchUserInterface.h"
+#include "platform/ui/Help.h"
+#include "platform/ui/QtUserInterface.h"
+
+namespace {
+
+bool HasEnv(const char* name) {
+  const char* v = std::getenv(name);
+  return v && *v;
+}
+
+std::string ExecutablePath(const std::string& programDirectory) { return programDirectory + "/pdesk"; }
+
+constexpr int kSplashMs = 900;
+
+}  // namespace
 
 int main(int argc, char** argv) {
-  std::printf("%s %s\n", pd::TranslateText("Phrasedesk").c_str(), PD_VERSION);
-  for (int i = 1; i < argc; ++i)
-    if (std::strcmp(argv[i], "--version") == 0) return 0;
-  std::printf("%s\n", pd::TranslateText("The workbench window is not built yet; this build holds the "
-                                         "dictionary model, the string tables and the platform layer.")
-                          .c_str());
-  return 0;
+  std::vector<std::string> args(argv + 1, argv + argc);
+  for (const auto& a : args)
+    if (a == "--version") {
+      std::printf("%s %s\n", pd::TranslateText("Phrasedesk").c_str(), PD_VERSION);
+      return 0;
+    }
+
+  const std::string startDirectory = pd::platform::CurrentDirectory();
+  const bool exitOption = pd::ParseCommandLine(args, startDirectory).Exit;
+  const bool display = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
+  const bool batch = exitOption && !display;
+  if (!display && !batch && !HasEnv("QT_QPA_PLATFORM")) {
+    std::fprintf(stderr, "pdesk: %s\n",
+                 pd::TranslateText("There is no display. Run \"pdesk -e [file]\" to process a file unattended.")
+                     .c_str());
+    return 1;
+  }
+  // The window runs on the offscreen platform: nobody sees it, the commands still run.
+  if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
+
+  QApplication app(argc, argv);
+  app.setApplicationName(QStringLiteral("Phrasedesk"));
+  app.setApplicationVersion(QStringLiteral(PD_VERSION));
+
+  pd::TBatchUserInterface batchUi;
+  pd::TQtUserInterface qtUi;
+  pd::SetUserInterface(batch ? static_cast<pd::TUserInterface*>(&batchUi) : &qtUi);
+  auto report = [batch](const std::string& line) {
+    if (batch) std::printf("pdesk: %s\n", line.c_str());
+  };
+  if (batch) report(pd::ApplicationTitle() + " " + PD_VERSION + ", " + pd::TranslateText("batch run"));
+
+  QElapsedTimer started;
+  started.start();
+  std::unique_ptr<pd::TSplashForm> splash;
+  if (!batch) {
+    splash = std::make_unique<pd::TSplashForm>();
+    splash->show();
+    app.processEvents();
+  }
+
+  const std::string programDirectory = pd::platform::ProgramDirectory();
+  pd::TSettings settings(pd::TSettings::DefaultFileName(programDirectory), programDirectory);
+  settings.Load();
+  report(pd::FormatText("Settings file %s", {settings.FileName()}));
+  // No help pages are shipped yet; the help commands say so.
+  pd::SetHelpFile(std::string());
+  // The dictionary that translates the program comes with the GFD reader; until then the
+  // program speaks its native language.
+  const bool uiDictionary = false;
+  report(pd::TranslateText(pd::platform::FileExists(programDirectory + "/pdesk.gfd")
+                               ? "pdesk.gfd is not read yet; the user interface stays in its native language"
+                               : "No pdesk.gfd; the user interface stays in its native language"));
+
+  pd::TMainFormOptions options;
+  options.Executable = ExecutablePath(programDirectory);
+  options.StartDirectory = startDirectory;
+  options.UiDictionaryOpen = uiDictionary;
+  options.Report = report;
+  pd::TMainForm form(settings, args, options);
+  int rc = 0;
+  if (batch) {
+    form.ProcessCommandLine();
+    form.close();
+    if (form.CommandLineRefused()) rc = 2;
+    if (batchUi.ErrorShown()) rc = 1;
+    report(pd::FormatText("Done (exit status %d)", {rc}));
+  } else {
+    form.show();
+    if (splash) {
+      const qint64 left = kSplashMs - started.elapsed();
+      QTimer::singleShot(left > 0 ? int(left) : 0, splash.get(), &QWidget::close);
+    }
+    rc = app.exec();
+  }
+  pd::SetUserInterface(nullptr);
+  return rc;
 }

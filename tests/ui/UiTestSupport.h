@@ -10,13 +10,9 @@
 
 namespace pd::test {
 
-inline QApplication& App() {
-  static int argc = 1;
-  static char name[] = "ui_tests";
-  static char* argv[] = {name, nullptr};
-  static QApplication app(argc, argv);
-  return app;
-}
+// The application object lives from the first test that needs it to the end of the run,
+// and goes before the process's exit handlers take Qt's own globals away.
+QApplication& App();
 
 struct TAsked {
   std::string Text;

@@ -1,1 +1,12 @@
-target_sources(pd_ui PRIVATE)
+# The workbench's main window and its dialogs.
+target_sources(pd_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/BaseDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PageInfoForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ProjectOptionsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UpDown.cpp)
+set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
+  PROPERTIES COMPILE_DEFINITIONS PD_VERSION="${PROJECT_VERSION}")

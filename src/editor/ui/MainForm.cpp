@@ -1,0 +1,780 @@
+#include "editor/ui/MainForm.h"
+
+#include <QAction>
+#include <QApplication>
+#include <QCloseEvent>
+#include <QComboBox>
+#include <QHBoxLayout>
+#include <QLabel>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStatusBar>
+#include <QStatusTipEvent>
+#include <QStyle>
+#include <QTimer>
+#include <QToolBar>
+#include <QToolButton>
+#include <QVBoxLayout>
+
+#include "editor/CommandLine.h"
+#include "editor/MenuRules.h"
+#include "editor/Page.h"
+#include "editor/PageList.h"
+#include "editor/Settings.h"
+#include "editor/SourcePage.h"
+#include "editor/SystemPage.h"
+#include "editor/ui/AboutBox.h"
+#include "editor/ui/BaseDialog.h"
+#include "editor/ui/OptionsDialog.h"
+#include "editor/ui/PageDialog.h"
+#include "editor/ui/PageInfoForm.h"
+#include "editor/ui/ProjectOptionsDialog.h"
+#include "editor/ui/UpDown.h"
+#include "model/Translate.h"
+#include "platform/Error.h"
+#include "platform/FileTypes.h"
+#include "platform/ProgramPaths.h"
+#include "platform/ui/DialogPlacement.h"
+#include "platform/ui/Help.h"
+
+namespace pd {
+namespace {
+
+const char* const kHelpContext = "helpContext";
+const char* const kHint = "hint";
+const char* const kPending = "pending";
+constexpr int kHintDuration = 3000;
+constexpr int kPanelWidth = 70;
+
+QString EscapeAmpersands(const std::string& text) {
+  return QString::fromStdString(text).replace(QLatin1Char('&'), QStringLiteral("&&"));
+}
+
+bool IsPending(const QAction* action) { return action->property(kPending).toBool(); }
+
+// A command that is not built yet stays disabled whatever the rules say.
+void SetEnabledByRule(QAction* action, bool enabled) {
+  if (action) action->setEnabled(enabled && !IsPending(action));
+}
+
+void SetVisible(QAction* action, bool visible) {
+  if (action) action->setVisible(visible);
+}
+
+}  // namespace
+
+TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TMainFormOptions options,
+                     QWidget* parent)
+    : QMainWindow(parent), settings_(settings), arguments_(std::move(arguments)), options_(std::move(options)) {
+  setObjectName("MainForm");
+  SetApplicationMainWindow(this);
+  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationTitle()));
+  resize(760, 520);
+
+  auto* central = new QWidget(this);
+  auto* centralLayout = new QVBoxLayout(central);
+  centralLayout->setContentsMargins(0, 0, 0, 0);
+  grid_ = new QWidget(central);
+  grid_->setObjectName("Grid");
+  grid_->setProperty(kHelpContext, 1);
+  centralLayout->addWidget(grid_);
+  setCentralWidget(central);
+
+  clearMessageTimer_ = new QTimer(this);
+  clearMessageTimer_->setObjectName("ClearMessageTimer");
+  connect(clearMessageTimer_, &QTimer::timeout, this, [this] {
+    panels_[3]->clear();
+    clearMessageTimer_->stop();
+  });
+
+  CreateMenus();
+  CreateToolPanel();
+  CreateStatusBar();
+  pageInfo_ = new TPageInfoForm(this);
+
+  ApplyHints();
+  if (options_.RegisterFileTypes) RegisterFileTypes();
+  UpdateTitle();
+  RebuildReopenMenu();
+  ResetProject();
+  if (!settings_.DefaultDirectory.empty() && !platform::SetCurrentDirectory(settings_.DefaultDirectory))
+    Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
+  SetToolVisible("LanguageButton", options_.UiDictionaryOpen);
+}
+
+TMainForm::~TMainForm() {
+  if (ApplicationMainWindow() == this) SetApplicationMainWindow(nullptr);
+}
+
+QAction* TMainForm::Action(const QString& name) const { return findChild<QAction*>(name); }
+
+QMenu* TMainForm::Menu(const QString& name) const {
+  QAction* a = Action(name);
+  return a ? a->menu() : nullptr;
+}
+
+QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption, const char* hint, int helpContext) {
+  auto* menu = parent ? new QMenu(Tr(caption), parent) : menuBar()->addMenu(Tr(caption));
+  if (parent) parent->addMenu(menu);
+  QAction* a = menu->menuAction();
+  a->setObjectName(name);
+  a->setParent(this);  // found by name like every item
+  a->setProperty(kHelpContext, helpContext);
+  if (hint && *hint) {
+    a->setProperty(kHint, hint);
+    a->setStatusTip(Tr(hint));
+  }
+  return menu;
+}
+
+QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut,
+                            const char* hint, int helpContext, bool built) {
+  auto* a = new QAction(Tr(caption), this);
+  a->setObjectName(name);
+  if (shortcut && *shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
+  a->setProperty(kHelpContext, helpContext);
+  a->setProperty(kHint, hint);
+  a->setStatusTip(Tr(hint));
+  if (!built) {
+    a->setProperty(kPending, true);
+    a->setEnabled(false);
+    pending_.push_back(a);
+  }
+  menu->addAction(a);
+  return a;
+}
+
+void TMainForm::CreateMenus() {
+  // Help contexts number the items of each menu in order; an item of a submenu adds a
+  // digit to its parent's number.
+  QMenu* file = AddMenu(nullptr, "FileMenu", "&File", "", 100);
+  connect(file, &QMenu::aboutToShow, this, &TMainForm::FileMenuClick);
+  AddItem(file, "NewMenu", "&New...", "", "Creates a new dictionary", 101, false);
+  AddItem(file, "OpenMenu", "&Open...", "Ctrl+O", "Opens an existing dictionary", 102, false);
+  AddMenu(file, "ReopenMenu", "&Reopen", "Reopens a previous dictionary", 103);
+  AddItem(file, "GlossaryMenu", "&Glossary", "", "Opens the custom glossary", 104, false);
+  file->addSeparator();
+  AddItem(file, "SaveMenu", "&Save", "Ctrl+S", "Saves the dictionary or glossary", 105, false);
+  AddItem(file, "SaveAsMenu", "Save &As...", "", "Saves the dictionary project to another name", 106, false);
+  connect(AddItem(file, "CloseMenu", "&Close", "", "Closes the dictionary or glossary", 107, true),
+          &QAction::triggered, this, &TMainForm::CloseMenuClick);
+  file->addSeparator();
+  AddItem(file, "ImportMenu", "&Import...", "", "Imports translations into the dictionary", 108, false);
+  AddItem(file, "ExportMenu", "&Export...", "", "Exports the dictionary into a file", 109, false);
+  QMenu* sendTo = AddMenu(file, "SendToMenu", "Sen&d To", "Sends the dictionary in a package", 110);
+  AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, false);
+  AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
+          false);
+  file->addSeparator();
+  AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, false);
+  file->addSeparator();
+  connect(AddItem(file, "ExitMenu", "E&xit", "", "Exits the application", 112, true), &QAction::triggered, this,
+          &TMainForm::ExitMenuClick);
+
+  QMenu* edit = AddMenu(nullptr, "EditMenu", "&Edit", "", 200);
+  AddItem(edit, "UndoMenu", "&Undo", "Ctrl+Z", "Undoes the last change", 201, false);
+  AddItem(edit, "RedoMenu", "&Redo", "Shift+Ctrl+Z", "Redoes the last undone change", 202, false);
+  edit->addSeparator();
+  AddItem(edit, "EditCellMenu", "C&ell...", "Ctrl+E", "Edits the current cell in a dialog", 203, false);
+  edit->addSeparator();
+  AddItem(edit, "CutMenu", "Cu&t", "Ctrl+X", "Cuts the selected cells to the clipboard", 204, false);
+  AddItem(edit, "CopyMenu", "&Copy", "Ctrl+C", "Copies the selected cells to the clipboard", 205, false);
+  AddItem(edit, "PasteMenu", "&Paste", "Ctrl+V", "Pastes the clipboard into the cells", 206, false);
+  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Pastes the clipboard as native strings", 207,
+          false);
+  edit->addSeparator();
+  AddItem(edit, "FindMenu", "&Find...", "Ctrl+F", "Finds a word from the dictionary", 208, false);
+  AddItem(edit, "FindAgainMenu", "Find &again", "F3", "Finds the next occurrence of the word", 209, false);
+  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by the current language", 210, false);
+  edit->addSeparator();
+  AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
+          "Moves to the next untranslated item", 211, false);
+  AddItem(edit, "NextIncompleteMenu", "Next &Incomplete Item", "Ctrl+I",
+          "Moves to the next incomplete translation", 212, false);
+
+  QMenu* project = AddMenu(nullptr, "ProjectMenu", "&Project", "", 300);
+  connect(project, &QMenu::aboutToShow, this, &TMainForm::ProjectMenuClick);
+  AddItem(project, "UpdateDictionaryMenu", "&Update", "Ctrl+U", "Scans the source files and updates the dictionary",
+          301, false);
+  QMenu* include = AddMenu(project, "IncludeMenu", "&Include Strings", "Adds strings to the dictionary", 302);
+  AddItem(include, "ProjectStringsMenu", "&Project Strings...", "", "Edits the strings of the project", 3021, false);
+  include->addSeparator();  // the include string sets follow from position 2
+  AddItem(project, "ExcludeStringsMenu", "&Exclude Strings...", "", "Edits the strings never added to the dictionary",
+          303, false);
+  AddItem(project, "RemoveUnusedStringsMenu", "&Remove Unused Strings", "",
+          "Removes the strings that the last update did not find", 304, false);
+  project->addSeparator()->setObjectName("ProjectItemsSeparator");
+  AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, false);
+  AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
+  QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
+  AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
+          3071, false);
+  AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
+          3072, false);
+  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Test translations of every language", 308);
+  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Sets the tests of every language", 3081, false);
+  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills every language with test translations", 3082, false);
+  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations of every language", 3083, false);
+  project->addSeparator()->setObjectName("ProjectSeparator2");
+  AddItem(project, "DictionaryTypeMenu", "&Dictionary Type...", "", "Changes the storage of the dictionary", 309,
+          false);
+  AddItem(project, "LanguagesMenu", "&Languages...", "", "Edits the languages of the dictionary", 310, false);
+  AddItem(project, "LocalesMenu", "L&ocales...", "", "Edits the locales of the dictionary", 311, false);
+  AddItem(project, "AccessRightsMenu", "&Access Rights...", "", "Grants users access to the dictionary", 312, false);
+  project->addSeparator()->setObjectName("ProjectSeparator3");
+  AddItem(project, "DefaultEditFontMenu", "Edit Fo&nt...", "", "Sets the edit font of every language", 313, false);
+  connect(AddItem(project, "ProjectOptionsMenu", "&Options...", "", "Edits the project options", 314, true),
+          &QAction::triggered, this, &TMainForm::ProjectOptionsMenuClick);
+
+  QMenu* language = AddMenu(nullptr, "LanguageMenu", "&Language", "", 400);
+  AddItem(language, "SelectMenu", "&Select", "", "Selects the cells of the current language", 401, false);
+  QMenu* languageTranslate =
+      AddMenu(language, "LanguageTranslateMenu", "&Translate", "Translates the current language", 402);
+  AddItem(languageTranslate, "TranslateLanguageGlossariesMenu", "&Using Glossaries", "",
+          "Translates the current language using the glossaries", 4021, false);
+  AddItem(languageTranslate, "TranslateLanguageDuplicateMenu", "&Duplicates", "",
+          "Translates the duplicate strings of the current language", 4022, false);
+  language->addSeparator();
+  AddItem(language, "NativeLanguageMenu", "&Language", "", "Changes the language of the column", 403, false);
+  AddItem(language, "SubLanguagesMenu", "S&ub Languages...", "", "Edits the sub languages of the language", 404,
+          false);
+  AddItem(language, "FontMenu", "&Font...", "", "Sets the font of the language", 405, false);
+  AddItem(language, "DefaultLanguageMenu", "Def&ault Language", "", "Makes the language the default language", 406,
+          false);
+  language->addSeparator();
+  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Test translations of the current language", 407);
+  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Sets the test of the current language", 4071,
+          false);
+  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with test translations", 4072, false);
+  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations of the current language",
+          4073, false);
+  language->addSeparator();
+  AddItem(language, "EditFontMenu", "&Edit Font...", "", "Sets the edit font of the language", 408, false);
+  AddItem(language, "RevertMenu", "&Revert Edit Font to Default", "", "Gives the language the default edit font",
+          409, false);
+  AddItem(language, "DefaultIMEModeMenu", "&Default IME Mode...", "", "Sets the input method mode of the language",
+          410, false);
+
+  QMenu* translation = AddMenu(nullptr, "TranslationMenu", "T&ranslation", "", 500);
+  AddItem(translation, "CommentMenu", "&Comment...", "", "Edits the comment of the row", 501, false);
+  AddItem(translation, "DoNotTranslateMenu", "Do &Not Translate", "", "Marks the row not to be translated", 502,
+          false)->setCheckable(true);
+  AddItem(translation, "MessageStringMenu", "&Message String", "", "Marks the row as a message string", 503, false)
+      ->setCheckable(true);
+  translation->addSeparator();
+  AddItem(translation, "AddRowMenu", "&Add", "", "Adds a row", 504, false);
+  AddItem(translation, "InsertRowMenu", "&Insert", "Ctrl+Ins", "Inserts a row", 505, false);
+  AddItem(translation, "DeleteRowMenu", "&Delete", "Ctrl+Del", "Deletes the row", 506, false);
+  AddItem(translation, "ExcludeRowMenu", "&Exclude", "", "Deletes the row and excludes its string", 507, false);
+  translation->addSeparator();
+  AddItem(translation, "AddToGlossaryMenu", "Add to &Glossary", "Ctrl+M", "Adds the row to the custom glossary", 508,
+          false);
+
+  QMenu* view = AddMenu(nullptr, "ViewMenu", "&View", "", 600);
+  connect(view, &QMenu::aboutToShow, this, &TMainForm::ViewMenuClick);
+  AddItem(view, "ShowAllLanguagesMenu", "Show &All Languages", "", "Sets all languages visible", 601, false);
+  AddItem(view, "ShowSupportedLanguagesMenu", "Show &Supported Languages", "",
+          "Sets all supported languages visible. This means the languages that can be edit on the current OS", 602,
+          false);
+  QMenu* nativeAnd =
+      AddMenu(view, "ShowNativeAndMenu", "Show &Native and", "Shows the native language and one other language", 603);
+  nativeAnd->addAction(QString())->setEnabled(false);  // the placeholder it always keeps
+  AddItem(view, "HideAllButNativeMenu", "&Hide All But Native", "", "Hides all languages but the native one", 604,
+          false);
+  view->addSeparator();  // the fifth fixed item; the languages follow
+
+  QMenu* tools = AddMenu(nullptr, "ToolsMenu", "&Tools", "", 700);
+  AddItem(tools, "CustomGlossaryMenu", "&Custom Glossary...", "", "Edits the custom glossary", 701, false);
+  AddItem(tools, "GlossariesMenu", "&Glossaries...", "", "Edits the list of glossaries", 702, false);
+  tools->addSeparator();
+  AddItem(tools, "SystemLocalesMenu", "System &Locales...", "", "Edits the system locales", 703, false);
+  AddItem(tools, "UpdateSystemLocalesMenu", "&Update System Locales", "", "Reads the locales of the system", 704,
+          false);
+  tools->addSeparator();
+  AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server", 705,
+          false);
+  QMenu* composer = AddMenu(tools, "ComposerMenu", "Code Page &Composer", "Composes characters of a code page", 706);
+  AddItem(composer, "BalticMenu", "&Baltic...", "", "Composes characters of the Baltic code page", 7061, false);
+  AddItem(composer, "EastEuropeMenu", "&East Europe...", "", "Composes characters of the East European code page",
+          7062, false);
+  AddItem(composer, "TurkishMenu", "&Turkish...", "", "Composes characters of the Turkish code page", 7063, false);
+  AddItem(composer, "WesternMenu", "&Western...", "", "Composes characters of the Western code page", 7064, false);
+  tools->addSeparator();
+  connect(AddItem(tools, "OptionsMenu", "&Options...", "", "Edits the application options", 707, true),
+          &QAction::triggered, this, &TMainForm::OptionsMenuClick);
+
+  QMenu* help = AddMenu(nullptr, "HelpMenu", "&Help", "", 800);
+  connect(AddItem(help, "ContentsMenu", "&Contents", "", "Shows the contents of the help", 801, true),
+          &QAction::triggered, this, &TMainForm::ContentsMenuClick);
+  help->addSeparator();
+  connect(AddItem(help, "AboutMenu", "&About...", "", "Shows the version of the program", 802, true),
+          &QAction::triggered, this, &TMainForm::AboutMenuClick);
+}
+
+QToolButton* TMainForm::AddToolButton(const char* name, const char* hint, QAction* action, int icon) {
+  auto* button = new QToolButton(this);
+  button->setObjectName(name);
+  button->setProperty(kHint, hint);
+  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  button->setAutoRaise(true);
+  if (action) {
+    // The button follows its menu item's enabled state.
+    button->setEnabled(action->isEnabled());
+    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
+    connect(button, &QToolButton::clicked, action, &QAction::trigger);
+  }
+  toolButtons_.push_back(button);
+  return button;
+}
+
+void TMainForm::CreateToolPanel() {
+  auto* panel = new QToolBar(this);
+  panel->setObjectName("ToolPanel");
+  panel->setMovable(false);
+  panel->setFloatable(false);
+  panel->toggleViewAction()->setVisible(false);
+  panel->setIconSize(QSize(20, 20));
+  addToolBar(Qt::TopToolBarArea, panel);
+  auto add = [this, panel](QWidget* w) { toolActions_.emplace_back(w, panel->addWidget(w)); };
+
+  add(AddToolButton("OpenButton", "Open a project", Action("OpenMenu"), QStyle::SP_DialogOpenButton));
+  add(AddToolButton("SaveButton", "Save the project", Action("SaveMenu"), QStyle::SP_DialogSaveButton));
+  panel->addSeparator();
+  add(AddToolButton("FindButton", "Find a word from the dictionary", Action("FindMenu"), QStyle::SP_FileDialogContentsView));
+  add(AddToolButton("UpdateButton", "Update the dictionary", Action("UpdateDictionaryMenu"),
+                                 QStyle::SP_BrowserReload));
+  add(AddToolButton("IncompleteButton", "Find the next incomplete translation on the current language",
+                                 Action("NextIncompleteMenu"), QStyle::SP_MediaSkipForward));
+
+  pageSelector_ = new QWidget(panel);
+  pageSelector_->setObjectName("PageSelector");
+  auto* row = new QHBoxLayout(pageSelector_);
+  row->setContentsMargins(8, 0, 4, 0);
+  row->setSpacing(4);
+  visiblePage_ = new QComboBox(pageSelector_);
+  visiblePage_->setObjectName("VisiblePage");
+  visiblePage_->setProperty(kHint, "Selects the visible form or string group");
+  visiblePage_->setSizeAdjustPolicy(QComboBox::AdjustToMinimumContentsLengthWithIcon);
+  visiblePage_->setMinimumContentsLength(20);
+  visiblePage_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  connect(visiblePage_, &QComboBox::activated, this, [this] { VisiblePageChange(); });
+  visibleUpDown_ = new TUpDown(pageSelector_);
+  visibleUpDown_->setObjectName("VisibleUpDown");
+  visibleUpDown_->setProperty(kHint, "Sets either the next or previous page active");
+  connect(visibleUpDown_, &TUpDown::Clicked, this, &TMainForm::VisibleUpDownClick);
+  visibleDescription_ = new QToolButton(pageSelector_);
+  visibleDescription_->setObjectName("VisibleDescription");
+  visibleDescription_->setText(QStringLiteral("..."));
+  visibleDescription_->setProperty(kHint, "Edits the description of the page");
+  connect(visibleDescription_, &QToolButton::clicked, this, &TMainForm::VisibleDescriptionClick);
+  row->addWidget(visiblePage_, 1);
+  row->addWidget(visibleUpDown_);
+  row->addWidget(visibleDescription_);
+  pageSelector_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+  add(pageSelector_);
+
+  auto* spacer = new QWidget(panel);
+  spacer->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Preferred);
+  spacer->setObjectName("ToolSpacer");
+  add(spacer);
+  QToolButton* language =
+      AddToolButton("LanguageButton", "Select the active language of Phrasedesk", nullptr, QStyle::SP_DesktopIcon);
+  add(language);
+}
+
+void TMainForm::CreateStatusBar() {
+  QStatusBar* bar = statusBar();
+  bar->setObjectName("StatusBar");
+  bar->setSizeGripEnabled(true);
+  for (int i = 0; i < 4; ++i) {
+    auto* panel = new QLabel(bar);
+    panel->setObjectName(QStringLiteral("StatusPanel%1").arg(i));
+    panel->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+    panel->setMinimumWidth(kPanelWidth);
+    if (i < 3) panel->setFixedWidth(kPanelWidth);
+    panel->setAlignment(i == 0 ? Qt::AlignCenter : Qt::AlignLeft | Qt::AlignVCenter);
+    // The message panel takes the rest of the bar, so that a long message shows whole.
+    bar->addWidget(panel, i == 3 ? 1 : 0);
+    panels_[i] = panel;
+  }
+}
+
+void TMainForm::ApplyHints() {
+  const bool show = settings_.ShowHint;
+  auto apply = [show](QWidget* w) {
+    const QString hint = Tr(w->property(kHint).toString().toStdString().c_str());
+    w->setStatusTip(hint);
+    w->setToolTip(show ? hint : QString());
+  };
+  for (QToolButton* b : toolButtons_) apply(b);
+  for (QWidget* w : {static_cast<QWidget*>(visiblePage_), static_cast<QWidget*>(visibleUpDown_),
+                     static_cast<QWidget*>(visibleDescription_)})
+    apply(w);
+  for (QToolButton* arrow : {visibleUpDown_->PreviousButton(), visibleUpDown_->NextButton()}) {
+    arrow->setStatusTip(visibleUpDown_->statusTip());
+    arrow->setToolTip(visibleUpDown_->toolTip());
+  }
+}
+
+void TMainForm::RegisterFileTypes() {
+  const std::string dataDir = options_.DataDirectory.empty() ? platform::UserDataDirectory() : options_.DataDirectory;
+  try {
+    platform::RegisterFileTypes(options_.Executable, dataDir);
+    Report(FormatText("File types registered in %s", {dataDir}));
+  } catch (const EVxError&) {
+    MessageText("Could not register PDP, GFP and GFD files", mtInformation, mbOK);
+    Report(TranslateText("Could not register PDP, GFP and GFD files"));
+  }
+}
+
+void TMainForm::SetToolVisible(const char* name, bool visible) {
+  for (auto& [widget, action] : toolActions_)
+    if (widget->objectName() == QLatin1String(name)) action->setVisible(visible);
+}
+
+void TMainForm::Report(const std::string& line) {
+  if (options_.Report) options_.Report(line);
+}
+
+void TMainForm::ShowMessage(const std::string& text, int duration) {
+  ShowTranslated(text.empty() ? QString() : QString::fromStdString(TranslateText(text)), duration);
+}
+
+void TMainForm::ShowTranslated(const QString& text, int duration) {
+  panels_[3]->setText(text);
+  // Long operations show their progress while they run, so the bar paints at once.
+  statusBar()->repaint();
+  if (duration > 0) clearMessageTimer_->start(duration);
+  else if (text.isEmpty()) clearMessageTimer_->stop();
+}
+
+QString TMainForm::PanelText(int panel) const { return panel >= 0 && panel < 4 ? panels_[panel]->text() : QString(); }
+
+void TMainForm::SetModified() {
+  state_.Modified = true;
+  panels_[1]->setText(Tr("Modified"));
+  if (grid_) grid_->update();
+}
+
+void TMainForm::ClearModified() {
+  state_.Modified = false;
+  panels_[1]->clear();
+}
+
+void TMainForm::QuerySave() {
+  if (!state_.Modified) return;
+  switch (MessageText("Save project?", mtConfirmation, mbYes | mbNo | mbCancel)) {
+    case mrYes: SaveMenuClick(); break;
+    case mrNo: ClearModified(); break;
+    default: break;  // Cancel: still modified, the caller stops
+  }
+}
+
+void TMainForm::SaveMenuClick() {
+  if (SaveCommand) {
+    SaveCommand();
+    return;
+  }
+  MessageText("Saving projects is not available in this version", mtInformation, mbOK);
+}
+
+void TMainForm::ResetProject() {
+  state_.Reset();
+  projectOptions_ = TProjectOptions();
+  ClearModified();
+  pages_.clear();
+  visiblePage_->clear();
+  visibleUpDown_->SetMax(0);
+  if (pageInfo_) pageInfo_->hide();
+  for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector"})
+    SetToolVisible(name, false);
+  for (const char* name : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
+    SetVisible(Action(name), false);
+  if (QMenu* view = Menu("ViewMenu")) {
+    const QList<QAction*> items = view->actions();
+    for (qsizetype i = 5; i < items.size(); ++i) {
+      view->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+  }
+  if (QMenu* nativeAnd = Menu("ShowNativeAndMenu")) {
+    const QList<QAction*> items = nativeAnd->actions();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+      nativeAnd->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+  }
+  QFont gridFont(QStringLiteral("Arial"), 10);
+  grid_->setFont(gridFont);
+  projectOptions_.ChangeKeyboardLayout = true;
+  grid_->setVisible(false);
+}
+
+void TMainForm::ShowProjectControls() {
+  for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector"})
+    SetToolVisible(name, true);
+  for (const char* name : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
+    SetVisible(Action(name), true);
+  grid_->setVisible(true);
+  UpdateDescriptionButton();
+}
+
+void TMainForm::UpdateTitle() {
+  setWindowTitle(QString::fromStdString(WindowTitle(state_, ApplicationTitle(), std::string())));
+}
+
+void TMainForm::RebuildReopenMenu() {
+  QMenu* reopen = Menu("ReopenMenu");
+  for (QAction* a : reopen->actions()) {
+    reopen->removeAction(a);
+    a->deleteLater();
+  }
+  int n = 0;
+  for (const std::string& file : settings_.RecentFiles) {
+    auto* a = new QAction(EscapeAmpersands(file), reopen);
+    a->setObjectName(QStringLiteral("ReopenItem%1").arg(++n));
+    a->setProperty(kHelpContext, 1031);
+    a->setProperty(kHint, "Reopens this dictionary");
+    a->setStatusTip(Tr("Reopens this dictionary"));
+    a->setData(QString::fromStdString(file));
+    // Opening comes with the project file reader; the list shows what it will offer.
+    a->setEnabled(false);
+    reopen->addAction(a);
+  }
+  if (reopen->isEmpty()) reopen->addAction(QString())->setEnabled(false);  // the empty placeholder
+}
+
+void TMainForm::FileMenuClick() {
+  const TFileMenuRules r = FileMenuRules(state_);
+  SetEnabledByRule(Action("NewMenu"), r.New);
+  SetEnabledByRule(Action("OpenMenu"), r.Open);
+  SetEnabledByRule(Action("ReopenMenu"), r.Reopen);
+  SetEnabledByRule(Action("GlossaryMenu"), r.Glossary);
+  SetEnabledByRule(Action("SaveMenu"), r.Save);
+  SetEnabledByRule(Action("SaveAsMenu"), r.SaveAs);
+  SetEnabledByRule(Action("ImportMenu"), r.Import);
+  SetEnabledByRule(Action("CloseMenu"), r.Close);
+  SetEnabledByRule(Action("ExportMenu"), r.Export);
+  SetEnabledByRule(Action("SendToMenu"), r.SendTo);
+  SetEnabledByRule(Action("PrintMenu"), r.Print);
+  SetEnabledByRule(Action("SendToTranslatorMenu"), r.SendToTranslator);
+  SetEnabledByRule(Action("SendToDeveloperMenu"), r.SendToDeveloper);
+}
+
+void TMainForm::ProjectMenuClick() {
+  // No server logon exists yet, so no user of one.
+  const TProjectMenuRules r = ProjectMenuRules(state_, std::string());
+  for (const char* name : {"UpdateDictionaryMenu", "IncludeMenu", "ExcludeStringsMenu", "RemoveUnusedStringsMenu",
+                           "ProjectItemsSeparator", "CheckMenu", "DictionaryTypeMenu"})
+    SetVisible(Action(name), r.ProjectItemsVisible);
+  SetEnabledByRule(Action("UpdateDictionaryMenu"), r.UpdateEnabled);
+  SetEnabledByRule(Action("IncludeMenu"), r.IncludeEnabled);
+  SetEnabledByRule(Action("ExcludeStringsMenu"), r.ExcludeEnabled);
+  SetEnabledByRule(Action("RemoveUnusedStringsMenu"), r.RemoveUnusedEnabled);
+  SetEnabledByRule(Action("ScanFilesMenu"), r.ScanFilesEnabled);
+  SetEnabledByRule(Action("LanguagesMenu"), r.LanguagesEnabled);
+  SetVisible(Action("ScanFilesMenu"), r.ScanFilesVisible);
+  SetVisible(Action("TranslateMenu"), r.TranslateVisible);
+  SetVisible(Action("TestsMenu"), r.TestsVisible);
+  SetVisible(Action("ProjectSeparator2"), r.SeparatorsVisible);
+  SetVisible(Action("ProjectSeparator3"), r.SeparatorsVisible);
+  SetVisible(Action("DefaultEditFontMenu"), r.EditFontVisible);
+  SetVisible(Action("ProjectOptionsMenu"), r.OptionsVisible);
+  SetVisible(Action("LocalesMenu"), r.LocalesVisible);
+  SetVisible(Action("AccessRightsMenu"), r.AccessRightsVisible);
+}
+
+void TMainForm::ViewMenuClick() {
+  // The language columns come with the grid; until then there is nothing to show or hide.
+  QMenu* nativeAnd = Menu("ShowNativeAndMenu");
+  Action("ShowNativeAndMenu")->setEnabled(nativeAnd && nativeAnd->actions().size() > 1);
+}
+
+void TMainForm::CloseMenuClick() {
+  QuerySave();
+  if (state_.Modified) return;
+  ResetProject();
+  update();
+  UpdateTitle();
+}
+
+void TMainForm::ExitMenuClick() { close(); }
+
+void TMainForm::FormClose() {
+  settings_.SaveOnClose();
+  try {
+    settings_.Flush();
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+  }
+}
+
+void TMainForm::closeEvent(QCloseEvent* event) {
+  QuerySave();
+  if (state_.Modified) {
+    event->ignore();
+    return;
+  }
+  FormClose();
+  if (pageInfo_) pageInfo_->close();
+  event->accept();
+}
+
+bool TMainForm::event(QEvent* event) {
+  if (event->type() == QEvent::StatusTip) {
+    // Each long hint shows in the message panel for a while instead of replacing the bar.
+    const QString tip = static_cast<QStatusTipEvent*>(event)->tip();
+    if (!tip.isEmpty()) ShowTranslated(tip, kHintDuration);
+    return true;
+  }
+  return QMainWindow::event(event);
+}
+
+void TMainForm::showEvent(QShowEvent* event) {
+  QMainWindow::showEvent(event);
+  if (commandLineDone_) return;
+  // After the first paint, as the window is seen before the command line runs.
+  QTimer::singleShot(0, this, [this] {
+    ProcessCommandLine();
+    if (terminated_) {
+      close();
+      QApplication::quit();
+    }
+  });
+}
+
+void TMainForm::PagePending(const char* what) {
+  MessageText(what, mtInformation, mbOK);
+  Report(TranslateText(what));
+}
+
+void TMainForm::ProcessCommandLine() {
+  if (commandLineDone_) return;
+  commandLineDone_ = true;
+  const std::string directory = options_.StartDirectory.empty() ? platform::CurrentDirectory() : options_.StartDirectory;
+  const TCommandLine cl = ParseCommandLine(arguments_, directory);
+  if (cl.Refused()) {
+    commandLineRefused_ = true;
+    MessageFormat(cl.Warning, {cl.WarningArgument}, mtWarning, mbYes);
+    Report(FormatText(cl.Warning, {cl.WarningArgument}));
+    return;
+  }
+  if (!cl.FileName.empty()) {
+    const std::string text = FormatText("Opening %s is not available in this version", {cl.FileName});
+    UserInterface().MessageDlg(text, mtInformation, mbOK, 0);
+    Report(text);
+  }
+  if (cl.Update) PagePending("Updating the dictionary is not available in this version");
+  if (cl.FillTests) PagePending("Filling test translations is not available in this version");
+  else if (cl.RemoveTests) PagePending("Removing test translations is not available in this version");
+  if (cl.Exit) {
+    if (state_.Opened) SaveMenuClick();
+    terminated_ = true;
+    Report(TranslateText("Exit"));
+  }
+}
+
+void TMainForm::OptionsMenuClick() {
+  TOptionsDialog dialog(settings_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  const std::string oldDirectory = settings_.DefaultDirectory;
+  dialog.Apply(settings_);
+  if (settings_.DefaultDirectory != oldDirectory) platform::SetCurrentDirectory(settings_.DefaultDirectory);
+  ApplyHints();
+  settings_.SaveOptions();
+  try {
+    settings_.Flush();
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+  }
+}
+
+void TMainForm::ProjectOptionsMenuClick() {
+  TProjectOptionsDialog dialog(state_, projectOptions_, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  // The context mode and the long-translation marks are the grid's to apply once it exists.
+  ApplyProjectOptions(dialog.Values(), state_, projectOptions_);
+  SetModified();
+}
+
+void TMainForm::AboutMenuClick() {
+  TAboutBox about(this);
+  about.exec();
+}
+
+void TMainForm::ContentsMenuClick() { ShowHelpContext(0); }
+
+// The page selector.
+
+void TMainForm::SetPages(const TPageList& list) {
+  pages_.clear();
+  visiblePage_->clear();
+  pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::All));
+  visiblePage_->addItem(QString::fromStdString(pages_.front()->DisplayName()));
+  for (const TPageEntry& entry : list.Entries) {
+    pages_.push_back(entry.Page->Clone());
+    visiblePage_->addItem(QString::fromStdString(entry.DisplayName));
+  }
+  visibleUpDown_->SetMax(static_cast<int>(pages_.size()) - 1);
+  const int current = list.Current >= 0 && list.Current + 1 < static_cast<int>(pages_.size()) ? list.Current + 1 : 0;
+  visiblePage_->setCurrentIndex(current);
+  visibleUpDown_->SetPosition(current);
+  UpdateDescriptionButton();
+}
+
+int TMainForm::PageCount() const { return static_cast<int>(pages_.size()); }
+
+const TPage* TMainForm::SelectedPage() const {
+  const int i = visiblePage_->currentIndex();
+  return i >= 0 && i < static_cast<int>(pages_.size()) ? pages_[i].get() : nullptr;
+}
+
+void TMainForm::UpdateDescriptionButton() {
+  visibleDescription_->setVisible(dynamic_cast<const TSourcePage*>(SelectedPage()) != nullptr);
+}
+
+void TMainForm::VisiblePageChange() {
+  const TPage* selected = SelectedPage();
+  if (selected) {
+    const std::unique_ptr<TPage> copy = selected->Clone();
+    if (pageInfo_->isVisible())
+      if (const auto* source = dynamic_cast<const TSourcePage*>(copy.get())) pageInfo_->ShowPage(*source);
+    if (PageFilter && !PageFilter(*copy)) {
+      if (!pages_.empty()) PageFilter(*pages_.front());
+      visiblePage_->setCurrentIndex(0);
+      QApplication::beep();
+      ShowMessage("No items on the page", kHintDuration);
+    }
+  }
+  visibleUpDown_->SetPosition(visiblePage_->currentIndex());
+  UpdateDescriptionButton();
+}
+
+void TMainForm::VisibleUpDownClick() {
+  visiblePage_->setCurrentIndex(visibleUpDown_->Position());
+  VisiblePageChange();
+}
+
+void TMainForm::VisibleDescriptionClick() {
+  const int i = visiblePage_->currentIndex();
+  if (i < 0 || i >= static_cast<int>(pages_.size())) return;
+  auto* source = dynamic_cast<TSourcePage*>(pages_[i].get());
+  if (!source) return;
+  TPageDialog dialog(*source, state_.Deployed, this);
+  if (dialog.exec() != QDialog::Accepted || state_.Deployed) return;
+  SetModified();
+  dialog.Apply(*source);
+  visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
+  if (PageFilter) PageFilter(*source->Clone());
+  if (pageInfo_->isVisible()) pageInfo_->ShowPage(*source);
+}
+
+void TMainForm::ShowPageInfo() {
+  if (const auto* source = dynamic_cast<const TSourcePage*>(SelectedPage())) {
+    pageInfo_->ShowPage(*source);
+    pageInfo_->show();
+    pageInfo_->raise();
+  }
+}
+
+}  // namespace pd

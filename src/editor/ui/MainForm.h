@@ -1,0 +1,155 @@
+#pragma once
+// The workbench's main window: the owner of the one open project, its menus, tool
+// buttons, page selector and status bar.
+#include <QMainWindow>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "editor/ProjectOptions.h"
+#include "editor/ProjectState.h"
+
+class QAction;
+class QComboBox;
+class QLabel;
+class QMenu;
+class QTimer;
+class QToolButton;
+
+namespace pd {
+
+class TSettings;
+class TUpDown;
+class TPage;
+class TPageInfoForm;
+struct TPageList;
+
+struct TMainFormOptions {
+  // The desktop's file types are registered in the user's data directory.
+  bool RegisterFileTypes = true;
+  std::string Executable;     // what the desktop entry runs
+  std::string DataDirectory;  // empty: the user's
+  // Relative names on the command line resolve against this directory.
+  std::string StartDirectory;
+  // The dictionary that translates the program is open (the language button shows).
+  bool UiDictionaryOpen = false;
+  // What the start and the command line did, one line each (the batch run prints them).
+  std::function<void(const std::string&)> Report;
+};
+
+class TMainForm : public QMainWindow {
+  Q_OBJECT
+ public:
+  TMainForm(TSettings& settings, std::vector<std::string> arguments, TMainFormOptions options = {},
+            QWidget* parent = nullptr);
+  ~TMainForm() override;
+
+  ProjectState& State() { return state_; }
+  const ProjectState& State() const { return state_; }
+  TProjectOptions& Options() { return projectOptions_; }
+  TSettings& Settings() { return settings_; }
+
+  // The text (translated here) in status panel 3; above 0 ms the panel clears after that
+  // time. An empty text with 0 clears at once.
+  void ShowMessage(const std::string& text, int duration);
+  QString PanelText(int panel) const;
+  void SetModified();
+  void ClearModified();
+  // Asks "Save project?" when modified; callers stop when Modified is still set.
+  void QuerySave();
+  void ResetProject();
+  void UpdateTitle();
+  // The command line, once: the window's first show runs it.
+  void ProcessCommandLine();
+  bool Terminated() const { return terminated_; }
+  // The command line was refused with a warning.
+  bool CommandLineRefused() const { return commandLineRefused_; }
+
+  // The Save command; until projects can be saved the window says so and stays modified.
+  std::function<void()> SaveCommand;
+  // The grid's answer to a page filter: false when the page has no rows.
+  std::function<bool(const TPage&)> PageFilter;
+
+  QAction* Action(const QString& name) const;
+  QMenu* Menu(const QString& name) const;
+  // The actions whose commands are not built yet.
+  const std::vector<QAction*>& PendingActions() const { return pending_; }
+
+  // Page selector.
+  void SetPages(const TPageList& pages);
+  int PageCount() const;
+  const TPage* SelectedPage() const;
+  QComboBox* VisiblePage() const { return visiblePage_; }
+  TUpDown* VisibleUpDown() const { return visibleUpDown_; }
+  QToolButton* VisibleDescription() const { return visibleDescription_; }
+  TPageInfoForm* PageInfo() const { return pageInfo_; }
+  void ShowPageInfo();
+
+  // The menus' opening rules.
+  void FileMenuClick();
+  void ProjectMenuClick();
+  void ViewMenuClick();
+  // Commands.
+  void SaveMenuClick();
+  void CloseMenuClick();
+  void ExitMenuClick();
+  void OptionsMenuClick();
+  void ProjectOptionsMenuClick();
+  void AboutMenuClick();
+  void ContentsMenuClick();
+  void VisiblePageChange();
+  void VisibleUpDownClick();
+  void VisibleDescriptionClick();
+  // The opened state's menus and buttons (what opening a project shows).
+  void ShowProjectControls();
+  void RebuildReopenMenu();
+
+ protected:
+  bool event(QEvent* event) override;
+  void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+
+ private:
+  struct TPageItem;
+
+  void CreateMenus();
+  void CreateToolPanel();
+  void CreateStatusBar();
+  QMenu* AddMenu(QMenu* parent, const char* name, const char* caption, const char* hint, int helpContext);
+  QAction* AddItem(QMenu* menu, const char* name, const char* caption, const char* shortcut, const char* hint,
+                   int helpContext, bool built);
+  QToolButton* AddToolButton(const char* name, const char* hint, QAction* action, int icon);
+  void ApplyHints();
+  void ShowTranslated(const QString& text, int duration);
+  void FormClose();
+  void RegisterFileTypes();
+  void Report(const std::string& line);
+  void UpdateDescriptionButton();
+  void PagePending(const char* what);
+  // A tool panel's widget shows and hides through its action in the panel.
+  void SetToolVisible(const char* name, bool visible);
+
+  TSettings& settings_;
+  std::vector<std::string> arguments_;
+  TMainFormOptions options_;
+  ProjectState state_;
+  TProjectOptions projectOptions_;
+  std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
+  std::vector<QAction*> pending_;
+  QTimer* clearMessageTimer_ = nullptr;
+  QLabel* panels_[4] = {};
+  QComboBox* visiblePage_ = nullptr;
+  TUpDown* visibleUpDown_ = nullptr;
+  QToolButton* visibleDescription_ = nullptr;
+  QWidget* pageSelector_ = nullptr;
+  QWidget* grid_ = nullptr;
+  TPageInfoForm* pageInfo_ = nullptr;
+  std::vector<QToolButton*> toolButtons_;
+  std::vector<std::pair<QWidget*, QAction*>> toolActions_;
+  bool commandLineDone_ = false;
+  bool commandLineRefused_ = false;
+  bool terminated_ = false;
+};
+
+}  // namespace pd

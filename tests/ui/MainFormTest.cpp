@@ -1,0 +1,620 @@
+#include "editor/ui/MainForm.h"
+
+#include <QAction>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QLabel>
+#include <QMenu>
+#include <QSpinBox>
+#include <QStatusTipEvent>
+#include <QTabWidget>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+#include <filesystem>
+#include <functional>
+#include <gtest/gtest.h>
+
+#include "UiTestSupport.h"
+#include "editor/PageList.h"
+#include "editor/Settings.h"
+#include "editor/SourcePage.h"
+#include "editor/SystemPage.h"
+#include "editor/ui/UpDown.h"
+#include "platform/AtomicFile.h"
+#include "platform/IniFile.h"
+#include "platform/ProgramPaths.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+
+// Runs f on the modal dialog that the next exec() shows.
+void WhenModal(std::function<void(QWidget*)> f) {
+  QTimer::singleShot(0, [f] { f(QApplication::activeModalWidget()); });
+}
+
+bool WaitFor(const std::function<bool()>& condition, int ms = 2000) {
+  for (int waited = 0; waited < ms; waited += 10) {
+    if (condition()) return true;
+    QTest::qWait(10);
+  }
+  return condition();
+}
+
+class MainFormTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    test::App();
+    dir_ = fs::temp_directory_path() /
+           (std::string("pd_mainform_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    iniName_ = (dir_ / "pdesk.ini").string();
+  }
+  void TearDown() override {
+    form_.reset();
+    settings_.reset();
+    fs::remove_all(dir_);
+  }
+
+  TMainForm& Open(std::vector<std::string> args = {}) {
+    settings_ = std::make_unique<TSettings>(iniName_, dir_.string());
+    settings_->Load();
+    TMainFormOptions options;
+    options.RegisterFileTypes = false;
+    options.StartDirectory = dir_.string();
+    options.Report = [this](const std::string& line) { reported_.push_back(line); };
+    form_ = std::make_unique<TMainForm>(*settings_, std::move(args), options);
+    return *form_;
+  }
+
+  std::string MakeFile(const std::string& name) {
+    const std::string path = (dir_ / name).string();
+    platform::WriteFileAtomic(path, "x");
+    return path;
+  }
+
+  QAction* A(const char* name) {
+    QAction* a = form_->Action(name);
+    EXPECT_NE(a, nullptr) << name;
+    return a;
+  }
+
+  fs::path dir_;
+  std::string iniName_;
+  test::TScriptedUserInterface ui_;
+  std::unique_ptr<TSettings> settings_;
+  std::unique_ptr<TMainForm> form_;
+  std::vector<std::string> reported_;
+};
+
+TEST_F(MainFormTest, EveryMenuItemHasItsCaptionShortcutHintAndHelpContext) {
+  Open();
+  struct Item {
+    const char* name;
+    const char* caption;
+    const char* shortcut;
+  } items[] = {
+      {"NewMenu", "&New...", ""},
+      {"OpenMenu", "&Open...", "Ctrl+O"},
+      {"ReopenMenu", "&Reopen", ""},
+      {"GlossaryMenu", "&Glossary", ""},
+      {"SaveMenu", "&Save", "Ctrl+S"},
+      {"SaveAsMenu", "Save &As...", ""},
+      {"CloseMenu", "&Close", ""},
+      {"ImportMenu", "&Import...", ""},
+      {"ExportMenu", "&Export...", ""},
+      {"SendToTranslatorMenu", "&Translator...", ""},
+      {"SendToDeveloperMenu", "&Developer...", ""},
+      {"PrintMenu", "&Print...", ""},
+      {"ExitMenu", "E&xit", ""},
+      {"UndoMenu", "&Undo", "Ctrl+Z"},
+      {"RedoMenu", "&Redo", "Shift+Ctrl+Z"},
+      {"EditCellMenu", "C&ell...", "Ctrl+E"},
+      {"CutMenu", "Cu&t", "Ctrl+X"},
+      {"CopyMenu", "&Copy", "Ctrl+C"},
+      {"PasteMenu", "&Paste", "Ctrl+V"},
+      {"PasteNativeMenu", "Paste &Native", "Ctrl+N"},
+      {"FindMenu", "&Find...", "Ctrl+F"},
+      {"FindAgainMenu", "Find &again", "F3"},
+      {"SortMenu", "&Sort", "Ctrl+Q"},
+      {"NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T"},
+      {"NextIncompleteMenu", "Next &Incomplete Item", "Ctrl+I"},
+      {"UpdateDictionaryMenu", "&Update", "Ctrl+U"},
+      {"IncludeMenu", "&Include Strings", ""},
+      {"ProjectStringsMenu", "&Project Strings...", ""},
+      {"ExcludeStringsMenu", "&Exclude Strings...", ""},
+      {"RemoveUnusedStringsMenu", "&Remove Unused Strings", ""},
+      {"ScanFilesMenu", "&Scan Files...", ""},
+      {"CheckMenu", "&Check", ""},
+      {"TranslateGlossariesMenu", "&Using Glossaries", ""},
+      {"TranslateDuplicateMenu", "&Duplicates", ""},
+      {"TestsPropertiesMenu", "&Properties...", ""},
+      {"TestsFillMenu", "&Fill", ""},
+      {"TestsRemoveMenu", "&Remove", ""},
+      {"DictionaryTypeMenu", "&Dictionary Type...", ""},
+      {"LanguagesMenu", "&Languages...", ""},
+      {"LocalesMenu", "L&ocales...", ""},
+      {"AccessRightsMenu", "&Access Rights...", ""},
+      {"DefaultEditFontMenu", "Edit Fo&nt...", ""},
+      {"ProjectOptionsMenu", "&Options...", ""},
+      {"SelectMenu", "&Select", ""},
+      {"TranslateLanguageGlossariesMenu", "&Using Glossaries", ""},
+      {"TranslateLanguageDuplicateMenu", "&Duplicates", ""},
+      {"NativeLanguageMenu", "&Language", ""},
+      {"SubLanguagesMenu", "S&ub Languages...", ""},
+      {"FontMenu", "&Font...", ""},
+      {"DefaultLanguageMenu", "Def&ault Language", ""},
+      {"TestPropertiesMenu", "&Properties...", ""},
+      {"TestFillMenu", "&Fill", ""},
+      {"TestRemoveMenu", "&Remove", ""},
+      {"EditFontMenu", "&Edit Font...", ""},
+      {"RevertMenu", "&Revert Edit Font to Default", ""},
+      {"DefaultIMEModeMenu", "&Default IME Mode...", ""},
+      {"CommentMenu", "&Comment...", ""},
+      {"DoNotTranslateMenu", "Do &Not Translate", ""},
+      {"MessageStringMenu", "&Message String", ""},
+      {"AddRowMenu", "&Add", ""},
+      {"InsertRowMenu", "&Insert", "Ctrl+Ins"},
+      {"DeleteRowMenu", "&Delete", "Ctrl+Del"},
+      {"ExcludeRowMenu", "&Exclude", ""},
+      {"AddToGlossaryMenu", "Add to &Glossary", "Ctrl+M"},
+      {"ShowAllLanguagesMenu", "Show &All Languages", ""},
+      {"ShowSupportedLanguagesMenu", "Show &Supported Languages", ""},
+      {"ShowNativeAndMenu", "Show &Native and", ""},
+      {"HideAllButNativeMenu", "&Hide All But Native", ""},
+      {"CustomGlossaryMenu", "&Custom Glossary...", ""},
+      {"GlossariesMenu", "&Glossaries...", ""},
+      {"SystemLocalesMenu", "System &Locales...", ""},
+      {"UpdateSystemLocalesMenu", "&Update System Locales", ""},
+      {"GDSManagerMenu", "&GDS Manager...", ""},
+      {"OptionsMenu", "&Options...", ""},
+      {"BalticMenu", "&Baltic...", ""},
+      {"EastEuropeMenu", "&East Europe...", ""},
+      {"TurkishMenu", "&Turkish...", ""},
+      {"WesternMenu", "&Western...", ""},
+      {"ContentsMenu", "&Contents", ""},
+      {"AboutMenu", "&About...", ""},
+  };
+  for (const Item& item : items) {
+    QAction* a = A(item.name);
+    if (!a) continue;
+    EXPECT_EQ(a->text().toStdString(), item.caption) << item.name;
+    EXPECT_EQ(a->shortcut(), QKeySequence(QString::fromLatin1(item.shortcut))) << item.name;
+    EXPECT_FALSE(a->statusTip().isEmpty()) << item.name;
+    EXPECT_GT(a->property("helpContext").toInt(), 0) << item.name;
+  }
+}
+
+TEST_F(MainFormTest, HintsOfTheWindowsOwnItemsAndButtons) {
+  Open();
+  struct Hint {
+    const char* name;
+    const char* hint;
+  } actions[] = {
+      {"NewMenu", "Creates a new dictionary"},
+      {"OpenMenu", "Opens an existing dictionary"},
+      {"ReopenMenu", "Reopens a previous dictionary"},
+      {"GlossaryMenu", "Opens the custom glossary"},
+      {"SaveMenu", "Saves the dictionary or glossary"},
+      {"SaveAsMenu", "Saves the dictionary project to another name"},
+      {"CloseMenu", "Closes the dictionary or glossary"},
+      {"ExitMenu", "Exits the application"},
+      {"ShowAllLanguagesMenu", "Sets all languages visible"},
+      {"ShowNativeAndMenu", "Shows the native language and one other language"},
+      {"HideAllButNativeMenu", "Hides all languages but the native one"},
+      {"OptionsMenu", "Edits the application options"},
+  };
+  for (const Hint& h : actions) {
+    if (QAction* a = A(h.name)) {
+      EXPECT_EQ(a->statusTip().toStdString(), h.hint) << h.name;
+    }
+  }
+  const Hint widgets[] = {
+      {"OpenButton", "Open a project"},
+      {"SaveButton", "Save the project"},
+      {"FindButton", "Find a word from the dictionary"},
+      {"UpdateButton", "Update the dictionary"},
+      {"IncompleteButton", "Find the next incomplete translation on the current language"},
+      {"LanguageButton", "Select the active language of Phrasedesk"},
+      {"VisiblePage", "Selects the visible form or string group"},
+      {"VisibleUpDown", "Sets either the next or previous page active"},
+  };
+  for (const Hint& h : widgets) {
+    auto* w = form_->findChild<QWidget*>(h.name);
+    ASSERT_NE(w, nullptr) << h.name;
+    EXPECT_EQ(w->statusTip().toStdString(), h.hint) << h.name;
+    EXPECT_EQ(w->toolTip().toStdString(), h.hint) << h.name;
+  }
+}
+
+TEST_F(MainFormTest, HintsOffLeaveTheStatusTipsButNoToolTips) {
+  platform::IniFile ini(iniName_);
+  ini.WriteBool("Options", "ShowHint", false);
+  ini.UpdateFile();
+  Open();
+  auto* open = form_->findChild<QToolButton*>("OpenButton");
+  EXPECT_TRUE(open->toolTip().isEmpty());
+  EXPECT_EQ(open->statusTip().toStdString(), "Open a project");
+}
+
+TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) {
+  Open();
+  struct Case {
+    bool opened;
+    TProjectMode mode;
+    bool deployed;
+    bool close, sendTo;
+  } cases[] = {
+      {false, pmProject, false, false, false},
+      {true, pmProject, false, true, true},
+      {true, pmProject, true, true, true},
+      {true, pmCsvGlossary, false, true, true},
+      {true, pmGlossary, false, true, true},
+  };
+  const char* pending[] = {"NewMenu",    "OpenMenu",  "GlossaryMenu", "SaveMenu",  "SaveAsMenu",
+                           "ImportMenu", "ExportMenu", "PrintMenu",   "SendToTranslatorMenu", "SendToDeveloperMenu"};
+  for (const Case& c : cases) {
+    form_->State().Opened = c.opened;
+    form_->State().Mode = c.mode;
+    form_->State().Deployed = c.deployed;
+    form_->FileMenuClick();
+    EXPECT_EQ(A("CloseMenu")->isEnabled(), c.close) << c.opened << c.mode;
+    EXPECT_EQ(A("SendToMenu")->isEnabled(), c.sendTo) << c.opened << c.mode;
+    EXPECT_TRUE(A("ReopenMenu")->isEnabled());
+    EXPECT_TRUE(A("ExitMenu")->isEnabled());
+    for (const char* name : pending) EXPECT_FALSE(A(name)->isEnabled()) << name;
+  }
+  for (QAction* a : form_->PendingActions()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
+}
+
+TEST_F(MainFormTest, ProjectMenuShowsWhatTheModeAndStorageAllow) {
+  Open();
+  struct Case {
+    TProjectMode mode;
+    int applicationType;
+    TDictionaryType type;
+    std::string accessUser;
+    bool projectItems, scanFiles, locales, accessRights;
+  } cases[] = {
+      {pmProject, 1, dtBinaryFile, "", true, true, true, false},
+      {pmProject, 3, dtBinaryFile, "", true, true, false, false},  // Java: no locales
+      {pmProject, 9, dtBundleFiles, "", true, true, false, false},
+      {pmProject, 1, dtOdbcTables, "", true, true, true, true},
+      {pmProject, 1, dtBdeTables, "", true, true, true, true},
+      {pmProject, 1, dtServer, "someone", true, true, true, false},
+      {pmDictionaryFile, 1, dtBinaryFile, "", false, true, true, false},
+      {pmGlossary, 3, dtBinaryFile, "", false, false, true, false},
+      {pmCsvGlossary, 1, dtBinaryFile, "", false, true, true, false},
+  };
+  for (const Case& c : cases) {
+    ProjectState& s = form_->State();
+    s.Opened = true;
+    s.Mode = c.mode;
+    s.ApplicationType = static_cast<std::uint8_t>(c.applicationType);
+    s.DictionaryType = c.type;
+    s.DictionaryAccessUser = c.accessUser;
+    form_->ProjectMenuClick();
+    const std::string where = std::to_string(c.mode) + "/" + std::to_string(c.applicationType) + "/" +
+                              std::to_string(c.type);
+    for (const char* name : {"UpdateDictionaryMenu", "IncludeMenu", "ExcludeStringsMenu", "RemoveUnusedStringsMenu",
+                             "CheckMenu", "DictionaryTypeMenu", "ProjectItemsSeparator"})
+      EXPECT_EQ(A(name)->isVisible(), c.projectItems) << name << " " << where;
+    for (const char* name : {"ScanFilesMenu", "TranslateMenu", "TestsMenu", "DefaultEditFontMenu",
+                             "ProjectOptionsMenu", "ProjectSeparator2", "ProjectSeparator3"})
+      EXPECT_EQ(A(name)->isVisible(), c.scanFiles) << name << " " << where;
+    EXPECT_EQ(A("LocalesMenu")->isVisible(), c.locales) << where;
+    EXPECT_EQ(A("AccessRightsMenu")->isVisible(), c.accessRights) << where;
+    EXPECT_TRUE(A("LanguagesMenu")->isVisible()) << where;
+  }
+}
+
+TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
+  TMainForm& form = Open();
+  form.show();
+  auto visible = [&](const char* name) { return form.findChild<QWidget*>(name)->isVisible(); };
+  for (const char* menu : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
+    EXPECT_FALSE(A(menu)->isVisible()) << menu;
+  for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector", "Grid"})
+    EXPECT_FALSE(visible(name)) << name;
+  EXPECT_TRUE(visible("OpenButton"));
+  EXPECT_FALSE(visible("LanguageButton"));  // no dictionary translates the program yet
+
+  form.ShowProjectControls();
+  QApplication::processEvents();  // the tool panel lays out its widgets in the event loop
+  for (const char* menu : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
+    EXPECT_TRUE(A(menu)->isVisible()) << menu;
+  for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector", "Grid"})
+    EXPECT_TRUE(visible(name)) << name;
+
+  form.State().Opened = true;
+  form.State().ProjectFileName = "/Work/Demo.PDP";
+  form.UpdateTitle();
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /work/demo.pdp");
+  form.CloseMenuClick();
+  QApplication::processEvents();
+  EXPECT_FALSE(form.State().Opened);
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4");
+  EXPECT_FALSE(A("ProjectMenu")->isVisible());
+  EXPECT_FALSE(visible("PageSelector"));
+}
+
+TEST_F(MainFormTest, QuerySaveAnswers) {
+  Open();
+  int saves = 0;
+  form_->SaveCommand = [&] {
+    ++saves;
+    form_->ClearModified();
+  };
+  struct Case {
+    int answer;
+    bool modifiedAfter;
+    int savesAfter;
+  } cases[] = {{mrYes, false, 1}, {mrNo, false, 0}, {mrCancel, true, 0}};
+  for (const Case& c : cases) {
+    saves = 0;
+    ui_.Asked.clear();
+    form_->SetModified();
+    ui_.Answers = {c.answer};
+    form_->QuerySave();
+    ASSERT_EQ(ui_.Asked.size(), 1u);
+    EXPECT_EQ(ui_.Asked[0].Text, "Save project?");
+    EXPECT_EQ(ui_.Asked[0].Type, mtConfirmation);
+    EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes | mbNo | mbCancel));
+    EXPECT_EQ(form_->State().Modified, c.modifiedAfter) << c.answer;
+    EXPECT_EQ(saves, c.savesAfter) << c.answer;
+  }
+  ui_.Asked.clear();
+  form_->ClearModified();
+  form_->QuerySave();
+  EXPECT_TRUE(ui_.Asked.empty());  // nothing to save, nothing asked
+}
+
+TEST_F(MainFormTest, CancelInSaveProjectKeepsTheWindowOpenAndYesWithoutSavingToo) {
+  TMainForm& form = Open();
+  form.show();
+  form.SetModified();
+  ui_.Answers = {mrCancel};
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.isVisible());
+  // Saving is not built: Yes tells so, and the changes are not thrown away.
+  ui_.Answers = {mrYes, mrOk};
+  EXPECT_FALSE(form.close());
+  EXPECT_TRUE(form.State().Modified);
+  ui_.Answers = {mrNo};
+  EXPECT_TRUE(form.close());
+}
+
+TEST_F(MainFormTest, ClosingWritesTheSettingsAndTheNextStartReadsThem) {
+  std::vector<std::string> files;
+  for (int i = 1; i <= 19; ++i) files.push_back(MakeFile("p" + std::to_string(i) + ".pdp"));
+  {
+    platform::IniFile ini(iniName_);
+    ini.WriteString("RecentList", "File18", "stale");
+    ini.WriteString("RecentList", "File17", "stale");
+    ini.UpdateFile();
+  }
+  TMainForm& form = Open();
+  settings_->RecentFiles = files;
+  settings_->ShowHint = false;
+  settings_->Servers = {"dict1:1099", "dict2:1099"};
+  ASSERT_TRUE(form.close());
+
+  platform::IniFile ini(iniName_);
+  for (int i = 1; i <= 19; ++i)
+    EXPECT_EQ(ini.ReadString("RecentList", "File" + std::to_string(i)), files[i - 1]) << i;
+  EXPECT_FALSE(ini.ReadBool("Options", "ShowHint", true));
+  EXPECT_EQ(ini.ReadInteger("Options", "Language", 99), -1);
+  EXPECT_EQ(ini.ReadString("Servers", "Server2"), "dict2:1099");
+
+  // The next start: 16 names, the one deleted meanwhile is left out.
+  fs::remove(files[1]);
+  form_.reset();
+  TMainForm& again = Open();
+  ASSERT_EQ(settings_->RecentFiles.size(), 15u);
+  EXPECT_EQ(settings_->RecentFiles[0], files[0]);
+  EXPECT_EQ(settings_->RecentFiles[1], files[2]);
+  QMenu* reopen = again.Menu("ReopenMenu");
+  ASSERT_EQ(reopen->actions().size(), 15);
+  EXPECT_EQ(reopen->actions()[0]->text().toStdString(), files[0]);
+  EXPECT_EQ(reopen->actions()[0]->property("helpContext").toInt(), 1031);
+  EXPECT_EQ(reopen->actions()[0]->statusTip().toStdString(), "Reopens this dictionary");
+
+  // Fewer items than before: the keys after them go.
+  settings_->RecentFiles.resize(2);
+  ASSERT_TRUE(again.close());
+  platform::IniFile after(iniName_);
+  EXPECT_TRUE(after.ValueExists("RecentList", "File2"));
+  for (int i = 3; i <= 17; ++i) EXPECT_FALSE(after.ValueExists("RecentList", "File" + std::to_string(i))) << i;
+}
+
+TEST_F(MainFormTest, AnEmptyRecentListShowsThePlaceholder) {
+  TMainForm& form = Open();
+  QMenu* reopen = form.Menu("ReopenMenu");
+  ASSERT_EQ(reopen->actions().size(), 1);
+  EXPECT_TRUE(reopen->actions()[0]->text().isEmpty());
+  EXPECT_FALSE(reopen->actions()[0]->isEnabled());
+}
+
+TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* warning;  // empty: accepted
+    bool terminated;
+  } cases[] = {
+      {{"-"}, "Invalid command line parameter -", false},
+      {{"/"}, "Invalid command line parameter /", false},
+      {{"demo", "-x"}, "Invalid command line option X", false},
+      {{"-e", "/q"}, "Invalid command line option Q", false},
+      {{"-E"}, "", true},
+      {{"-e"}, "", true},
+      {{}, "", false},
+  };
+  for (const Case& c : cases) {
+    ui_.Asked.clear();
+    form_.reset();
+    Open(c.args);
+    form_->ProcessCommandLine();
+    form_->ProcessCommandLine();  // once only
+    if (*c.warning) {
+      ASSERT_EQ(ui_.Asked.size(), 1u) << c.warning;
+      EXPECT_EQ(ui_.Asked[0].Text, c.warning);
+      EXPECT_EQ(ui_.Asked[0].Type, mtWarning);
+      EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes));
+      EXPECT_TRUE(form_->CommandLineRefused());
+    } else {
+      EXPECT_TRUE(ui_.Asked.empty());
+      EXPECT_FALSE(form_->CommandLineRefused());
+    }
+    EXPECT_EQ(form_->Terminated(), c.terminated) << c.warning;
+  }
+}
+
+TEST_F(MainFormTest, CommandLineFileAndActionsSayTheyComeLater) {
+  Open({"demo", "-s", "-t"});
+  form_->ProcessCommandLine();
+  ASSERT_EQ(ui_.Asked.size(), 3u);
+  EXPECT_EQ(ui_.Asked[0].Text, "Opening " + (dir_ / "demo.pdp").string() + " is not available in this version");
+  EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
+  EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
+  EXPECT_EQ(ui_.Asked[2].Text, "Filling test translations is not available in this version");
+  EXPECT_FALSE(form_->Terminated());
+  EXPECT_FALSE(form_->State().Opened);
+}
+
+TEST_F(MainFormTest, CommandLineRunsAfterTheFirstShow) {
+  Open({"-"});
+  EXPECT_TRUE(ui_.Asked.empty());
+  form_->show();
+  ASSERT_TRUE(WaitFor([&] { return !ui_.Asked.empty(); }));
+  EXPECT_EQ(ui_.Asked[0].Text, "Invalid command line parameter -");
+}
+
+TEST_F(MainFormTest, StatusBarMessagesAndTheirClearing) {
+  TMainForm& form = Open();
+  form.show();
+  auto* panel = form.findChild<QLabel*>("StatusPanel3");
+  ASSERT_NE(panel, nullptr);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(form.findChild<QLabel*>(QStringLiteral("StatusPanel%1").arg(i))->width(), 70);
+
+  form.ShowMessage("Dictionary updated. ", 0);
+  QTest::qWait(30);
+  EXPECT_EQ(form.PanelText(3), "Dictionary updated. ");  // 0 keeps the text
+
+  form.ShowMessage("No items on the page", 20);
+  EXPECT_EQ(form.PanelText(3), "No items on the page");
+  EXPECT_TRUE(WaitFor([&] { return form.PanelText(3).isEmpty(); }));
+  EXPECT_FALSE(form.findChild<QTimer*>("ClearMessageTimer")->isActive());
+
+  form.ShowMessage("50 % done", 0);
+  form.ShowMessage("", 0);
+  EXPECT_TRUE(form.PanelText(3).isEmpty());
+
+  // A long hint arrives as a status tip and shows for a while.
+  QStatusTipEvent tip(QStringLiteral("Opens an existing dictionary"));
+  QApplication::sendEvent(&form, &tip);
+  EXPECT_EQ(form.PanelText(3), "Opens an existing dictionary");
+  EXPECT_EQ(form.findChild<QTimer*>("ClearMessageTimer")->interval(), 3000);
+
+  form.SetModified();
+  EXPECT_EQ(form.PanelText(1), "Modified");
+  form.ClearModified();
+  EXPECT_TRUE(form.PanelText(1).isEmpty());
+}
+
+TEST_F(MainFormTest, ProjectOptionsWriteBackAndMarkModified) {
+  TMainForm& form = Open();
+  form.State().Opened = true;
+  form.State().ApplicationType = 1;
+  WhenModal([](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QCheckBox*>("DeployedCheck")->setChecked(true);
+    dialog->findChild<QSpinBox*>("ThresholdEdit")->setValue(50);
+    dialog->findChild<QCheckBox*>("ShowMapInfoCheck")->setChecked(false);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.ProjectOptionsMenuClick();
+  EXPECT_TRUE(form.State().Deployed);
+  EXPECT_FALSE(form.State().ShowMapInfo);
+  EXPECT_DOUBLE_EQ(form.Options().LongRatio, 1.5);
+  EXPECT_TRUE(form.State().Modified);
+  EXPECT_EQ(form.PanelText(1), "Modified");
+
+  form.ClearModified();
+  WhenModal([](QWidget* dialog) { static_cast<QDialog*>(dialog)->reject(); });
+  form.ProjectOptionsMenuClick();
+  EXPECT_FALSE(form.State().Modified);
+}
+
+TEST_F(MainFormTest, OptionsDialogWritesTheOptionsAndTheDirectoryHistory) {
+  {
+    platform::IniFile ini(iniName_);
+    ini.WriteString("Directories", "Dir1", (dir_ / "old").string());
+    ini.UpdateFile();
+  }
+  fs::create_directories(dir_ / "work");
+  const std::string work = (dir_ / "work").string();
+  TMainForm& form = Open();
+  WhenModal([&](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QComboBox*>("DirectoryCombo")->setEditText(QString::fromStdString(work));
+    dialog->findChild<QCheckBox*>("ShowHintsCheck")->setChecked(false);
+    dialog->findChild<QCheckBox*>("HelpEnabledCheck")->setChecked(false);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.OptionsMenuClick();
+  platform::IniFile ini(iniName_);
+  EXPECT_EQ(ini.ReadString("Options", "DefaultDirectory"), work);
+  EXPECT_EQ(ini.ReadString("Directories", "Dir1"), work);
+  EXPECT_EQ(ini.ReadString("Directories", "Dir2"), (dir_ / "old").string());
+  EXPECT_FALSE(ini.ReadBool("Options", "ShowHint", true));
+  EXPECT_FALSE(ini.ReadBool("Options", "HelpEnabled", true));
+  EXPECT_EQ(platform::CurrentDirectory(), work);
+  EXPECT_TRUE(form.findChild<QToolButton*>("OpenButton")->toolTip().isEmpty());
+
+  // The same directory in another case is not added twice.
+  std::string upper = work;
+  for (char& ch : upper) ch = static_cast<char>(std::toupper(static_cast<unsigned char>(ch)));
+  WhenModal([&](QWidget* dialog) {
+    dialog->findChild<QComboBox*>("DirectoryCombo")->setEditText(QString::fromStdString(upper));
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.OptionsMenuClick();
+  EXPECT_EQ(settings_->Directories.size(), 2u);
+  platform::SetCurrentDirectory(fs::temp_directory_path().string());
+}
+
+TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonForSourcePages) {
+  TMainForm& form = Open();
+  form.ShowProjectControls();
+  form.show();
+  TPageList list;
+  list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
+  list.Entries.push_back({"Resource Strings", std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings)});
+  list.Current = 1;
+  form.SetPages(list);
+  ASSERT_EQ(form.PageCount(), 3);
+  EXPECT_EQ(form.VisiblePage()->itemText(0).toStdString(), "All");
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 2);
+  EXPECT_EQ(form.VisibleUpDown()->Max(), 2);
+  EXPECT_FALSE(form.VisibleDescription()->isVisible());
+
+  form.VisibleUpDown()->PreviousButton()->click();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  EXPECT_TRUE(form.VisibleDescription()->isVisible());
+
+  // A page without rows: back to all rows, with a message.
+  form.PageFilter = [](const TPage& page) { return dynamic_cast<const TSourcePage*>(&page) == nullptr; };
+  form.VisiblePageChange();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 0);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 0);
+  EXPECT_EQ(form.PanelText(3), "No items on the page");
+  EXPECT_FALSE(form.VisibleDescription()->isVisible());
+}
+
+}  // namespace
+}  // namespace pd
