@@ -321,6 +321,8 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector", "Grid"})
     EXPECT_FALSE(visible(name)) << name;
   EXPECT_TRUE(visible("OpenButton"));
+  // A tool button follows its command: opening is not built yet.
+  EXPECT_FALSE(form.findChild<QWidget*>("OpenButton")->isEnabled());
   EXPECT_FALSE(visible("LanguageButton"));  // no dictionary translates the program yet
 
   form.ShowProjectControls();

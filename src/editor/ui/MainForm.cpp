@@ -317,12 +317,8 @@ QToolButton* TMainForm::AddToolButton(const char* name, const char* hint, QActio
   button->setProperty(kHint, hint);
   button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
   button->setAutoRaise(true);
-  if (action) {
-    // The button follows its menu item's enabled state.
-    button->setEnabled(action->isEnabled());
-    connect(action, &QAction::changed, button, [button, action] { button->setEnabled(action->isEnabled()); });
-    connect(button, &QToolButton::clicked, action, &QAction::trigger);
-  }
+  if (action) connect(button, &QToolButton::clicked, action, &QAction::trigger);
+  button->setProperty("command", QVariant::fromValue(static_cast<QObject*>(action)));
   toolButtons_.push_back(button);
   return button;
 }
@@ -335,11 +331,19 @@ void TMainForm::CreateToolPanel() {
   panel->toggleViewAction()->setVisible(false);
   panel->setIconSize(QSize(20, 20));
   addToolBar(Qt::TopToolBarArea, panel);
-  auto add = [this, panel](QWidget* w) { toolActions_.emplace_back(w, panel->addWidget(w)); };
+  auto add = [this, panel](QWidget* w) {
+    QAction* placed = panel->addWidget(w);
+    toolActions_.emplace_back(w, placed);
+    // The panel enables its widgets through their actions: a button follows its command.
+    if (auto* command = qobject_cast<QAction*>(w->property("command").value<QObject*>())) {
+      placed->setEnabled(command->isEnabled());
+      connect(command, &QAction::changed, placed, [placed, command] { placed->setEnabled(command->isEnabled()); });
+    }
+  };
 
   add(AddToolButton("OpenButton", "Open a project", Action("OpenMenu"), QStyle::SP_DialogOpenButton));
   add(AddToolButton("SaveButton", "Save the project", Action("SaveMenu"), QStyle::SP_DialogSaveButton));
-  panel->addSeparator();
+  findSeparator_ = panel->addSeparator();
   add(AddToolButton("FindButton", "Find a word from the dictionary", Action("FindMenu"), QStyle::SP_FileDialogContentsView));
   add(AddToolButton("UpdateButton", "Update the dictionary", Action("UpdateDictionaryMenu"),
                                  QStyle::SP_BrowserReload));
@@ -430,6 +434,10 @@ void TMainForm::RegisterFileTypes() {
 void TMainForm::SetToolVisible(const char* name, bool visible) {
   for (auto& [widget, action] : toolActions_)
     if (widget->objectName() == QLatin1String(name)) action->setVisible(visible);
+  // The page selector takes the panel's free width; without it the spacer keeps the
+  // language button at the right edge. The separator goes with the buttons it separates.
+  if (QLatin1String(name) == QLatin1String("PageSelector")) SetToolVisible("ToolSpacer", !visible);
+  if (QLatin1String(name) == QLatin1String("FindButton") && findSeparator_) findSeparator_->setVisible(visible);
 }
 
 void TMainForm::Report(const std::string& line) {

@@ -147,6 +147,7 @@ class TMainForm : public QMainWindow {
   TPageInfoForm* pageInfo_ = nullptr;
   std::vector<QToolButton*> toolButtons_;
   std::vector<std::pair<QWidget*, QAction*>> toolActions_;
+  QAction* findSeparator_ = nullptr;
   bool commandLineDone_ = false;
   bool commandLineRefused_ = false;
   bool terminated_ = false;

@@ -21,6 +21,7 @@ TOptionsDialog::TOptionsDialog(const TSettings& settings, QWidget* parent) : TBa
 
   language_ = new QComboBox(this);
   language_->setObjectName("LanguageCombo");
+  language_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   // The languages of the dictionary that translates the program; none is open yet.
   language_->addItem(Tr("Default"), -1);
   language_->setCurrentIndex(0);
@@ -33,6 +34,7 @@ TOptionsDialog::TOptionsDialog(const TSettings& settings, QWidget* parent) : TBa
   directory_->setEditable(true);
   directory_->setInsertPolicy(QComboBox::NoInsert);
   directory_->setMinimumContentsLength(32);
+  directory_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
   for (const std::string& d : settings.Directories) directory_->addItem(QString::fromStdString(d));
   directory_->setEditText(QString::fromStdString(settings.DefaultDirectory));
   auto* browse = new QToolButton(this);

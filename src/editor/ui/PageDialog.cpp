@@ -1,5 +1,7 @@
 #include "editor/ui/PageDialog.h"
 
+#include <algorithm>
+
 #include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileInfo>
@@ -28,6 +30,7 @@ constexpr int kPathRole = Qt::UserRole;
 QPushButton* Button(QWidget* parent, const char* name, const char* caption) {
   auto* b = new QPushButton(Tr(caption), parent);
   b->setObjectName(name);
+  b->setMinimumWidth(std::max(b->sizeHint().width() + 16, 96));
   return b;
 }
 

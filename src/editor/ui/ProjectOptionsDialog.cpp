@@ -42,6 +42,8 @@ TProjectOptionsDialog::TProjectOptionsDialog(const ProjectState& state, const TP
   const TProjectOptionsValues v = ProjectOptionsValues(state, options);
   sheets_ = new QTabWidget(this);
   sheets_->setObjectName("Sheets");
+  // Every sheet's tab shows; the dialog is as wide as they need.
+  sheets_->setUsesScrollButtons(false);
   Content()->addWidget(sheets_);
 
   QWidget* dictionary = Sheet(sheets_, "DictionarySheet", "Dictionary");
