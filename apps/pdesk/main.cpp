@@ -1,5 +1,8 @@
 // pdesk: the localisation workbench. Starts the window, or without a display and with
 // -e runs the command line unattended and prints what it did.
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QTimer>
@@ -53,7 +56,18 @@ int main(int argc, char** argv) {
     return 1;
   }
   // The window runs on the offscreen platform: nobody sees it, the commands still run.
-  if (batch) qputenv("QT_QPA_PLATFORM", "offscreen");
+  if (batch) {
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    // Qt wants a private runtime directory; a batch run from a bare shell has none.
+    if (!HasEnv("XDG_RUNTIME_DIR")) {
+      const std::string runtime = "/tmp/pdesk-runtime-" + std::to_string(::getuid());
+      if (::mkdir(runtime.c_str(), 0700) == 0 || pd::platform::DirectoryExists(runtime)) {
+        struct stat st {};
+        if (::stat(runtime.c_str(), &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0)
+          qputenv("XDG_RUNTIME_DIR", QByteArray::fromStdString(runtime));
+      }
+    }
+  }
 
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Phrasedesk"));

@@ -77,6 +77,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   grid_ = new QWidget(central);
   grid_->setObjectName("Grid");
   grid_->setProperty(kHelpContext, 1);
+  grid_->setFocusPolicy(Qt::StrongFocus);
   centralLayout->addWidget(grid_);
   setCentralWidget(central);
 
@@ -649,6 +650,12 @@ void TMainForm::showEvent(QShowEvent* event) {
       QApplication::quit();
     }
   });
+}
+
+void TMainForm::changeEvent(QEvent* event) {
+  QMainWindow::changeEvent(event);
+  // FormActivate: typing goes to the grid when there is one to type in.
+  if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
 void TMainForm::PagePending(const char* what) {
