@@ -1,0 +1,46 @@
+#include "editor/CommandLine.h"
+
+#include <gtest/gtest.h>
+
+namespace pd {
+namespace {
+
+TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* file;
+    bool exit, update, fill, remove;
+    int testType;
+    const char* parameter;
+    const char* warning;
+    const char* argument;
+  } cases[] = {
+      {{"demo"}, "/work/demo.pdp", false, false, false, false, -1, "", "", ""},
+      {{"sub/../x.gfd", "-E"}, "/work/x.gfd", true, false, false, false, -1, "", "", ""},
+      {{"a.pdp", "b"}, "/work/b.pdp", false, false, false, false, -1, "", "", ""},  // later name wins
+      {{"/abs/p.pdp", "-s", "-e"}, "/abs/p.pdp", true, true, false, false, -1, "", "", ""},
+      {{"p", "-t"}, "/work/p.pdp", false, false, true, false, -1, "", "", ""},
+      {{"p", "-t1,Hello world"}, "/work/p.pdp", false, false, true, false, 1, "Hello world", "", ""},
+      {{"p", "/T2"}, "/work/p.pdp", false, false, true, false, 2, "", "", ""},
+      {{"p", "-r"}, "/work/p.pdp", false, false, false, true, -1, "", "", ""},
+      {{"p", "/x"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "X"},
+      {{"p", "-"}, "", false, false, false, false, -1, "", "Invalid command line parameter %s", "-"},
+      {{"-q", "p"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "Q"},
+  };
+  for (const auto& c : cases) {
+    const auto cl = ParseCommandLine(c.args, "/work");
+    const std::string label = c.args.back();
+    EXPECT_EQ(cl.FileName, c.file) << label;
+    EXPECT_EQ(cl.Exit, c.exit) << label;
+    EXPECT_EQ(cl.Update, c.update) << label;
+    EXPECT_EQ(cl.FillTests, c.fill) << label;
+    EXPECT_EQ(cl.RemoveTests, c.remove) << label;
+    EXPECT_EQ(cl.TestType, c.testType) << label;
+    EXPECT_EQ(cl.TestParameter, c.parameter) << label;
+    EXPECT_EQ(cl.Warning, c.warning) << label;
+    EXPECT_EQ(cl.WarningArgument, c.argument) << label;
+  }
+}
+
+}  // namespace
+}  // namespace pd

@@ -1,0 +1,108 @@
+#include "editor/MenuRules.h"
+
+#include <gtest/gtest.h>
+
+#include "editor/Progress.h"
+
+namespace pd {
+namespace {
+
+TEST(MenuRules, FileMenuByModeAndState) {
+  struct Case {
+    bool opened;
+    TProjectMode mode;
+    bool deployed;
+    bool save, close, toTranslator, toDeveloper;
+  } cases[] = {
+      {false, pmProject, false, false, false, false, false},
+      {true, pmProject, false, true, true, true, false},
+      {true, pmProject, true, true, true, false, true},
+      {true, pmCsvGlossary, false, false, true, true, false},  // read-only: no Save
+      {true, pmGlossary, false, true, true, true, false},
+  };
+  for (const auto& c : cases) {
+    ProjectState s;
+    s.Opened = c.opened;
+    s.Mode = c.mode;
+    s.Deployed = c.deployed;
+    const auto r = FileMenuRules(s);
+    EXPECT_TRUE(r.New && r.Open && r.Reopen && r.Glossary);
+    EXPECT_EQ(r.Save, c.save);
+    EXPECT_EQ(r.SaveAs, c.save);
+    EXPECT_EQ(r.Import, c.save);
+    EXPECT_EQ(r.Close, c.close);
+    EXPECT_EQ(r.Print, c.close);
+    EXPECT_EQ(r.SendToTranslator, c.toTranslator);
+    EXPECT_EQ(r.SendToDeveloper, c.toDeveloper);
+  }
+}
+
+TEST(MenuRules, ProjectMenuByModeKindAndStorage) {
+  ProjectState s;
+  s.Opened = true;
+  auto r = ProjectMenuRules(s, "");
+  EXPECT_TRUE(r.ProjectItemsVisible && r.UpdateEnabled && r.LocalesVisible && r.ScanFilesVisible);
+  EXPECT_FALSE(r.AccessRightsVisible);
+
+  s.Deployed = true;
+  s.ApplicationType = 9;
+  r = ProjectMenuRules(s, "");
+  EXPECT_FALSE(r.UpdateEnabled || r.ScanFilesEnabled || r.LanguagesEnabled);
+  EXPECT_FALSE(r.LocalesVisible);
+
+  s.Mode = pmGlossary;
+  r = ProjectMenuRules(s, "");
+  EXPECT_FALSE(r.ProjectItemsVisible || r.ScanFilesVisible || r.OptionsVisible);
+  EXPECT_TRUE(r.LocalesVisible);
+
+  s.DictionaryType = dtServer;
+  s.DictionaryAccessUser = "anna";
+  EXPECT_TRUE(ProjectMenuRules(s, "anna").AccessRightsVisible);
+  EXPECT_FALSE(ProjectMenuRules(s, "bert").AccessRightsVisible);
+  s.DictionaryType = dtOdbcTables;
+  EXPECT_TRUE(ProjectMenuRules(s, "bert").AccessRightsVisible);
+}
+
+TEST(MenuRules, WindowTitleAndProgress) {
+  ProjectState s;
+  EXPECT_EQ(ApplicationTitle(), "Phrasedesk 4");
+  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App");
+  s.Opened = true;
+  s.ProjectFileName = "/Work/Demo.PDP";
+  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - /work/demo.pdp");
+  s.Mode = pmGlossary;
+  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - Gloss");
+
+  std::vector<std::string> shown;
+  TProgress p([&](const std::string& t) { shown.push_back(t); });
+  p.Start(3);
+  p.Step();
+  p.Extend();
+  p.Step();
+  p.End();
+  EXPECT_EQ(shown, (std::vector<std::string>{"0 % done", "33 % done", "50 % done", "100 % done"}));
+  TProgress empty(nullptr);
+  empty.Start(0);
+  EXPECT_EQ(empty.Percent(), 100);
+}
+
+TEST(ProjectState, ResetKeepsLayoutChoices) {
+  ProjectState s;
+  s.Opened = s.Modified = true;
+  s.FileLayout = 1;
+  s.DictionaryFormat = 1;
+  s.GrantedUser = "guest";
+  s.GfdVersion = 2;
+  s.DictionaryType = dtServer;
+  s.Reset();
+  EXPECT_FALSE(s.Opened || s.Modified);
+  EXPECT_EQ(s.FileLayout, 1);
+  EXPECT_EQ(s.DictionaryFormat, 1);
+  EXPECT_EQ(s.GrantedUser, "guest");
+  EXPECT_EQ(s.GfdVersion, 3);
+  EXPECT_EQ(s.DictionaryType, dtBinaryFile);
+  EXPECT_EQ(s.ApplicationType, 1);
+}
+
+}  // namespace
+}  // namespace pd
