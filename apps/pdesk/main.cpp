@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
@@ -33,7 +34,7 @@ bool HasEnv(const char* name) {
 
 std::string ExecutablePath(const std::string& programDirectory) { return programDirectory + "/pdesk"; }
 
-constexpr int kSplashMs = 900;
+constexpr int kSplashMs = 600;
 
 }  // namespace
 
@@ -76,6 +77,7 @@ int main(int argc, char** argv) {
   pd::TBatchUserInterface batchUi;
   pd::TQtUserInterface qtUi;
   pd::SetUserInterface(batch ? static_cast<pd::TUserInterface*>(&batchUi) : &qtUi);
+  pd::SetMessageTitle(pd::ApplicationTitle());
   auto report = [batch](const std::string& line) {
     if (batch) std::printf("pdesk: %s\n", line.c_str());
   };
@@ -117,11 +119,17 @@ int main(int argc, char** argv) {
     if (batchUi.ErrorShown()) rc = 1;
     report(pd::FormatText("Done (exit status %d)", {rc}));
   } else {
-    form.show();
+    // The splash stays long enough to be read, and goes before the window shows.
     if (splash) {
       const qint64 left = kSplashMs - started.elapsed();
-      QTimer::singleShot(left > 0 ? int(left) : 0, splash.get(), &QWidget::close);
+      if (left > 0) {
+        QEventLoop wait;
+        QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
+        wait.exec();
+      }
+      splash->close();
     }
+    form.show();
     rc = app.exec();
   }
   pd::SetUserInterface(nullptr);

@@ -344,6 +344,24 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_FALSE(visible("PageSelector"));
 }
 
+TEST_F(MainFormTest, ResetKeepsTheFixedViewItemsOnly) {
+  TMainForm& form = Open();
+  QMenu* view = form.Menu("ViewMenu");
+  QMenu* nativeAnd = form.Menu("ShowNativeAndMenu");
+  ASSERT_EQ(view->actions().size(), 5);
+  ASSERT_EQ(nativeAnd->actions().size(), 1);
+  // What opening a project with two languages adds.
+  for (const char* language : {"German", "French"}) {
+    view->addAction(language)->setCheckable(true);
+    nativeAnd->addAction(language);
+  }
+  form.ResetProject();
+  EXPECT_EQ(view->actions().size(), 5);
+  EXPECT_EQ(nativeAnd->actions().size(), 1);
+  EXPECT_EQ(view->actions()[0], form.Action("ShowAllLanguagesMenu"));
+  EXPECT_EQ(view->actions()[3], form.Action("HideAllButNativeMenu"));
+}
+
 TEST_F(MainFormTest, QuerySaveAnswers) {
   Open();
   int saves = 0;

@@ -68,7 +68,6 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     : QMainWindow(parent), settings_(settings), arguments_(std::move(arguments)), options_(std::move(options)) {
   setObjectName("MainForm");
   SetApplicationMainWindow(this);
-  QApplication::setApplicationDisplayName(QString::fromStdString(ApplicationTitle()));
   resize(760, 520);
 
   auto* central = new QWidget(this);
@@ -658,7 +657,7 @@ void TMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
-void TMainForm::PagePending(const char* what) {
+void TMainForm::SayNotYet(const char* what) {
   MessageText(what, mtInformation, mbOK);
   Report(TranslateText(what));
 }
@@ -679,9 +678,9 @@ void TMainForm::ProcessCommandLine() {
     UserInterface().MessageDlg(text, mtInformation, mbOK, 0);
     Report(text);
   }
-  if (cl.Update) PagePending("Updating the dictionary is not available in this version");
-  if (cl.FillTests) PagePending("Filling test translations is not available in this version");
-  else if (cl.RemoveTests) PagePending("Removing test translations is not available in this version");
+  if (cl.Update) SayNotYet("Updating the dictionary is not available in this version");
+  if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
+  else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
     if (state_.Opened) SaveMenuClick();
     terminated_ = true;

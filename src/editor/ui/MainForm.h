@@ -127,7 +127,8 @@ class TMainForm : public QMainWindow {
   void RegisterFileTypes();
   void Report(const std::string& line);
   void UpdateDescriptionButton();
-  void PagePending(const char* what);
+  // A command the program cannot do yet says so.
+  void SayNotYet(const char* what);
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 

@@ -43,14 +43,24 @@ namespace {
 
 const char* const kButtonProperty = "pdButton";
 
+std::string& MessageTitleRef() {
+  static std::string title;
+  return title;
+}
+
 }  // namespace
+
+void SetMessageTitle(std::string title) { MessageTitleRef() = std::move(title); }
+
+const std::string& MessageTitle() { return MessageTitleRef(); }
 
 TMessageBox::TMessageBox(const std::string& text, TMsgDlgType type, unsigned buttons, int helpContext,
                          QWidget* parent)
     : QMessageBox(parent ? parent : ApplicationMainWindow()), buttons_(buttons ? buttons : unsigned(mbOK)),
       helpContext_(helpContext) {
   const char* kind = MessageTypeName(type);
-  setWindowTitle(QString::fromStdString(*kind ? TranslateText(kind) : QApplication::applicationDisplayName().toStdString()));
+  // A plain message carries the program's title, as its other windows do.
+  setWindowTitle(QString::fromStdString(*kind ? TranslateText(kind) : MessageTitle()));
   setIcon(IconOf(type));
   setText(QString::fromStdString(text));
   for (unsigned bit = 1; bit <= mbHelp; bit <<= 1) {

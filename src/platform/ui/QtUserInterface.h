@@ -2,10 +2,15 @@
 // Message boxes on the desktop: the type gives the icon and title, the buttons map to the
 // box's standard buttons, the pressed one comes back as a modal result.
 #include <QMessageBox>
+#include <string>
 
 #include "model/UserInterface.h"
 
 namespace pd {
+
+// The title of a plain message (mtCustom): the program's title.
+void SetMessageTitle(std::string title);
+const std::string& MessageTitle();
 
 QMessageBox::StandardButton StandardButtonOf(TMsgDlgBtn button);
 QMessageBox::Icon IconOf(TMsgDlgType type);
