@@ -24,7 +24,6 @@ std::unique_ptr<TRowInfo> TVxCustomStringList::ReleaseRowInfo() {
 
 void TVxCustomStringList::KeyChanged() {
   keys_.hasNative = false;
-  keys_.hasFull = false;
   if (keyWrites_) ++*keyWrites_;
 }
 

@@ -38,14 +38,13 @@ class TVxCustomStringList {
   friend class TStringTable;
   friend class TTranslationTable;
 
-  // Filled and read by the translation table that holds the row. A key is valid only
-  // for the table state (epoch) it was made in; KeyChanged drops both.
+  // The collation key of the native string, made and read by the translation table
+  // that holds the row. It is valid only for the table state (epoch) it was made in, and
+  // KeyChanged drops it.
   struct Keys {
     std::string native;
-    std::string full;
     std::uint64_t epoch = 0;
     bool hasNative = false;
-    bool hasFull = false;
   };
 
   std::unique_ptr<TRowInfo> rowInfo_;

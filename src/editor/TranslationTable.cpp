@@ -31,32 +31,54 @@ const WideString& WideNative(const TVxCustomStringList& row) {
   return list.Empty() ? empty : list.Strings(0);
 }
 
-// The first eight key bytes, big-endian and zero-padded: ordering by it never contradicts
-// the byte order of the keys, and ties fall back to the whole key.
-std::uint64_t Prefix(std::string_view key) {
-  std::uint64_t p = 0;
-  for (std::size_t i = 0; i < 8; ++i) p = (p << 8) | (i < key.size() ? static_cast<unsigned char>(key[i]) : 0u);
-  return p;
+// A fast hash of bytes, eight at a time, with a final mix so that the low bits spread.
+std::uint64_t HashBytes(const void* data, std::size_t size, std::uint64_t seed = 0) {
+  constexpr std::uint64_t k = 0x9E3779B97F4A7C15ull;
+  const auto* p = static_cast<const unsigned char*>(data);
+  std::uint64_t h = seed ^ (size * k);
+  for (; size >= 8; p += 8, size -= 8) {
+    std::uint64_t w;
+    std::memcpy(&w, p, 8);
+    h = (h ^ w) * k;
+    h ^= h >> 32;
+  }
+  std::uint64_t w = 0;
+  std::memcpy(&w, p, size);
+  h = (h ^ w) * k;
+  h ^= h >> 29;
+  h *= 0xBF58476D1CE4E5B9ull;
+  return h ^ (h >> 32);
 }
 
-int CompareBytes(const char* a, std::size_t na, const char* b, std::size_t nb) {
-  const int c = std::memcmp(a, b, std::min(na, nb));
-  if (c != 0) return c;
-  return na < nb ? -1 : (na > nb ? 1 : 0);
+std::uint64_t HashText(std::u16string_view text, std::uint64_t seed = 0) {
+  return HashBytes(text.data(), text.size() * sizeof(char16_t), seed);
 }
 
-int CompareKeys(std::uint64_t pa, const char* a, std::size_t na, std::uint64_t pb, const char* b, std::size_t nb) {
-  if (pa != pb) return pa < pb ? -1 : 1;
-  if (na >= 8 && nb >= 8) return CompareBytes(a + 8, na - 8, b + 8, nb - 8);
-  return CompareBytes(a, na, b, nb);
+// The look-up's hash of a key's two texts. The native text mostly begins the full one;
+// then its length tells it.
+std::uint64_t HashKey(std::u16string_view native, std::u16string_view full) {
+  if (full.substr(0, native.size()) == native) return HashText(full, native.size());
+  return HashText(full, HashText(native));
 }
 
-// UTF-16 units against ASCII bytes.
-bool SameUnits(std::u16string_view wide, std::string_view ascii) {
-  if (wide.size() != ascii.size()) return false;
-  for (std::size_t i = 0; i < ascii.size(); ++i)
-    if (wide[i] != static_cast<unsigned char>(ascii[i])) return false;
-  return true;
+// ASCII bytes widened, anything else converted from the system code page.
+void AppendWide(WideString& out, std::string_view text) {
+  if (!cp::IsAscii(text)) {
+    out += cp::ToWide(text, platform::CP_ACP);
+    return;
+  }
+  const std::size_t at = out.size();
+  out.resize(at + text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
+}
+
+// The bytes of a native string, for telling equal texts apart.
+std::string_view NativeBytes(const TVxCustomStringList& row) {
+  if (row.IsWide()) {
+    const WideString& w = WideNative(row);
+    return {reinterpret_cast<const char*>(w.data()), w.size() * sizeof(char16_t)};
+  }
+  return AnsiNative(row);
 }
 
 std::size_t FieldEnd(std::size_t pos, std::size_t size) { return pos < size ? pos : size; }
@@ -114,17 +136,17 @@ std::vector<std::unique_ptr<TVxCustomStringList>> ReadLines(std::basic_string_vi
 
 }  // namespace
 
-// A search key in the form the table compares: bytes for an 8-bit search of an 8-bit
-// table, UTF-16 otherwise.
+// A search key: its text in UTF-16 as the table's rows give theirs, and for an 8-bit
+// search of an 8-bit table the bytes too. Collation keys are made only when needed.
 struct TTranslationTable::Query {
   bool bytes = false;
+  std::string native8;
   std::string full8;
   bool asciiFull8 = false;
   WideString native16;
   WideString full16;
-  std::string nativeKey;
-  mutable std::string fullKey;
-  mutable bool hasFullKey = false;
+  mutable std::string nativeKey;
+  mutable bool hasNativeKey = false;
 };
 
 TTranslationTable::TTranslationTable() = default;
@@ -145,7 +167,7 @@ const std::string& TTranslationTable::NativeKey(const TVxCustomStringList& row) 
   auto& keys = row.keys_;
   if (keys.epoch != epoch_) {
     keys.epoch = epoch_;
-    keys.hasNative = keys.hasFull = false;
+    keys.hasNative = false;
   }
   if (!keys.hasNative) {
     keys.native = Unicode() ? Comparer().SortKey(std::u16string_view(WideNative(row)))
@@ -155,146 +177,270 @@ const std::string& TTranslationTable::NativeKey(const TVxCustomStringList& row) 
   return keys.native;
 }
 
-const std::string& TTranslationTable::FullKey(const TVxCustomStringList& row) const {
-  const int flags = KeyFlags();
-  if (flags == 0) return NativeKey(row);
-  NativeKey(row);  // settles the epoch
-  auto& keys = row.keys_;
-  if (!keys.hasFull) {
-    const TVxContext& context = row.RowInfo()->Context();
-    if (Unicode()) {
-      WideString text = WideNative(row);
-      if (flags & cfContext1) text += cp::ToWide(context.Context1, platform::CP_ACP);
-      if (flags & cfContext2) text += cp::ToWide(context.Context2, platform::CP_ACP);
-      keys.full = Comparer().SortKey(std::u16string_view(text));
-    } else {
-      AnsiString text = AnsiNative(row);
-      if (flags & cfContext1) text += context.Context1;
-      if (flags & cfContext2) text += context.Context2;
-      keys.full = Comparer().SortKey(std::string_view(text), platform::CP_ACP);
-    }
-    keys.hasFull = true;
+const std::string& TTranslationTable::QueryNativeKey(const Query& q) const {
+  if (!q.hasNativeKey) {
+    q.nativeKey = q.bytes ? Comparer().SortKey(std::string_view(q.native8), platform::CP_ACP)
+                          : Comparer().SortKey(std::u16string_view(q.native16));
+    q.hasNativeKey = true;
   }
-  return keys.full;
+  return q.nativeKey;
 }
 
-const std::string& TTranslationTable::QueryFullKey(const Query& q) const {
-  if (KeyFlags() == 0) return q.nativeKey;
-  if (!q.hasFullKey) {
-    q.fullKey = q.bytes ? Comparer().SortKey(std::string_view(q.full8), platform::CP_ACP)
-                        : Comparer().SortKey(std::u16string_view(q.full16));
-    q.hasFullKey = true;
-  }
-  return q.fullKey;
-}
-
-// Equal full keys. The case-sensitive collator calls no two different texts equal, so
-// equal text is an equal key and, where the text is plain ASCII, different text a
-// different key; anything else is decided by the collation keys.
-bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query& q) const {
+// The UTF-16 texts the collator compares for a row: the native string and the full key.
+void TTranslationTable::KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const {
   const int flags = KeyFlags();
   const TVxContext& context = row.RowInfo()->Context();
   const std::string_view c1 = (flags & cfContext1) ? std::string_view(context.Context1) : std::string_view();
   const std::string_view c2 = (flags & cfContext2) ? std::string_view(context.Context2) : std::string_view();
-  const bool asciiContext = cp::IsAscii(c1) && cp::IsAscii(c2);
+  native.clear();
+  full.clear();
+  if (Unicode()) {
+    native = WideNative(row);
+    full = native;
+    AppendWide(full, c1);
+    AppendWide(full, c2);
+    return;
+  }
+  const AnsiString& bytes = AnsiNative(row);
+  AppendWide(native, bytes);
+  if (cp::IsAscii(bytes) && cp::IsAscii(c1) && cp::IsAscii(c2)) {
+    full = native;
+    AppendWide(full, c1);
+    AppendWide(full, c2);
+  } else {
+    // A double-byte character may straddle the parts: convert them as one text.
+    full = cp::ToWide(bytes + std::string(c1) + std::string(c2), platform::CP_ACP);
+  }
+}
 
-  if (!Unicode()) {
+// Equal full keys. The case-sensitive collator calls no two different texts equal, so
+// the keys are equal exactly when the texts it compares are; equal bytes make equal
+// texts, and different ASCII bytes different ones.
+bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query& q) const {
+  if (q.bytes) {
+    const int flags = KeyFlags();
+    const TVxContext& context = row.RowInfo()->Context();
+    const std::string_view c1 = (flags & cfContext1) ? std::string_view(context.Context1) : std::string_view();
+    const std::string_view c2 = (flags & cfContext2) ? std::string_view(context.Context2) : std::string_view();
     const AnsiString& native = AnsiNative(row);
-    if (q.bytes) {
-      const std::string_view full(q.full8);
-      if (full.size() == native.size() + c1.size() + c2.size() && full.substr(0, native.size()) == native &&
-          full.substr(native.size(), c1.size()) == c1 && full.substr(native.size() + c1.size()) == c2)
-        return true;
-      if (q.asciiFull8 && asciiContext && cp::IsAscii(native)) return false;
-      return FullKey(row) == QueryFullKey(q);
-    }
-    if (asciiContext && cp::IsAscii(native)) {
-      const std::u16string_view full(q.full16);
-      return full.size() == native.size() + c1.size() + c2.size() && SameUnits(full.substr(0, native.size()), native) &&
-             SameUnits(full.substr(native.size(), c1.size()), c1) &&
-             SameUnits(full.substr(native.size() + c1.size()), c2);
-    }
-    return FullKey(row) == QueryFullKey(q);
+    const std::string_view full(q.full8);
+    if (full.size() == native.size() + c1.size() + c2.size() && full.substr(0, native.size()) == native &&
+        full.substr(native.size(), c1.size()) == c1 && full.substr(native.size() + c1.size()) == c2)
+      return true;
+    if (q.asciiFull8 && cp::IsAscii(native) && cp::IsAscii(c1) && cp::IsAscii(c2)) return false;
   }
-
-  const WideString& native = WideNative(row);
-  if (asciiContext) {
-    const std::u16string_view full(q.full16);
-    return full.size() == native.size() + c1.size() + c2.size() && full.substr(0, native.size()) == native &&
-           SameUnits(full.substr(native.size(), c1.size()), c1) && SameUnits(full.substr(native.size() + c1.size()), c2);
-  }
-  return FullKey(row) == QueryFullKey(q);
+  thread_local WideString native, full;
+  KeyText(row, native, full);
+  return full == q.full16;
 }
 
 void TTranslationTable::Sort() {
   Refresh();
+  // Nothing moved since the last sort: the order and the look-up stand.
+  if (Sorted() && hasLookup_ && lookupWrites_ == KeyWrites()) return;
+  hasLookup_ = false;
   auto& rows = Rows();
   const std::size_t n = rows.size();
+  if (n > UINT32_MAX / 2) throw EVxInvalidParameter("Too many rows to sort");
 
-  struct Entry {
-    std::uint64_t prefix;
-    const char* key;
-    std::size_t size;
-    std::size_t row;
+  // One pass over the rows gathers what the rest needs: the full key text, the hash of
+  // the key texts for the look-up, and an id per distinct native text. Rows repeat their
+  // native strings a lot, so a collation key is made once per distinct text.
+  struct Item {
+    std::uint64_t hash;
+    std::size_t offset;  // of the full text in `arena`
+    std::uint32_t size;
+    std::uint32_t text;
   };
-  std::vector<Entry> entries;
-  entries.reserve(n);
+  std::vector<Item> items(n);
+  WideString arena, full;
+  // Distinct native texts in an open-addressing table, kept at most half full: small
+  // enough to stay in the cache when the texts repeat.
+  struct TextSlot {
+    std::uint64_t hash = 0;
+    std::string_view bytes;
+    std::uint32_t text = UINT32_MAX;
+  };
+  std::vector<TextSlot> texts(1024);
+  auto grow = [&texts] {
+    std::vector<TextSlot> larger(texts.size() * 2);
+    const std::size_t m = larger.size() - 1;
+    for (const TextSlot& slot : texts) {
+      if (slot.text == UINT32_MAX) continue;
+      std::size_t at = slot.hash & m;
+      while (larger[at].text != UINT32_MAX) at = (at + 1) & m;
+      larger[at] = slot;
+    }
+    texts.swap(larger);
+  };
+  std::vector<const std::string*> textKeys;
+  arena.reserve(n * 32);
+  WideString native;
   for (std::size_t i = 0; i < n; ++i) {
-    const std::string& key = NativeKey(*rows[i]);
-    entries.push_back({Prefix(key), key.data(), key.size(), i});
+    const std::string_view bytes = NativeBytes(*rows[i]);
+    const std::uint64_t hash = HashBytes(bytes.data(), bytes.size());
+    const std::size_t mask = texts.size() - 1;
+    std::size_t at = hash & mask;
+    while (texts[at].text != UINT32_MAX && !(texts[at].hash == hash && texts[at].bytes == bytes)) at = (at + 1) & mask;
+    std::uint32_t text = texts[at].text;
+    if (text == UINT32_MAX) {
+      text = static_cast<std::uint32_t>(textKeys.size());
+      texts[at] = {hash, bytes, text};
+      textKeys.push_back(&NativeKey(*rows[i]));
+      if (textKeys.size() * 2 > texts.size()) grow();
+    }
+    KeyText(*rows[i], native, full);
+    items[i] = {HashKey(native, full), arena.size(), static_cast<std::uint32_t>(full.size()), text};
+    arena += full;
   }
-  auto compare = [](const Entry& a, const Entry& b) {
-    return CompareKeys(a.prefix, a.key, a.size, b.prefix, b.key, b.size);
+  texts = {};
+  auto fullText = [&](std::uint32_t row) { return std::u16string_view(arena).substr(items[row].offset, items[row].size); };
+
+  // Distinct texts ordered by key; different 8-bit texts can convert to one text and so
+  // share a key, and then they share a rank.
+  struct Distinct {
+    std::uint64_t prefix;  // the first eight key bytes, big-endian: orders as the keys do
+    std::uint32_t text;
   };
-  // The row index breaks ties, so equal keys keep their order.
-  std::sort(entries.begin(), entries.end(), [&](const Entry& a, const Entry& b) {
-    const int c = compare(a, b);
-    return c != 0 ? c < 0 : a.row < b.row;
+  std::vector<Distinct> byKey(textKeys.size());
+  for (std::uint32_t t = 0; t < byKey.size(); ++t) {
+    std::uint64_t prefix = 0;
+    const std::string& key = *textKeys[t];
+    for (std::size_t b = 0; b < 8; ++b) prefix = (prefix << 8) | (b < key.size() ? static_cast<unsigned char>(key[b]) : 0u);
+    byKey[t] = {prefix, t};
+  }
+  std::sort(byKey.begin(), byKey.end(), [&](const Distinct& a, const Distinct& b) {
+    return a.prefix != b.prefix ? a.prefix < b.prefix : *textKeys[a.text] < *textKeys[b.text];
   });
+  std::vector<std::uint32_t> rank(textKeys.size());
+  std::uint32_t ranks = 0;
+  for (std::size_t k = 0; k < byKey.size(); ++k) {
+    if (k > 0 && *textKeys[byKey[k].text] != *textKeys[byKey[k - 1].text]) ++ranks;
+    rank[byKey[k].text] = ranks;
+  }
+  if (!byKey.empty()) ++ranks;
 
-  std::vector<std::unique_ptr<TVxCustomStringList>> sorted;
-  sorted.reserve(n);
-  for (const Entry& e : entries) sorted.push_back(std::move(rows[e.row]));
-  rows.swap(sorted);
+  // A counting sort by rank keeps rows of equal native strings in their present order.
+  std::vector<std::size_t> start(static_cast<std::size_t>(ranks) + 1, 0);
+  for (const Item& item : items) ++start[rank[item.text] + 1];
+  for (std::uint32_t r = 0; r < ranks; ++r) start[r + 1] += start[r];
+  std::vector<std::uint32_t> order(n);
+  {
+    std::vector<std::size_t> next(start.begin(), start.end() - 1);
+    for (std::size_t i = 0; i < n; ++i) order[next[rank[items[i].text]]++] = static_cast<std::uint32_t>(i);
+  }
 
+  // Rows of one run share their native string and the collator passes over an identical
+  // beginning quickly, so comparing the full texts costs about what the contexts cost.
   if (KeyFlags() != 0) {
-    for (std::size_t i = 0; i < n;) {
-      std::size_t j = i + 1;
-      while (j < n && compare(entries[i], entries[j]) == 0) ++j;
-      if (j - i > 1) {
-        std::stable_sort(rows.begin() + static_cast<std::ptrdiff_t>(i), rows.begin() + static_cast<std::ptrdiff_t>(j),
-                         [this](const auto& a, const auto& b) { return FullKey(*a) < FullKey(*b); });
+    // The texts of a run copied side by side stay in the cache while it is sorted.
+    WideString local;
+    std::vector<std::pair<std::size_t, std::size_t>> spans;
+    std::vector<std::uint32_t> positions;
+    for (std::uint32_t r = 0; r < ranks; ++r) {
+      const std::size_t begin = start[r], count = start[r + 1] - start[r];
+      if (count < 2) continue;
+      local.clear();
+      spans.clear();
+      for (std::size_t k = 0; k < count; ++k) {
+        const std::u16string_view text = fullText(order[begin + k]);
+        spans.emplace_back(local.size(), text.size());
+        local += text;
       }
-      i = j;
+      positions.resize(count);
+      for (std::uint32_t k = 0; k < count; ++k) positions[k] = k;
+      const std::u16string_view all(local);
+      std::stable_sort(positions.begin(), positions.end(), [&](std::uint32_t a, std::uint32_t b) {
+        return Comparer().Compare(all.substr(spans[a].first, spans[a].second),
+                                  all.substr(spans[b].first, spans[b].second)) < 0;
+      });
+      for (std::size_t k = 0; k < count; ++k) positions[k] = order[begin + positions[k]];
+      std::copy(positions.begin(), positions.end(), order.begin() + static_cast<std::ptrdiff_t>(begin));
     }
   }
 
-  // Rows of one run share their native key, so the entries still describe the rows.
-  index_.clear();
-  index_.reserve(n);
-  for (const Entry& e : entries) index_.push_back({e.prefix, e.key, e.size});
+  std::vector<std::unique_ptr<TVxCustomStringList>> sorted(n);
+  std::vector<std::uint64_t> hashes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    sorted[i] = std::move(rows[order[i]]);
+    hashes[i] = items[order[i]].hash;
+  }
+  rows.swap(sorted);
+  CountKeyWrite();
   SetSorted(true);
-  hasIndex_ = true;
-  indexWrites_ = KeyWrites();
+  BuildLookup(hashes);
+}
+
+// In a sorted table the rows with one native string form one run, and in the run the
+// first row with the full key is the first row whose texts are those of the key, since
+// the collator calls only identical texts equal. So a hash of the texts finds the row
+// the binary search and the walk through the run would find.
+void TTranslationTable::BuildLookup(const std::vector<std::uint64_t>& hashes) {
+  const auto& rows = Rows();
+  std::size_t size = 16;
+  while (size < rows.size() * 2) size *= 2;
+  lookup_.assign(size, Slot{0, UINT32_MAX});
+  const std::size_t mask = size - 1;
+  WideString native, full, otherNative, otherFull;
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    const std::uint64_t hash = hashes[i];
+    bool known = false;
+    for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+      Slot& slot = lookup_[at];
+      if (slot.row == UINT32_MAX) {
+        slot = {hash, static_cast<std::uint32_t>(i)};
+        break;
+      }
+      if (slot.hash != hash) continue;
+      if (!known) KeyText(*rows[i], native, full);
+      known = true;
+      KeyText(*rows[slot.row], otherNative, otherFull);
+      if (otherNative == native && otherFull == full) break;  // an earlier row has the key
+    }
+  }
+  hasLookup_ = true;
+  lookupWrites_ = KeyWrites();
+}
+
+int TTranslationTable::FindHashed(const Query& q) const {
+  const auto& rows = Rows();
+  const std::size_t mask = lookup_.size() - 1;
+  const std::uint64_t hash = HashKey(q.native16, q.full16);
+  thread_local WideString native, full;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const Slot& slot = lookup_[at];
+    if (slot.row == UINT32_MAX) return -1;
+    if (slot.hash != hash) continue;
+    KeyText(*rows[slot.row], native, full);
+    if (native == q.native16 && full == q.full16) return static_cast<int>(slot.row);
+  }
 }
 
 int TTranslationTable::Find(std::string_view native, std::string_view context1, std::string_view context2) const {
   Refresh();
   const int flags = KeyFlags();
   Query q;
+  const std::string_view c1 = (flags & cfContext1) ? context1 : std::string_view();
+  const std::string_view c2 = (flags & cfContext2) ? context2 : std::string_view();
+  AppendWide(q.native16, native);
   if (!Unicode()) {
     q.bytes = true;
-    q.full8 = native;
-    if (flags & cfContext1) q.full8 += context1;
-    if (flags & cfContext2) q.full8 += context2;
+    q.native8 = native;
+    q.full8 = q.native8;
+    q.full8 += c1;
+    q.full8 += c2;
     q.asciiFull8 = cp::IsAscii(q.full8);
-    q.nativeKey = Comparer().SortKey(native, platform::CP_ACP);
+    if (q.asciiFull8) {
+      q.full16 = q.native16;
+      AppendWide(q.full16, c1);
+      AppendWide(q.full16, c2);
+    } else {
+      q.full16 = cp::ToWide(q.full8, platform::CP_ACP);
+    }
   } else {
-    q.native16 = cp::ToWide(native, platform::CP_ACP);
     q.full16 = q.native16;
-    if (flags & cfContext1) q.full16 += cp::ToWide(context1, platform::CP_ACP);
-    if (flags & cfContext2) q.full16 += cp::ToWide(context2, platform::CP_ACP);
-    q.nativeKey = Comparer().SortKey(std::u16string_view(q.native16));
+    AppendWide(q.full16, c1);
+    AppendWide(q.full16, c2);
   }
   return FindQuery(q);
 }
@@ -308,13 +454,12 @@ int TTranslationTable::Find(std::u16string_view native, std::u16string_view cont
   q.full16 = native;
   if (flags & cfContext1) q.full16 += context1;
   if (flags & cfContext2) q.full16 += context2;
-  q.nativeKey = Comparer().SortKey(native);
   return FindQuery(q);
 }
 
 int TTranslationTable::FindQuery(Query& q) const {
   if (!Sorted()) return FindLinear(q);
-  if (hasIndex_ && indexWrites_ == KeyWrites()) return FindIndexed(q);
+  if (hasLookup_ && lookupWrites_ == KeyWrites()) return FindHashed(q);
   return FindBinary(q);
 }
 
@@ -329,10 +474,11 @@ int TTranslationTable::FindLinear(const Query& q) const {
 // then a walk over the rows with that native string.
 int TTranslationTable::FindBinary(const Query& q) const {
   const auto& rows = Rows();
+  const std::string& key = QueryNativeKey(q);
   int low = 0, high = RowCount() - 1, hit = -1;
   while (low <= high) {
     const int mid = low + (high - low) / 2;
-    const int c = NativeKey(*rows[static_cast<std::size_t>(mid)]).compare(q.nativeKey);
+    const int c = NativeKey(*rows[static_cast<std::size_t>(mid)]).compare(key);
     if (c < 0) {
       low = mid + 1;
     } else if (c > 0) {
@@ -344,65 +490,10 @@ int TTranslationTable::FindBinary(const Query& q) const {
   }
   if (hit < 0 || KeyFlags() == 0) return hit;
   int i = hit;
-  while (i > 0 && NativeKey(*rows[static_cast<std::size_t>(i - 1)]) == q.nativeKey) --i;
-  for (; i < RowCount() && NativeKey(*rows[static_cast<std::size_t>(i)]) == q.nativeKey; ++i)
+  while (i > 0 && NativeKey(*rows[static_cast<std::size_t>(i - 1)]) == key) --i;
+  for (; i < RowCount() && NativeKey(*rows[static_cast<std::size_t>(i)]) == key; ++i)
     if (SameFullKey(*rows[static_cast<std::size_t>(i)], q)) return i;
   return -1;
-}
-
-// The search over a table unchanged since its sort: rows are ordered by native key and
-// each run by full key, so binary searches give what the walk would.
-int TTranslationTable::FindIndexed(const Query& q) const {
-  const std::uint64_t prefix = Prefix(q.nativeKey);
-  const char* key = q.nativeKey.data();
-  const std::size_t size = q.nativeKey.size();
-  auto less = [&](const IndexEntry& e) { return CompareKeys(e.prefix, e.key, e.size, prefix, key, size) < 0; };
-  auto equal = [&](const IndexEntry& e) { return CompareKeys(e.prefix, e.key, e.size, prefix, key, size) == 0; };
-
-  std::size_t low = 0, count = index_.size();
-  while (count > 0) {
-    const std::size_t half = count / 2;
-    if (less(index_[low + half])) {
-      low += half + 1;
-      count -= half + 1;
-    } else {
-      count = half;
-    }
-  }
-  if (low == index_.size() || !equal(index_[low])) return -1;
-  if (KeyFlags() == 0) return static_cast<int>(low);
-
-  // Runs are short as a rule: find the end by doubling steps.
-  std::size_t inside = low, step = 1;
-  while (inside + step < index_.size() && equal(index_[inside + step])) {
-    inside += step;
-    step *= 2;
-  }
-  std::size_t high = std::min(inside + step, index_.size());  // first row past the run lies in (inside, high]
-  while (inside + 1 < high) {
-    const std::size_t mid = inside + (high - inside) / 2;
-    if (equal(index_[mid])) {
-      inside = mid;
-    } else {
-      high = mid;
-    }
-  }
-  const std::size_t end = inside + 1;
-  const auto& rows = Rows();
-  if (end - low == 1) return SameFullKey(*rows[low], q) ? static_cast<int>(low) : -1;
-
-  const std::string& full = QueryFullKey(q);
-  std::size_t first = low, span = end - low;
-  while (span > 0) {
-    const std::size_t half = span / 2;
-    if (FullKey(*rows[first + half]) < full) {
-      first += half + 1;
-      span -= half + 1;
-    } else {
-      span = half;
-    }
-  }
-  return first < end && FullKey(*rows[first]) == full ? static_cast<int>(first) : -1;
 }
 
 AnsiString TTranslationTable::Native(int row, int codePage) const {

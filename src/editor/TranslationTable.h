@@ -51,23 +51,24 @@ class TTranslationTable : public TStringTable {
     int codePage = 0;
     bool operator==(const Params&) const = default;
   };
-  // The native keys in row order, valid while nothing changed since Sort.
-  struct IndexEntry {
-    std::uint64_t prefix;
-    const char* key;
-    std::size_t size;
+  // A slot of the look-up that Sort builds: the hash of a key's text and the first row
+  // with that text.
+  struct Slot {
+    std::uint64_t hash;
+    std::uint32_t row;
   };
 
   void Refresh() const;
   const platform::Collator& Comparer() const;
   const std::string& NativeKey(const TVxCustomStringList& row) const;
-  const std::string& FullKey(const TVxCustomStringList& row) const;
-  const std::string& QueryFullKey(const Query& q) const;
+  const std::string& QueryNativeKey(const Query& q) const;
   bool SameFullKey(const TVxCustomStringList& row, const Query& q) const;
+  void KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const;
+  void BuildLookup(const std::vector<std::uint64_t>& hashes);
   int FindQuery(Query& q) const;
   int FindLinear(const Query& q) const;
   int FindBinary(const Query& q) const;
-  int FindIndexed(const Query& q) const;
+  int FindHashed(const Query& q) const;
   void Commit(bool unicode, std::vector<std::unique_ptr<TVxCustomStringList>> rows);
 
   platform::LCID comparisonLocale_ = platform::LOCALE_USER_DEFAULT;
@@ -75,9 +76,10 @@ class TTranslationTable : public TStringTable {
   mutable std::optional<platform::Collator> collator_;
   mutable Params params_;
   mutable std::uint64_t epoch_ = 0;
-  std::vector<IndexEntry> index_;
-  std::uint64_t indexWrites_ = 0;
-  bool hasIndex_ = false;
+  // Valid while KeyWrites() equals lookupWrites_.
+  std::vector<Slot> lookup_;
+  std::uint64_t lookupWrites_ = 0;
+  bool hasLookup_ = false;
 };
 
 }  // namespace pd
