@@ -5,6 +5,7 @@
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
+#include <QLineEdit>
 #include <QMenu>
 #include <QSpinBox>
 #include <QStatusTipEvent>
@@ -634,6 +635,38 @@ TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonFor
   EXPECT_EQ(form.VisibleUpDown()->Position(), 0);
   EXPECT_EQ(form.PanelText(3), "No items on the page");
   EXPECT_FALSE(form.VisibleDescription()->isVisible());
+}
+
+TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
+  TMainForm& form = Open();
+  form.ShowProjectControls();
+  TPageList list;
+  list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
+  list.Current = 0;
+  form.SetPages(list);
+  ASSERT_EQ(form.VisiblePage()->currentIndex(), 1);
+
+  WhenModal([](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("NameEdit")->setText("Main window");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.VisibleDescriptionClick();
+  EXPECT_TRUE(form.State().Modified);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.SelectedPage()->DisplayName(), "Main window");
+
+  // A deployed dictionary shows the page and changes nothing.
+  form.ClearModified();
+  form.State().Deployed = true;
+  WhenModal([](QWidget* dialog) {
+    auto* name = dialog->findChild<QLineEdit*>("NameEdit");
+    EXPECT_TRUE(name->isReadOnly());
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.VisibleDescriptionClick();
+  EXPECT_FALSE(form.State().Modified);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
 }
 
 }  // namespace
