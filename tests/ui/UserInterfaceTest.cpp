@@ -84,6 +84,22 @@ TEST(MessageBox, FocusesTheDefaultButtonAndEscapesWithCancel) {
   EXPECT_EQ(box.ButtonFor(mbYes)->text(), "&Yes");
 }
 
+TEST(MessageBox, HelpLeavesTheQuestionOpen) {
+  test::App();
+  test::TScriptedUserInterface ui;  // hears what the help command says
+  TMessageBox box("Rescan the project?", mtInformation, mbYes | mbNo | mbHelp, 10014);
+  bool openAfterHelp = false;
+  QTimer::singleShot(0, &box, [&] {
+    box.ButtonFor(mbHelp)->click();
+    openAfterHelp = box.isVisible();
+    box.ButtonFor(mbNo)->click();
+  });
+  EXPECT_EQ(box.Run(), mrNo);
+  EXPECT_TRUE(openAfterHelp);
+  ASSERT_EQ(ui.Asked.size(), 1u);
+  EXPECT_EQ(ui.Asked[0].Text, "No help is available");
+}
+
 TEST(DialogPlacement, CentresOverTheOwnerAndNeverLeavesTheTopLeft) {
   struct Case {
     QRect owner;
