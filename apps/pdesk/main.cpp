@@ -9,6 +9,7 @@
 #include <QTimer>
 #include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <memory>
 #include <string>
 #include <vector>
@@ -61,7 +62,8 @@ int main(int argc, char** argv) {
     qputenv("QT_QPA_PLATFORM", "offscreen");
     // Qt wants a private runtime directory; a batch run from a bare shell has none.
     if (!HasEnv("XDG_RUNTIME_DIR")) {
-      const std::string runtime = "/tmp/pdesk-runtime-" + std::to_string(::getuid());
+      const std::string runtime =
+          (std::filesystem::temp_directory_path() / ("pdesk-runtime-" + std::to_string(::getuid()))).string();
       if (::mkdir(runtime.c_str(), 0700) == 0 || pd::platform::DirectoryExists(runtime)) {
         struct stat st {};
         if (::stat(runtime.c_str(), &st) == 0 && st.st_uid == ::getuid() && (st.st_mode & 077) == 0)

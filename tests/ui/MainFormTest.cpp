@@ -334,9 +334,9 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
     EXPECT_TRUE(visible(name)) << name;
 
   form.State().Opened = true;
-  form.State().ProjectFileName = "/Work/Demo.PDP";
+  form.State().ProjectFileName = "/Projects/Demo.PDP";
   form.UpdateTitle();
-  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /work/demo.pdp");
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /projects/demo.pdp");
   form.CloseMenuClick();
   QApplication::processEvents();
   EXPECT_FALSE(form.State().Opened);
