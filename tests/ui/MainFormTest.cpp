@@ -326,6 +326,8 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_FALSE(form.findChild<QWidget*>("OpenButton")->isEnabled());
   EXPECT_FALSE(visible("LanguageButton"));  // no dictionary translates the program yet
 
+  EXPECT_FALSE(A("CloseMenu")->isEnabled());
+  form.State().Opened = true;
   form.ShowProjectControls();
   QApplication::processEvents();  // the tool panel lays out its widgets in the event loop
   for (const char* menu : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
@@ -333,7 +335,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector", "Grid"})
     EXPECT_TRUE(visible(name)) << name;
 
-  form.State().Opened = true;
+  EXPECT_TRUE(A("CloseMenu")->isEnabled()) << "Close follows the state without the menu opening";
   form.State().ProjectFileName = "/Projects/Demo.PDP";
   form.UpdateTitle();
   EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /projects/demo.pdp");
@@ -343,6 +345,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4");
   EXPECT_FALSE(A("ProjectMenu")->isVisible());
   EXPECT_FALSE(visible("PageSelector"));
+  EXPECT_FALSE(A("CloseMenu")->isEnabled());
 }
 
 TEST_F(MainFormTest, ResetKeepsTheFixedViewItemsOnly) {

@@ -516,6 +516,12 @@ void TMainForm::ResetProject() {
   grid_->setFont(gridFont);
   projectOptions_.ChangeKeyboardLayout = true;
   grid_->setVisible(false);
+  UpdateCommands();
+}
+
+void TMainForm::UpdateCommands() {
+  FileMenuClick();
+  ProjectMenuClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -525,6 +531,7 @@ void TMainForm::ShowProjectControls() {
     SetVisible(Action(name), true);
   grid_->setVisible(true);
   UpdateDescriptionButton();
+  UpdateCommands();
 }
 
 void TMainForm::UpdateTitle() {
@@ -708,6 +715,7 @@ void TMainForm::ProjectOptionsMenuClick() {
   if (dialog.exec() != QDialog::Accepted) return;
   // The context mode and the long-translation marks are the grid's to apply once it exists.
   ApplyProjectOptions(dialog.Values(), state_, projectOptions_);
+  UpdateCommands();
   SetModified();
 }
 

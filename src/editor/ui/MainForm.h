@@ -101,6 +101,8 @@ class TMainForm : public QMainWindow {
   void VisiblePageChange();
   void VisibleUpDownClick();
   void VisibleDescriptionClick();
+  // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
+  void UpdateCommands();
   // The opened state's menus and buttons (what opening a project shows).
   void ShowProjectControls();
   void RebuildReopenMenu();
