@@ -66,7 +66,8 @@ TOptionsDialog::TOptionsDialog(const TSettings& settings, QWidget* parent) : TBa
 }
 
 void TOptionsDialog::Apply(TSettings& settings) const {
-  settings.Language = language_->currentData().toInt();
+  // Without a dictionary to choose from, the stored choice stays for when one is there.
+  if (language_->count() > 1) settings.Language = language_->currentData().toInt();
   const std::string typed = Trim(directory_->currentText().toStdString());
   if (!typed.empty()) {
     settings.DefaultDirectory = typed;
