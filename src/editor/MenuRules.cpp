@@ -26,7 +26,7 @@ TProjectMenuRules ProjectMenuRules(const ProjectState& s, const std::string& ser
   r.EditFontVisible = r.OptionsVisible = !glossary;
   r.LocalesVisible = glossary || (s.ApplicationType != 3 && s.ApplicationType != 9);
   r.AccessRightsVisible = s.DictionaryType == dtBdeTables || s.DictionaryType == dtOdbcTables ||
-                          (s.DictionaryType == dtServer && s.DictionaryAccessUser == serverUser);
+                          (s.DictionaryType == dtServer && !serverUser.empty() && s.DictionaryAccessUser == serverUser);
   return r;
 }
 

@@ -25,7 +25,7 @@ struct TProjectMenuRules {
   bool UpdateEnabled = true, IncludeEnabled = true, ExcludeEnabled = true, RemoveUnusedEnabled = true,
        ScanFilesEnabled = true, LanguagesEnabled = true;
 };
-// serverUser: the user of the current server logon (for Access Rights).
+// serverUser: the user of the current server logon, empty without one (for Access Rights).
 TProjectMenuRules ProjectMenuRules(const ProjectState& state, const std::string& serverUser);
 
 // Nothing open: the application title; else "%0:s - %1:s" with the glossary's name (mode

@@ -59,6 +59,8 @@ TEST(MenuRules, ProjectMenuByModeKindAndStorage) {
   s.DictionaryAccessUser = "anna";
   EXPECT_TRUE(ProjectMenuRules(s, "anna").AccessRightsVisible);
   EXPECT_FALSE(ProjectMenuRules(s, "bert").AccessRightsVisible);
+  s.DictionaryAccessUser.clear();
+  EXPECT_FALSE(ProjectMenuRules(s, "").AccessRightsVisible);  // no logon: nobody matches
   s.DictionaryType = dtOdbcTables;
   EXPECT_TRUE(ProjectMenuRules(s, "bert").AccessRightsVisible);
 }

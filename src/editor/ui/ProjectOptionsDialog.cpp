@@ -75,7 +75,7 @@ TProjectOptionsDialog::TProjectOptionsDialog(const ProjectState& state, const TP
   threshold_->setRange(0, 1000);
   threshold_->setSuffix(QStringLiteral(" %"));
   threshold_->setValue(v.LongPercent);
-  auto* thresholdLabel = new QLabel(Tr("&Threshold:"), longGroup);
+  auto* thresholdLabel = new QLabel(Tr("&Treshold:"), longGroup);
   thresholdLabel->setBuddy(threshold_);
   longLayout->addWidget(highlight_);
   longLayout->addStretch();
