@@ -152,6 +152,7 @@ void TStringTable::Place(int index, std::unique_ptr<TVxCustomStringList> list, b
     Release(*rows_[static_cast<std::size_t>(index)]);
     rows_[static_cast<std::size_t>(index)] = std::move(list);
   } else {
+    if (index == RowCount()) ++appendWrites_;
     rows_.insert(rows_.begin() + index, std::move(list));
     sorted_ = false;
   }

@@ -91,6 +91,8 @@ class TStringTable {
   // removed or replaced, and what the derived table adds.
   std::uint64_t KeyWrites() const { return *keyWrites_; }
   void CountKeyWrite() const { ++*keyWrites_; }
+  // The share of KeyWrites that were rows added at the end.
+  std::uint64_t AppendWrites() const { return appendWrites_; }
 
  private:
   std::size_t CheckRow(int row) const;
@@ -105,6 +107,7 @@ class TStringTable {
   std::vector<std::unique_ptr<TVxCustomStringList>> rows_;
   // On the heap, so that the rows' pointers to it stay valid.
   std::unique_ptr<std::uint64_t> keyWrites_;
+  std::uint64_t appendWrites_ = 0;
   bool unicode_ = false;
   int contextFlags_ = 0;
   bool sorted_ = true;

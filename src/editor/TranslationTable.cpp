@@ -236,8 +236,16 @@ bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query&
 
 void TTranslationTable::Sort() {
   Refresh();
-  // Nothing moved since the last sort: the order and the look-up stand.
-  if (Sorted() && hasLookup_ && lookupWrites_ == KeyWrites()) return;
+  if (hasLookup_) {
+    // Nothing moved since the last sort: the order and the look-up stand.
+    if (Sorted() && lookupWrites_ == KeyWrites()) return;
+    // Only rows added at the end, as the merges of an update add them: sort those in.
+    if (KeyWrites() - lookupWrites_ == AppendWrites() - lookupAppends_ &&
+        static_cast<std::size_t>(RowCount()) >= sortedRows_) {
+      MergeAppended();
+      return;
+    }
+  }
   hasLookup_ = false;
   auto& rows = Rows();
   const std::size_t n = rows.size();
@@ -368,14 +376,81 @@ void TTranslationTable::Sort() {
   rows.swap(sorted);
   CountKeyWrite();
   SetSorted(true);
-  BuildLookup(hashes);
+  hashes_.swap(hashes);
+  BuildLookup();
+}
+
+// The rows before sortedRows_ are as the last sort left them; the ones after it are new.
+// Each new row goes where the full sort would put it: after the rows that are not
+// greater, by native key and then by full text.
+void TTranslationTable::MergeAppended() {
+  auto& rows = Rows();
+  const std::size_t old = sortedRows_, n = rows.size();
+  const int flags = KeyFlags();
+  struct Added {
+    std::size_t row;
+    WideString full;
+    std::uint64_t hash;
+  };
+  std::vector<Added> added;
+  added.reserve(n - old);
+  WideString native;
+  for (std::size_t i = old; i < n; ++i) {
+    Added a{i, {}, 0};
+    KeyText(*rows[i], native, a.full);
+    a.hash = HashKey(native, a.full);
+    added.push_back(std::move(a));
+  }
+  // Negative, zero, positive as row x goes before, with or after the new row.
+  auto compare = [&](const TVxCustomStringList& x, std::u16string_view xFull, const Added& a) {
+    const int c = NativeKey(x).compare(NativeKey(*rows[a.row]));
+    if (c != 0 || flags == 0) return c;
+    return Comparer().Compare(xFull, a.full);
+  };
+  std::stable_sort(added.begin(), added.end(),
+                   [&](const Added& a, const Added& b) { return compare(*rows[a.row], a.full, b) < 0; });
+
+  std::vector<std::unique_ptr<TVxCustomStringList>> merged;
+  std::vector<std::uint64_t> hashes;
+  merged.reserve(n);
+  hashes.reserve(n);
+  std::size_t taken = 0;
+  WideString full;
+  for (const Added& a : added) {
+    std::size_t low = taken, high = old;  // the first old row greater than the new one
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (flags != 0) KeyText(*rows[mid], native, full);
+      if (compare(*rows[mid], full, a) <= 0) {
+        low = mid + 1;
+      } else {
+        high = mid;
+      }
+    }
+    for (; taken < low; ++taken) {
+      merged.push_back(std::move(rows[taken]));
+      hashes.push_back(hashes_[taken]);
+    }
+    merged.push_back(std::move(rows[a.row]));
+    hashes.push_back(a.hash);
+  }
+  for (; taken < old; ++taken) {
+    merged.push_back(std::move(rows[taken]));
+    hashes.push_back(hashes_[taken]);
+  }
+  rows.swap(merged);
+  CountKeyWrite();
+  SetSorted(true);
+  hashes_.swap(hashes);
+  BuildLookup();
 }
 
 // In a sorted table the rows with one native string form one run, and in the run the
 // first row with the full key is the first row whose texts are those of the key, since
 // the collator calls only identical texts equal. So a hash of the texts finds the row
 // the binary search and the walk through the run would find.
-void TTranslationTable::BuildLookup(const std::vector<std::uint64_t>& hashes) {
+void TTranslationTable::BuildLookup() {
+  const std::vector<std::uint64_t>& hashes = hashes_;
   const auto& rows = Rows();
   std::size_t size = 16;
   while (size < rows.size() * 2) size *= 2;
@@ -400,6 +475,8 @@ void TTranslationTable::BuildLookup(const std::vector<std::uint64_t>& hashes) {
   }
   hasLookup_ = true;
   lookupWrites_ = KeyWrites();
+  lookupAppends_ = AppendWrites();
+  sortedRows_ = rows.size();
 }
 
 int TTranslationTable::FindHashed(const Query& q) const {

@@ -64,7 +64,8 @@ class TTranslationTable : public TStringTable {
   const std::string& QueryNativeKey(const Query& q) const;
   bool SameFullKey(const TVxCustomStringList& row, const Query& q) const;
   void KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const;
-  void BuildLookup(const std::vector<std::uint64_t>& hashes);
+  void MergeAppended();
+  void BuildLookup();
   int FindQuery(Query& q) const;
   int FindLinear(const Query& q) const;
   int FindBinary(const Query& q) const;
@@ -76,9 +77,13 @@ class TTranslationTable : public TStringTable {
   mutable std::optional<platform::Collator> collator_;
   mutable Params params_;
   mutable std::uint64_t epoch_ = 0;
-  // Valid while KeyWrites() equals lookupWrites_.
+  // Valid while KeyWrites() equals lookupWrites_. hashes_ holds the hash of every row
+  // of the last sort, by position; appended rows after sortedRows_ can be merged in.
   std::vector<Slot> lookup_;
+  std::vector<std::uint64_t> hashes_;
   std::uint64_t lookupWrites_ = 0;
+  std::uint64_t lookupAppends_ = 0;
+  std::size_t sortedRows_ = 0;
   bool hasLookup_ = false;
 };
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <random>
+#include <tuple>
 #include <string>
 #include <vector>
 
@@ -150,6 +151,41 @@ TEST_P(StaleKeys, TableSettings) {
 
 INSTANTIATE_TEST_SUITE_P(BothKinds, StaleKeys, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Wide" : "Ansi"; });
+
+TEST(TranslationTable, RowsAddedAfterASortAreSortedInAsAFullSortWould) {
+  // Equal native strings on both sides of the new rows, equal full keys, a new first and
+  // a new last row: the batches an update merges.
+  const std::vector<std::tuple<std::u16string, std::string>> before = {
+      {u"Open", "TB"}, {u"Save", "TA"}, {u"Open", "TD"}, {u"Close", "TA"}, {u"Open", "TB"}};
+  const std::vector<std::tuple<std::u16string, std::string>> added = {
+      {u"Open", "TC"}, {u"Zoom", "TA"}, {u"Open", "TB"}, {u"About", "TA"}, {u"Open", "TA"}, {u"Save", "TA"}};
+  for (const int flags : {0, 1}) {
+    SCOPED_TRACE(flags);
+    TTranslationTable merged;
+    merged.SetContextFlags(flags);
+    for (const auto& [native, form] : before) merged.AddWideRow(WideRowOf({native, u""}, form));
+    merged.Sort();
+    for (std::size_t i = 0; i < added.size(); ++i) {
+      const auto& [native, form] = added[i];
+      merged.AddWideRow(WideRowOf({native, cp::Utf8ToWide(std::to_string(i))}, form));
+    }
+    // The same rows in the same order, sorted from scratch.
+    TTranslationTable full;
+    full.SetContextFlags(flags);
+    for (int i = 0; i < merged.RowCount(); ++i)
+      full.AddWideRow(WideRowOf({merged.WideCell(0, i), merged.WideCell(1, i)}, merged.Context(i).Context1));
+    merged.Sort();
+    full.Sort();
+    ASSERT_EQ(merged.RowCount(), full.RowCount());
+    for (int i = 0; i < merged.RowCount(); ++i) {
+      EXPECT_EQ(merged.WideCell(0, i), full.WideCell(0, i)) << i;
+      EXPECT_EQ(merged.WideCell(1, i), full.WideCell(1, i)) << i;
+      EXPECT_EQ(merged.Context(i).Context1, full.Context(i).Context1) << i;
+    }
+    for (const auto& [native, form] : added)
+      EXPECT_EQ(merged.Find(native, cp::Utf8ToWide(form)), full.Find(native, cp::Utf8ToWide(form)));
+  }
+}
 
 TEST(TranslationTable, EightBitAndWideSearchesMeetInBothKinds) {
   TTranslationTable ansi;
