@@ -1,5 +1,6 @@
-// Sort and Find of a million-row dictionary table against the plain way of doing the
-// same: std::sort and std::lower_bound over the full key strings with the same collator.
+// Sort and Find of a million-row dictionary table, and the sort after a batch of new
+// rows, against the plain way of doing the same: std::sort, std::lower_bound and
+// inserting at the lower bound, over the full key strings with the same collator.
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
@@ -136,7 +137,7 @@ double Seconds(std::chrono::steady_clock::duration d) { return std::chrono::dura
 struct Result {
   double table = 0, baseline = 0;
 };
-std::optional<Result> g_sort, g_find;
+std::optional<Result> g_sort, g_find, g_merge;
 
 void Report(benchmark::State& state, const Result& r) {
   state.counters["table_s"] = r.table;
@@ -201,8 +202,48 @@ void BM_Find(benchmark::State& state) {
   Report(state, r);
 }
 
+// An update merges its new rows in batches of 50 and sorts after each batch; the plain
+// way inserts each new key at its lower bound.
+void BM_MergeBatch(benchmark::State& state) {
+  constexpr int kBatch = 50;
+  Data& d = Shared();
+  if (!d.table.Sorted()) d.table.Sort();
+  const platform::Collator collator(kLocale, /*caseSensitive=*/true);
+  auto less = [&](const std::u16string& a, const std::u16string& b) { return collator.Compare(a, b) < 0; };
+  if (!std::is_sorted(d.fullKeys.begin(), d.fullKeys.end(), less)) std::sort(d.fullKeys.begin(), d.fullKeys.end(), less);
+  std::mt19937 rng(7654321);
+  Result r;
+  for (auto _ : state) {
+    std::vector<std::u16string> batch;
+    for (int i = 0; i < kBatch; ++i) {
+      const std::string form = "TScannedForm" + std::to_string(rng() % 100);
+      const std::string component = "Label" + std::to_string(i) + ".Caption";
+      const std::u16string native = cp::Utf8ToWide(Native(rng));
+      auto row = std::make_unique<TVxWideStringList>();
+      for (int c = 0; c < 4; ++c) row->Add(c == 0 ? native : std::u16string());
+      row->SetRowInfo(std::make_unique<TRowInfo>(TVxContext{form, component}));
+      d.table.AddWideRow(std::move(row));
+      batch.push_back(native + cp::Utf8ToWide(form) + cp::Utf8ToWide(component));
+    }
+    const auto t0 = std::chrono::steady_clock::now();
+    d.table.Sort();
+    const auto t1 = std::chrono::steady_clock::now();
+    r.table = Seconds(t1 - t0);
+    state.SetIterationTime(r.table);
+
+    const auto t2 = std::chrono::steady_clock::now();
+    for (const std::u16string& key : batch)
+      d.fullKeys.insert(std::lower_bound(d.fullKeys.begin(), d.fullKeys.end(), key, less), key);
+    const auto t3 = std::chrono::steady_clock::now();
+    r.baseline = Seconds(t3 - t2);
+  }
+  g_merge = r;
+  Report(state, r);
+}
+
 BENCHMARK(BM_Sort)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(BM_Find)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_MergeBatch)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 void PrintRatio(const char* name, const std::optional<Result>& r) {
   if (!r) return;
@@ -218,6 +259,7 @@ int main(int argc, char** argv) {
   benchmark::RunSpecifiedBenchmarks();
   PrintRatio("sort", g_sort);
   PrintRatio("find", g_find);
+  PrintRatio("merge of 50 rows", g_merge);
   benchmark::Shutdown();
   return 0;
 }
