@@ -2,6 +2,8 @@
 // Every file the program writes goes through here: the bytes are written to a temporary
 // file in the target's directory, flushed, and renamed over the target. A crash or a full
 // disk leaves the old file as it was.
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <string_view>
 
@@ -16,6 +18,9 @@ class AtomicFile {
 
   void Write(const void* data, std::size_t size);
   void Write(std::string_view bytes) { Write(bytes.data(), bytes.size()); }
+  // Overwrites bytes already written (a header patched at the end); the append position
+  // stays where it was.
+  void WriteAt(std::uint64_t offset, const void* data, std::size_t size);
   // Flushes and renames over the target; EInOutError naming the target on failure.
   void Commit();
   const std::string& Target() const { return target_; }
