@@ -1,8 +1,11 @@
 // The string table loaders on arbitrary input: the first byte picks the loader and the
 // column, the rest is the stream or the file. A loaded table is sorted and searched, and
-// every row must be found by its own native string, before and after sorting.
+// every row must be found by its own native string, before and after sorting and after
+// rows were added to the sorted table.
 #include <cstdint>
 #include <cstdlib>
+#include <initializer_list>
+#include <memory>
 #include <string_view>
 
 #include "editor/TranslationTable.h"
@@ -48,5 +51,20 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Search(table);
   table.Sort();
   Search(table);
+  // Rows added after the sort are sorted in.
+  if (table.RowCount() > 0) {
+    const int first = table.RowCount();
+    for (int i = 0; i < 2 && i < first; ++i) {
+      if (table.Unicode()) {
+        table.AddWideRow(std::make_unique<pd::TVxWideStringList>(
+            std::initializer_list<std::u16string_view>{table.WideCell(0, i * (first - 1)), u"added"}));
+      } else {
+        table.AddAnsiRow(std::make_unique<pd::TVxStringList>(
+            std::initializer_list<std::string_view>{table.AnsiCell(0, i * (first - 1)), "added"}));
+      }
+    }
+    table.Sort();
+    Search(table);
+  }
   return 0;
 }
