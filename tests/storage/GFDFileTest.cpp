@@ -441,6 +441,25 @@ TEST(GfdFile, DamagedFilesFailWithAMessageNamingTheFile) {
   }
 }
 
+TEST(GfdFile, EveryTruncationFails) {
+  TempDir dir;
+  for (const bool ansi : {true, false}) {
+    const std::string path = dir.File("whole.gfd");
+    testing::WriteSample(path, 3, ansi ? 1 : 0, ansi);
+    const std::string bytes = platform::ReadFileBytes(path);
+    for (std::size_t size = 0; size < bytes.size(); ++size) {
+      TVxGFDFile f;
+      EXPECT_THROW(
+          {
+            f.Attach(std::make_unique<platform::MemoryStream>(bytes.data(), size), "cut.gfd");
+            ReadEverything(f);
+          },
+          EVxError)
+          << size;
+    }
+  }
+}
+
 TEST(GfdFile, FileWithoutLocalesSaysSoWhenAskedForThem) {
   GfdBytes b(true, true);
   b.Header(3, 0);
