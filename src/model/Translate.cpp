@@ -10,7 +10,14 @@ std::string FindTranslation(TVxDictionary* dictionary, std::string_view native) 
   return dictionary->GetTranslation(native);
 }
 
+namespace {
+TTranslationObserver g_observer = nullptr;
+}
+
+void SetTranslationObserver(TTranslationObserver observer) { g_observer = observer; }
+
 std::string TranslateText(std::string_view text) {
+  if (g_observer) g_observer(text);
   TVxDictionary* d = TVxDictionaries::Instance().Default();
   if (!d || !d->Active()) return std::string(text);
   return FindTranslation(d, text);

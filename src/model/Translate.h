@@ -16,6 +16,11 @@ class TVxDictionary;
 // itself when no dictionary is registered or the default one is not open.
 std::string TranslateText(std::string_view text);
 
+// Sees every text that TranslateText is asked for: the program lists its own user-interface
+// strings this way, so that its translations can be checked for completeness.
+using TTranslationObserver = void (*)(std::string_view text);
+void SetTranslationObserver(TTranslationObserver observer);
+
 // The text through the dictionary (native when the dictionary is absent or the text empty).
 std::string FindTranslation(TVxDictionary* dictionary, std::string_view native);
 
