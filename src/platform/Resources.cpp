@@ -6,6 +6,7 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
+#include "platform/Stream.h"
 #include "platform/Strings.h"
 
 namespace pd::platform {
@@ -89,7 +90,24 @@ Resources Resources::Parse(std::string_view bytes, const std::string& name) {
 }
 
 Resources Resources::Load(const std::string& path) {
-  return Parse(ReadFileBytes(path), path);
+  // Only the trailer and the block are read: a program may be large.
+  FileStream f(path);
+  const std::uint64_t size = f.Size();
+  if (size < kTrailerSize) return {};
+  std::string trailer(kTrailerSize, '\0');
+  f.Seek(size - kTrailerSize);
+  f.ReadBuffer(trailer.data(), trailer.size());
+  if (std::memcmp(trailer.data() + 16, kTrailerMagic, 8) != 0) return {};
+  const std::uint64_t offset = Get(trailer, 0, 8), blockSize = Get(trailer, 8, 8);
+  if (offset > size - kTrailerSize || blockSize != size - kTrailerSize - offset)
+    Damaged(path, "its trailer points outside the file");
+  // The block with its trailer parses as a sidecar file would.
+  std::string tail(static_cast<std::size_t>(blockSize), '\0');
+  f.Seek(offset);
+  f.ReadBuffer(tail.data(), tail.size());
+  tail += trailer;
+  for (int i = 0; i < 8; ++i) tail[tail.size() - kTrailerSize + static_cast<std::size_t>(i)] = 0;
+  return Parse(tail, path);
 }
 
 const ResourceEntry* Resources::Find(std::string_view type, std::string_view name) const {

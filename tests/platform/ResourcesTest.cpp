@@ -86,6 +86,8 @@ TEST_F(ResourcesTest, DamagedBlocksAreRefused) {
     std::string damaged = good;
     damaged[c.at] = c.value;
     EXPECT_THROW(Resources::Parse(damaged, "damaged"), EInOutError);
+    WriteFileAtomic(program_, damaged);
+    EXPECT_THROW(Resources::Load(program_), EInOutError);
   }
   EXPECT_EQ(Resources::Parse(good, "good").Find("T", "N")->Data, "data");
   // A file that merely ends in other bytes has no block.
