@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "editor/CommandLine.h"
+#include "editor/HelpFiles.h"
 #include "editor/MenuRules.h"
 #include "editor/Settings.h"
 #include "editor/ui/AboutBox.h"
@@ -98,8 +99,9 @@ int main(int argc, char** argv) {
   pd::TSettings settings(pd::TSettings::DefaultFileName(programDirectory), programDirectory);
   settings.Load();
   report(pd::FormatText("Settings file %s", {settings.FileName()}));
-  // No help pages are shipped yet; the help commands say so.
-  pd::SetHelpFile(std::string());
+  pd::SetHelpDirectory(pd::FindHelpDirectory(programDirectory, settings.HelpEnabled));
+  report(pd::HelpDirectory().empty() ? pd::TranslateText("No help")
+                                     : pd::FormatText("Help in %s", {pd::HelpDirectory()}));
   // The dictionary that translates the program comes with the GFD reader; until then the
   // program speaks its native language.
   const bool uiDictionary = false;
@@ -111,6 +113,8 @@ int main(int argc, char** argv) {
   options.Executable = ExecutablePath(programDirectory);
   options.StartDirectory = startDirectory;
   options.UiDictionaryOpen = uiDictionary;
+  options.IsoTableFile = programDirectory + "/isotonls.txt";
+  options.ProgramDirectory = programDirectory;
   options.Report = report;
   pd::TMainForm form(settings, args, options);
   int rc = 0;

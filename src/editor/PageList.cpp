@@ -79,4 +79,15 @@ TPageList CollectPages(const TStringTable& table, const TPage* current, std::str
   return list;
 }
 
+int PageRowCount(const TStringTable& table, const TPage& page) {
+  if (const auto* system = dynamic_cast<const TSystemPage*>(&page); system && system->Category() == TSystemCategory::All)
+    return table.RowCount();
+  int count = 0;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    const auto& locations = table.RowInfo(row).LocationList();
+    if (std::any_of(locations.begin(), locations.end(), [&](const TLocation& l) { return page.Matches(l); })) ++count;
+  }
+  return count;
+}
+
 }  // namespace pd

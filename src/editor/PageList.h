@@ -30,4 +30,8 @@ struct TPageList {
 TPageList CollectPages(const TStringTable& table, const TPage* current, std::string_view baseDirectory = {},
                        const std::vector<std::unique_ptr<TPage>>& knownPages = {});
 
+// The rows that the page shows: a row belongs when one of its locations matches; the
+// system page of all rows shows every row.
+int PageRowCount(const TStringTable& table, const TPage& page);
+
 }  // namespace pd

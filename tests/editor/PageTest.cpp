@@ -164,5 +164,31 @@ TEST(PageList, CollectsEachPageOnceSortedByName) {
   EXPECT_EQ(CollectPages(table, nullptr).Entries[0].DisplayName, "/p/main");
 }
 
+TEST(PageList, RowCountOfAPage) {
+  TStringTable table;
+  auto add = [&](std::u16string_view native, std::vector<TLocation> locations) {
+    auto row = WideRowOf({native});
+    for (auto& l : locations) row->RowInfo()->AddLocation(std::move(l));
+    table.AddWideRow(std::move(row));
+  };
+  add(u"Open", {{lkForm, "/p/main.dfm", "TMainForm", "OpenButton", "Caption"},
+                {lkSource, "/p/main.pas", "", "", ""}});
+  add(u"Cancel", {{lkExecutable, "", "", "", ""}, {lkSource, "/p/main.pas", "", "", ""}});
+  add(u"Untouched", {});
+  struct Case {
+    std::unique_ptr<TPage> page;
+    int rows;
+  } cases[] = {
+      {std::make_unique<TSystemPage>(), 3},  // all rows, with locations or without
+      {std::make_unique<TSourcePage>("/p/main"), 2},  // two locations in one row count once
+      {std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings), 1},
+      {std::make_unique<TSystemPage>(TSystemCategory::ProjectStrings), 0},
+      {std::make_unique<TSourcePage>("/p/other"), 0},
+  };
+  for (const Case& c : cases) EXPECT_EQ(PageRowCount(table, *c.page), c.rows) << c.page->DisplayName();
+  TStringTable empty;
+  EXPECT_EQ(PageRowCount(empty, TSystemPage()), 0);
+}
+
 }  // namespace
 }  // namespace pd

@@ -18,14 +18,19 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "TableHelpers.h"
+#include "editor/ColumnLanguages.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "editor/TranslationTable.h"
 #include "editor/ui/UpDown.h"
+#include "model/IsoLocaleTable.h"
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPaths.h"
+#include "platform/ui/Help.h"
 
 namespace pd {
 namespace {
@@ -61,13 +66,14 @@ class MainFormTest : public ::testing::Test {
     fs::remove_all(dir_);
   }
 
-  TMainForm& Open(std::vector<std::string> args = {}) {
+  TMainForm& Open(std::vector<std::string> args = {}, const std::function<void(TMainFormOptions&)>& adjust = {}) {
     settings_ = std::make_unique<TSettings>(iniName_, dir_.string());
     settings_->Load();
     TMainFormOptions options;
     options.RegisterFileTypes = false;
     options.StartDirectory = dir_.string();
     options.Report = [this](const std::string& line) { reported_.push_back(line); };
+    if (adjust) adjust(options);
     form_ = std::make_unique<TMainForm>(*settings_, std::move(args), options);
     return *form_;
   }
@@ -670,6 +676,264 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   form.VisibleDescriptionClick();
   EXPECT_FALSE(form.State().Modified);
   EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+}
+
+TVxLanguage LanguageOf(const char* name, int primary, int codePage) {
+  TVxLanguage l;
+  l.Name = name;
+  l.PrimaryLanguage = primary;
+  l.CodePage = codePage;
+  return l;
+}
+
+// English native; German; Korean in Johab, which this system cannot convert; French,
+// which the project does not let the user edit. Rows on two source pages and the
+// resource strings.
+void OpenSmallProject(TMainForm& form, const fs::path& dir) {
+  TColumnLanguages languages;
+  languages.Add(LanguageOf("English", 9, 1252));
+  languages.Add(LanguageOf("German", 7, 1252));
+  languages.Add(LanguageOf("Korean", 0x12, 1361));
+  languages.Add(LanguageOf("French & Co", 12, 1252), false);
+  auto table = std::make_unique<TTranslationTable>();
+  auto add = [&](std::string_view native, TLocation location) {
+    auto row = testing::AnsiRowOf({native, "", "", ""});
+    row->RowInfo()->AddLocation(std::move(location));
+    table->AddAnsiRow(std::move(row));
+  };
+  add("Open", {lkForm, (dir / "main.dfm").string(), "TMainForm", "OpenButton", "Caption"});
+  add("Save", {lkSource, (dir / "files.pas").string(), "", "", ""});
+  add("Cancel", {lkExecutable, "", "", "", ""});
+  form.State().ProjectFileName = (dir / "Demo.pdp").string();
+  form.ProjectOpened(std::move(languages), std::move(table));
+}
+
+TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  QMenu* view = form.Menu("ViewMenu");
+  QMenu* nativeAnd = form.Menu("ShowNativeAndMenu");
+  ASSERT_EQ(view->actions().size(), 5 + 3);
+  ASSERT_EQ(nativeAnd->actions().size(), 1 + 3);
+  EXPECT_FALSE(nativeAnd->actions()[0]->isVisible()) << "the placeholder hides while languages are offered";
+  struct Item {
+    const char* caption;
+    bool enabled;
+  } items[] = {{"German", true}, {"Korean", true}, {"French && Co", false}};
+  for (int column = 1; column <= 3; ++column) {
+    const Item& item = items[column - 1];
+    QAction* a = view->actions()[4 + column];
+    EXPECT_EQ(a->text().toStdString(), item.caption);
+    EXPECT_EQ(a->data().toInt(), column);
+    EXPECT_EQ(a->property("helpContext").toInt(), 605);
+    EXPECT_EQ(a->statusTip().toStdString(), "If checked the language is visible");
+    EXPECT_TRUE(a->isCheckable());
+    EXPECT_TRUE(a->isChecked());
+    EXPECT_EQ(a->isEnabled(), item.enabled) << item.caption;
+    QAction* only = nativeAnd->actions()[column];
+    EXPECT_EQ(only->text().toStdString(), item.caption);
+    EXPECT_EQ(only->data().toInt(), column);
+    EXPECT_EQ(only->property("helpContext").toInt(), 6031);
+    EXPECT_EQ(only->statusTip().toStdString(), "Shows the native language and this language");
+  }
+  EXPECT_TRUE(A("ViewMenu")->isVisible());
+  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()).toLower());
+  // All, the two source pages and the resource strings.
+  EXPECT_EQ(form.PageCount(), 4);
+
+  form.CloseMenuClick();
+  EXPECT_EQ(view->actions().size(), 5);
+  ASSERT_EQ(nativeAnd->actions().size(), 1);
+  EXPECT_TRUE(nativeAnd->actions()[0]->isVisible());
+  EXPECT_EQ(form.ColumnLanguages().Count(), 0);
+  EXPECT_EQ(form.PageCount(), 0);
+}
+
+TEST_F(MainFormTest, ViewCommandsChangeTheVisibleLanguagesAndTheMenuFollows) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  QMenu* view = form.Menu("ViewMenu");
+  using V = std::vector<bool>;
+  auto visible = [&] {
+    V v;
+    for (int i = 0; i < form.ColumnLanguages().Count(); ++i) v.push_back(form.ColumnLanguages().Visible(i));
+    return v;
+  };
+  struct Case {
+    const char* action;  // triggered in this order
+    V after;
+    bool showAll, showSupported;
+  } cases[] = {
+      {"ShowNativeAnd2", {true, false, true, false}, true, true},
+      {"ViewLanguage1", {true, true, true, false}, true, true},
+      {"ShowSupportedLanguagesMenu", {true, true, false, true}, true, false},
+      {"ShowAllLanguagesMenu", {true, true, true, true}, false, true},
+      {"ViewLanguage2", {true, true, false, true}, true, false},
+      {"HideAllButNativeMenu", {true, false, false, false}, true, false},
+  };
+  for (const Case& c : cases) {
+    QAction* a = form.findChild<QAction*>(c.action);
+    ASSERT_NE(a, nullptr) << c.action;
+    a->trigger();
+    emit view->aboutToShow();
+    EXPECT_EQ(visible(), c.after) << c.action;
+    EXPECT_EQ(A("ShowAllLanguagesMenu")->isEnabled(), c.showAll) << c.action;
+    EXPECT_EQ(A("ShowSupportedLanguagesMenu")->isEnabled(), c.showSupported) << c.action;
+    for (int column = 1; column <= 3; ++column)
+      EXPECT_EQ(view->actions()[4 + column]->isChecked(), c.after[column]) << c.action << " " << column;
+  }
+}
+
+TEST_F(MainFormTest, APageWithoutRowsIsRefused) {
+  TMainForm& form = Open();
+  form.show();
+  OpenSmallProject(form, dir_);
+  TPageList list;
+  list.Entries.push_back({"files", std::make_unique<TSourcePage>((dir_ / "files").string())});
+  list.Entries.push_back({"gone", std::make_unique<TSourcePage>((dir_ / "gone").string())});
+  list.Entries.push_back({"Project Strings", std::make_unique<TSystemPage>(TSystemCategory::ProjectStrings)});
+  form.SetPages(list);
+  struct Case {
+    int index;
+    int selectedAfter;
+    bool refused;
+  } cases[] = {{1, 1, false}, {2, 0, true}, {3, 0, true}, {0, 0, false}};
+  for (const Case& c : cases) {
+    form.ShowMessage("", 0);
+    form.VisiblePage()->setCurrentIndex(c.index);
+    form.VisiblePageChange();
+    EXPECT_EQ(form.VisiblePage()->currentIndex(), c.selectedAfter) << c.index;
+    EXPECT_EQ(form.VisibleUpDown()->Position(), c.selectedAfter) << c.index;
+    EXPECT_EQ(form.PanelText(3).toStdString(), c.refused ? "No items on the page" : "") << c.index;
+  }
+  EXPECT_EQ(form.findChild<QTimer*>("ClearMessageTimer")->interval(), 3000);
+}
+
+TEST_F(MainFormTest, AMissingIsoLocaleTableIsToldAndStartGoesOn) {
+  const std::string table = (dir_ / "isotonls.txt").string();
+  Open({}, [&](TMainFormOptions& o) { o.IsoTableFile = table; });
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text, "Could not find the ISO locale to NLS locale convertion table " + table +
+                                   " \r\nYou can not open ISO coded GFD files");
+  EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
+  EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes));
+  EXPECT_EQ(IsoLocaleTableFile(), table);
+
+  ui_.Asked.clear();
+  form_.reset();
+  MakeFile("isotonls.txt");
+  Open({}, [&](TMainFormOptions& o) { o.IsoTableFile = table; });
+  EXPECT_TRUE(ui_.Asked.empty());
+  EXPECT_EQ(IsoLocaleTableFile(), table);
+  SetIsoLocaleTableFile("");
+}
+
+// The help pages that the build copies beside the program.
+const std::string kHelpPages = std::string(PD_TEST_DATA) + "/../../docs/help";
+
+class HelpTest : public MainFormTest {
+ protected:
+  void SetUp() override {
+    MainFormTest::SetUp();
+    SetHelpOpener([this](const QUrl& url) {
+      opened_.push_back(url);
+      return true;
+    });
+  }
+  void TearDown() override {
+    SetHelpOpener(nullptr);
+    SetHelpDirectory("");
+    MainFormTest::TearDown();
+  }
+  std::vector<QUrl> opened_;
+};
+
+TEST_F(HelpTest, EveryMenuItemsHelpContextIsAnAnchorOnItsPage) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  int checked = 0;
+  for (QAction* a : form.findChildren<QAction*>()) {
+    const int context = a->property("helpContext").toInt();
+    if (context == 0) continue;
+    const std::string page = kHelpPages + "/" + HelpPageForContext(context);
+    ASSERT_TRUE(platform::FileExists(page)) << page;
+    const std::string anchor = "id=\"ctx-" + std::to_string(context) + "\"";
+    EXPECT_NE(platform::ReadFileBytes(page).find(anchor), std::string::npos)
+        << a->objectName().toStdString() << " " << anchor << " on " << HelpPageForContext(context);
+    ++checked;
+  }
+  EXPECT_GT(checked, 80);
+}
+
+TEST_F(HelpTest, ContextsOpenTheirPageAtTheirAnchor) {
+  SetHelpDirectory("/opt/phrasedesk/help");
+  struct Case {
+    int context;
+    const char* url;
+  } cases[] = {
+      {0, "file:///opt/phrasedesk/help/index.html"},
+      {1, "file:///opt/phrasedesk/help/index.html#ctx-1"},
+      {101, "file:///opt/phrasedesk/help/file.html#ctx-101"},
+      {1101, "file:///opt/phrasedesk/help/file.html#ctx-1101"},
+      {3140, "file:///opt/phrasedesk/help/project.html#ctx-3140"},
+      {6031, "file:///opt/phrasedesk/help/view.html#ctx-6031"},
+      {710, "file:///opt/phrasedesk/help/tools.html#ctx-710"},
+      {802, "file:///opt/phrasedesk/help/help.html#ctx-802"},
+      {950, "file:///opt/phrasedesk/help/index.html#ctx-950"},
+  };
+  for (const Case& c : cases) EXPECT_EQ(HelpUrl(c.context).toString().toStdString(), c.url) << c.context;
+}
+
+TEST_F(HelpTest, TheHelpCommandsOpenTheBrowserOrSayThereIsNoHelp) {
+  TMainForm& form = Open();
+  form.show();
+  OpenSmallProject(form, dir_);
+  A("ContentsMenu")->trigger();
+  EXPECT_TRUE(opened_.empty());
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text, "No help is available");
+
+  SetHelpDirectory(kHelpPages);
+  A("ContentsMenu")->trigger();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].fileName().toStdString(), "index.html");
+
+  // F1 on a highlighted menu item opens that item's help.
+  QMenu* view = form.Menu("ViewMenu");
+  QMenu* nativeAnd = form.Menu("ShowNativeAndMenu");
+  struct Case {
+    QMenu* menu;
+    QAction* item;
+    const char* page;
+    const char* anchor;
+  } cases[] = {
+      {view, A("ShowSupportedLanguagesMenu"), "view.html", "ctx-602"},
+      {view, view->actions()[5], "view.html", "ctx-605"},
+      {nativeAnd, nativeAnd->actions()[1], "view.html", "ctx-6031"},
+      {form.Menu("FileMenu"), A("CloseMenu"), "file.html", "ctx-107"},
+  };
+  for (const Case& c : cases) {
+    opened_.clear();
+    c.menu->popup(QPoint(0, 0));
+    c.menu->setActiveAction(c.item);
+    QTest::keyClick(c.menu, Qt::Key_F1);
+    ASSERT_EQ(opened_.size(), 1u) << c.anchor;
+    EXPECT_EQ(opened_[0].fileName().toStdString(), c.page);
+    EXPECT_EQ(opened_[0].fragment().toStdString(), c.anchor);
+    EXPECT_FALSE(c.menu->isVisible()) << c.anchor;
+  }
+
+  // A dialog's Help button opens the dialog's help.
+  opened_.clear();
+  WhenModal([](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QWidget*>("HelpButton")->setFocus();
+    QTest::mouseClick(static_cast<QAbstractButton*>(dialog->findChild<QWidget*>("HelpButton")), Qt::LeftButton);
+    static_cast<QDialog*>(dialog)->reject();
+  });
+  form.OptionsMenuClick();
+  ASSERT_EQ(opened_.size(), 1u);
+  EXPECT_EQ(opened_[0].fragment().toStdString(), "ctx-710");
 }
 
 }  // namespace

@@ -5,9 +5,11 @@
 #include <QCloseEvent>
 #include <QComboBox>
 #include <QHBoxLayout>
+#include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
 #include <QStyle>
@@ -17,12 +19,15 @@
 #include <QVBoxLayout>
 
 #include "editor/CommandLine.h"
+#include "editor/FilePaths.h"
+#include "editor/HelpFiles.h"
 #include "editor/MenuRules.h"
 #include "editor/Page.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "editor/TranslationTable.h"
 #include "editor/ui/AboutBox.h"
 #include "editor/ui/BaseDialog.h"
 #include "editor/ui/OptionsDialog.h"
@@ -30,7 +35,9 @@
 #include "editor/ui/PageInfoForm.h"
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UpDown.h"
+#include "model/IsoLocaleTable.h"
 #include "model/Translate.h"
+#include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/FileTypes.h"
 #include "platform/ProgramPaths.h"
@@ -43,6 +50,8 @@ namespace {
 const char* const kHelpContext = "helpContext";
 const char* const kHint = "hint";
 const char* const kPending = "pending";
+const char* const kLanguageItem = "languageItem";
+constexpr int kFixedViewItems = 5;
 constexpr int kHintDuration = 3000;
 constexpr int kPanelWidth = 70;
 
@@ -95,8 +104,20 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   ApplyHints();
   if (options_.RegisterFileTypes) RegisterFileTypes();
   UpdateTitle();
+  if (!options_.IsoTableFile.empty()) {
+    if (!platform::FileExists(options_.IsoTableFile)) {
+      const char* missing =
+          "Could not find the ISO locale to NLS locale convertion table %s \r\nYou can not open ISO coded GFD files";
+      MessageFormat(missing, {options_.IsoTableFile}, mtInformation, mbYes);
+      Report(FormatText(missing, {options_.IsoTableFile}));
+    }
+    // The converter reads the table from there whether or not it exists now.
+    SetIsoLocaleTableFile(options_.IsoTableFile);
+  }
   RebuildReopenMenu();
   ResetProject();
+  auto* help = new QShortcut(QKeySequence(Qt::Key_F1), this);
+  connect(help, &QShortcut::activated, this, &TMainForm::HelpForFocus);
   if (!settings_.DefaultDirectory.empty() && !platform::SetCurrentDirectory(settings_.DefaultDirectory))
     Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
   SetToolVisible("LanguageButton", options_.UiDictionaryOpen);
@@ -120,6 +141,7 @@ QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption, 
   a->setObjectName(name);
   a->setParent(this);  // found by name like every item
   a->setProperty(kHelpContext, helpContext);
+  menu->installEventFilter(this);
   if (hint && *hint) {
     a->setProperty(kHint, hint);
     a->setStatusTip(Tr(hint));
@@ -272,15 +294,18 @@ void TMainForm::CreateMenus() {
 
   QMenu* view = AddMenu(nullptr, "ViewMenu", "&View", "", 600);
   connect(view, &QMenu::aboutToShow, this, &TMainForm::ViewMenuClick);
-  AddItem(view, "ShowAllLanguagesMenu", "Show &All Languages", "", "Sets all languages visible", 601, false);
-  AddItem(view, "ShowSupportedLanguagesMenu", "Show &Supported Languages", "",
-          "Sets all supported languages visible. This means the languages that can be edit on the current OS", 602,
-          false);
+  connect(AddItem(view, "ShowAllLanguagesMenu", "Show &All Languages", "", "Sets all languages visible", 601, true),
+          &QAction::triggered, this, &TMainForm::ShowAllLanguagesMenuClick);
+  connect(AddItem(view, "ShowSupportedLanguagesMenu", "Show &Supported Languages", "",
+                  "Sets all supported languages visible. This means the languages that can be edit on the current OS",
+                  602, true),
+          &QAction::triggered, this, &TMainForm::ShowSupportedLanguagesMenuClick);
   QMenu* nativeAnd =
       AddMenu(view, "ShowNativeAndMenu", "Show &Native and", "Shows the native language and one other language", 603);
   nativeAnd->addAction(QString())->setEnabled(false);  // the placeholder it always keeps
-  AddItem(view, "HideAllButNativeMenu", "&Hide All But Native", "", "Hides all languages but the native one", 604,
-          false);
+  connect(AddItem(view, "HideAllButNativeMenu", "&Hide All But Native", "", "Hides all languages but the native one",
+                  604, true),
+          &QAction::triggered, this, &TMainForm::HideAllButNativeMenuClick);
   view->addSeparator();  // the fifth fixed item; the languages follow
 
   QMenu* tools = AddMenu(nullptr, "ToolsMenu", "&Tools", "", 700);
@@ -498,20 +523,9 @@ void TMainForm::ResetProject() {
     SetToolVisible(name, false);
   for (const char* name : {"EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu"})
     SetVisible(Action(name), false);
-  if (QMenu* view = Menu("ViewMenu")) {
-    const QList<QAction*> items = view->actions();
-    for (qsizetype i = 5; i < items.size(); ++i) {
-      view->removeAction(items[i]);
-      items[i]->deleteLater();
-    }
-  }
-  if (QMenu* nativeAnd = Menu("ShowNativeAndMenu")) {
-    const QList<QAction*> items = nativeAnd->actions();
-    for (qsizetype i = 1; i < items.size(); ++i) {
-      nativeAnd->removeAction(items[i]);
-      items[i]->deleteLater();
-    }
-  }
+  RemoveLanguageItems();
+  columns_.Clear();
+  table_.reset();
   QFont gridFont(QStringLiteral("Arial"), 10);
   grid_->setFont(gridFont);
   projectOptions_.ChangeKeyboardLayout = true;
@@ -522,6 +536,7 @@ void TMainForm::ResetProject() {
 void TMainForm::UpdateCommands() {
   FileMenuClick();
   ProjectMenuClick();
+  ViewMenuClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -600,9 +615,111 @@ void TMainForm::ProjectMenuClick() {
 }
 
 void TMainForm::ViewMenuClick() {
-  // The language columns come with the grid; until then there is nothing to show or hide.
   QMenu* nativeAnd = Menu("ShowNativeAndMenu");
   Action("ShowNativeAndMenu")->setEnabled(nativeAnd && nativeAnd->actions().size() > 1);
+  SetEnabledByRule(Action("ShowAllLanguagesMenu"), columns_.CanShowAll());
+  SetEnabledByRule(Action("ShowSupportedLanguagesMenu"), columns_.CanShowSupported());
+  if (QMenu* view = Menu("ViewMenu"))
+    for (QAction* a : view->actions())
+      if (a->property(kLanguageItem).toBool()) {
+        const int column = a->data().toInt();
+        if (column < columns_.Count()) a->setChecked(columns_.Visible(column));
+      }
+}
+
+void TMainForm::RemoveLanguageItems() {
+  // The View menu keeps its fixed items, Show Native and its placeholder.
+  if (QMenu* view = Menu("ViewMenu")) {
+    const QList<QAction*> items = view->actions();
+    for (qsizetype i = kFixedViewItems; i < items.size(); ++i) {
+      view->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+  }
+  if (QMenu* nativeAnd = Menu("ShowNativeAndMenu")) {
+    const QList<QAction*> items = nativeAnd->actions();
+    for (qsizetype i = 1; i < items.size(); ++i) {
+      nativeAnd->removeAction(items[i]);
+      items[i]->deleteLater();
+    }
+    if (!items.isEmpty()) items[0]->setVisible(true);
+  }
+}
+
+void TMainForm::AddLanguageItems() {
+  RemoveLanguageItems();
+  QMenu* view = Menu("ViewMenu");
+  QMenu* nativeAnd = Menu("ShowNativeAndMenu");
+  for (int column = 1; column < columns_.Count(); ++column) {
+    const QString caption = EscapeAmpersands(TranslateText(columns_.Language(column).Name));
+    auto* item = new QAction(caption, view);
+    item->setObjectName(QStringLiteral("ViewLanguage%1").arg(column));
+    item->setProperty(kLanguageItem, true);
+    item->setProperty(kHelpContext, 605);
+    item->setProperty(kHint, "If checked the language is visible");
+    item->setStatusTip(Tr("If checked the language is visible"));
+    item->setData(column);
+    item->setCheckable(true);
+    item->setChecked(columns_.Visible(column));
+    item->setEnabled(columns_.Enabled(column));
+    connect(item, &QAction::triggered, this, [this, column] { LanguageItemClick(column); });
+    view->addAction(item);
+
+    auto* only = new QAction(caption, nativeAnd);
+    only->setObjectName(QStringLiteral("ShowNativeAnd%1").arg(column));
+    only->setProperty(kHelpContext, 6031);
+    only->setProperty(kHint, "Shows the native language and this language");
+    only->setStatusTip(Tr("Shows the native language and this language"));
+    only->setData(column);
+    connect(only, &QAction::triggered, this, [this, column] { ShowNativeAndClick(column); });
+    nativeAnd->addAction(only);
+  }
+  // The placeholder stands in only while there is no language to offer.
+  if (nativeAnd->actions().size() > 1) nativeAnd->actions()[0]->setVisible(false);
+}
+
+void TMainForm::ColumnsChanged() {
+  // The grid commits its editor and keeps its position once it exists; now it repaints.
+  grid_->update();
+  ViewMenuClick();
+}
+
+void TMainForm::ShowAllLanguagesMenuClick() {
+  columns_.ShowAll();
+  ColumnsChanged();
+}
+
+void TMainForm::ShowSupportedLanguagesMenuClick() {
+  columns_.ShowSupported();
+  ColumnsChanged();
+}
+
+void TMainForm::ShowNativeAndClick(int column) {
+  if (column <= 0 || column >= columns_.Count()) return;
+  columns_.ShowNativeAnd(column);
+  ColumnsChanged();
+}
+
+void TMainForm::HideAllButNativeMenuClick() {
+  columns_.HideAllButNative();
+  ColumnsChanged();
+}
+
+void TMainForm::LanguageItemClick(int column) {
+  if (column <= 0 || column >= columns_.Count()) return;
+  columns_.Toggle(column);
+  ColumnsChanged();
+}
+
+void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table) {
+  columns_ = std::move(languages);
+  table_ = std::move(table);
+  state_.Opened = true;
+  AddLanguageItems();
+  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  if (table_) SetPages(CollectPages(*table_, nullptr, base));
+  ShowProjectControls();
+  UpdateTitle();
 }
 
 void TMainForm::CloseMenuClick() {
@@ -643,6 +760,28 @@ bool TMainForm::event(QEvent* event) {
     return true;
   }
   return QMainWindow::event(event);
+}
+
+bool TMainForm::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_F1)
+    if (auto* menu = qobject_cast<QMenu*>(watched)) {
+      const QAction* item = menu->activeAction();
+      int context = item ? item->property(kHelpContext).toInt() : 0;
+      if (context == 0) context = menu->menuAction()->property(kHelpContext).toInt();
+      // The menus close first, so that the browser is not hidden behind them.
+      for (int open = 0; open < 8 && QApplication::activePopupWidget(); ++open) QApplication::activePopupWidget()->close();
+      menu->close();
+      ShowHelpContext(context);
+      return true;
+    }
+  return QMainWindow::eventFilter(watched, event);
+}
+
+void TMainForm::HelpForFocus() {
+  int context = 0;
+  for (const QWidget* w = QApplication::focusWidget(); w && context == 0; w = w->parentWidget())
+    context = w->property(kHelpContext).toInt();
+  ShowHelpContext(context);
 }
 
 void TMainForm::showEvent(QShowEvent* event) {
@@ -702,6 +841,9 @@ void TMainForm::OptionsMenuClick() {
   dialog.Apply(settings_);
   if (settings_.DefaultDirectory != oldDirectory) platform::SetCurrentDirectory(settings_.DefaultDirectory);
   ApplyHints();
+  SetHelpDirectory(FindHelpDirectory(
+      options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory,
+      settings_.HelpEnabled));
   settings_.SaveOptions();
   try {
     settings_.Flush();
@@ -761,8 +903,8 @@ void TMainForm::VisiblePageChange() {
     const std::unique_ptr<TPage> copy = selected->Clone();
     if (pageInfo_->isVisible())
       if (const auto* source = dynamic_cast<const TSourcePage*>(copy.get())) pageInfo_->ShowPage(*source);
-    if (PageFilter && !PageFilter(*copy)) {
-      if (!pages_.empty()) PageFilter(*pages_.front());
+    if (!PageHasRows(*copy)) {
+      if (PageFilter && !pages_.empty()) PageFilter(*pages_.front());
       visiblePage_->setCurrentIndex(0);
       QApplication::beep();
       ShowMessage("No items on the page", kHintDuration);
@@ -770,6 +912,11 @@ void TMainForm::VisiblePageChange() {
   }
   visibleUpDown_->SetPosition(visiblePage_->currentIndex());
   UpdateDescriptionButton();
+}
+
+bool TMainForm::PageHasRows(const TPage& page) const {
+  if (PageFilter) return PageFilter(page);
+  return !table_ || PageRowCount(*table_, page) > 0;
 }
 
 void TMainForm::VisibleUpDownClick() {

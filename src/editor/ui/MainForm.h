@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "editor/ColumnLanguages.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
 
@@ -24,6 +25,7 @@ class TUpDown;
 class TPage;
 class TPageInfoForm;
 struct TPageList;
+class TTranslationTable;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -34,6 +36,10 @@ struct TMainFormOptions {
   std::string StartDirectory;
   // The dictionary that translates the program is open (the language button shows).
   bool UiDictionaryOpen = false;
+  // The ISO locale table that start looks for; empty: not looked for.
+  std::string IsoTableFile;
+  // Where help is looked up again when the options change; empty: the executable's.
+  std::string ProgramDirectory;
   // What the start and the command line did, one line each (the batch run prints them).
   std::function<void(const std::string&)> Report;
 };
@@ -66,9 +72,17 @@ class TMainForm : public QMainWindow {
   // The command line was refused with a warning.
   bool CommandLineRefused() const { return commandLineRefused_; }
 
+  // What opening a project hands the window: the language columns and the rows. The
+  // state's fields are set before; the View menu gets its language items, the page
+  // selector the pages of the rows.
+  void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
+  const TColumnLanguages& ColumnLanguages() const { return columns_; }
+  const TTranslationTable* Table() const { return table_.get(); }
+
   // The Save command; until projects can be saved the window says so and stays modified.
   std::function<void()> SaveCommand;
-  // The grid's answer to a page filter: false when the page has no rows.
+  // The grid's answer to a page filter: false when the page has no rows. Without it the
+  // rows of the table are counted.
   std::function<bool(const TPage&)> PageFilter;
 
   QAction* Action(const QString& name) const;
@@ -99,6 +113,11 @@ class TMainForm : public QMainWindow {
   void AboutMenuClick();
   void ContentsMenuClick();
   void VisiblePageChange();
+  void ShowAllLanguagesMenuClick();
+  void ShowSupportedLanguagesMenuClick();
+  void ShowNativeAndClick(int column);
+  void HideAllButNativeMenuClick();
+  void LanguageItemClick(int column);
   void VisibleUpDownClick();
   void VisibleDescriptionClick();
   // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
@@ -109,6 +128,8 @@ class TMainForm : public QMainWindow {
 
  protected:
   bool event(QEvent* event) override;
+  // F1 on an open menu shows the help of its highlighted item.
+  bool eventFilter(QObject* watched, QEvent* event) override;
   void closeEvent(QCloseEvent* event) override;
   void showEvent(QShowEvent* event) override;
   void changeEvent(QEvent* event) override;
@@ -129,6 +150,13 @@ class TMainForm : public QMainWindow {
   void RegisterFileTypes();
   void Report(const std::string& line);
   void UpdateDescriptionButton();
+  void RemoveLanguageItems();
+  void AddLanguageItems();
+  // After a View command: the grid repaints and the menu shows the new state.
+  void ColumnsChanged();
+  bool PageHasRows(const TPage& page) const;
+  // F1 outside a menu: the help of the focused control or of what holds it.
+  void HelpForFocus();
   // A command the program cannot do yet says so.
   void SayNotYet(const char* what);
   // A tool panel's widget shows and hides through its action in the panel.
@@ -139,6 +167,8 @@ class TMainForm : public QMainWindow {
   TMainFormOptions options_;
   ProjectState state_;
   TProjectOptions projectOptions_;
+  TColumnLanguages columns_;
+  std::unique_ptr<TTranslationTable> table_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
