@@ -2,6 +2,8 @@
 
 #include <filesystem>
 
+#include "model/Translate.h"
+
 namespace pd {
 
 std::string ExpandFileName(const std::string& name, const std::string& directory) {
@@ -34,7 +36,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
       continue;
     }
     if (arg.size() == 1) {
-      cl.Warning = "Invalid command line parameter %s";
+      cl.Warning = UiText("Invalid command line parameter %s");
       cl.WarningArgument = arg;
       break;
     }
@@ -51,7 +53,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
         }
         break;
       default:
-        cl.Warning = "Invalid command line option %s";
+        cl.Warning = UiText("Invalid command line option %s");
         cl.WarningArgument = std::string(1, static_cast<char>(arg[1] >= 'a' && arg[1] <= 'z' ? arg[1] - 32 : arg[1]));
         break;
     }

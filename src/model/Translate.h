@@ -21,6 +21,10 @@ std::string TranslateText(std::string_view text);
 using TTranslationObserver = void (*)(std::string_view text);
 void SetTranslationObserver(TTranslationObserver observer);
 
+// Marks a literal of the user interface that is kept in a variable and translated where it
+// is shown, so that the program's list of its own texts finds it.
+constexpr const char* UiText(const char* text) { return text; }
+
 // The text through the dictionary (native when the dictionary is absent or the text empty).
 std::string FindTranslation(TVxDictionary* dictionary, std::string_view native);
 
