@@ -24,6 +24,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/BatchUserInterface.h"
+#include "platform/ui/ExitAfterFirstPaint.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/QtUserInterface.h"
 
@@ -135,6 +136,7 @@ int main(int argc, char** argv) {
       }
       splash->close();
     }
+    pd::TExitAfterFirstPaint::WatchIfAsked(&form);
     form.show();
     rc = app.exec();
   }
