@@ -4,9 +4,6 @@
 #include <unistd.h>
 
 #include <QApplication>
-#include <QElapsedTimer>
-#include <QEventLoop>
-#include <QTimer>
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
@@ -36,8 +33,6 @@ bool HasEnv(const char* name) {
 }
 
 std::string ExecutablePath(const std::string& programDirectory) { return programDirectory + "/pdesk"; }
-
-constexpr int kSplashMs = 600;
 
 }  // namespace
 
@@ -87,8 +82,6 @@ int main(int argc, char** argv) {
   };
   if (batch) report(pd::ApplicationTitle() + " " + PD_VERSION + ", " + pd::TranslateText("batch run"));
 
-  QElapsedTimer started;
-  started.start();
   std::unique_ptr<pd::TSplashForm> splash;
   if (!batch) {
     splash = std::make_unique<pd::TSplashForm>();
@@ -126,16 +119,9 @@ int main(int argc, char** argv) {
     if (batchUi.ErrorShown()) rc = 1;
     report(pd::FormatText("Done (exit status %d)", {rc}));
   } else {
-    // The splash stays long enough to be read, and goes before the window shows.
-    if (splash) {
-      const qint64 left = kSplashMs - started.elapsed();
-      if (left > 0) {
-        QEventLoop wait;
-        QTimer::singleShot(int(left), &wait, &QEventLoop::quit);
-        wait.exec();
-      }
-      splash->close();
-    }
+    // The splash covers the start's work and goes when the window is ready; holding it
+    // for a minimum time would only delay every start.
+    if (splash) splash->close();
     pd::TExitAfterFirstPaint::WatchIfAsked(&form);
     form.show();
     rc = app.exec();

@@ -50,6 +50,7 @@ namespace {
 const char* const kHelpContext = "helpContext";
 const char* const kHint = "hint";
 const char* const kPending = "pending";
+const char* const kIcon = "standardIcon";
 const char* const kLanguageItem = "languageItem";
 constexpr int kFixedViewItems = 5;
 constexpr int kHintDuration = 3000;
@@ -121,6 +122,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   if (!settings_.DefaultDirectory.empty() && !platform::SetCurrentDirectory(settings_.DefaultDirectory))
     Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
   SetToolVisible("LanguageButton", options_.UiDictionaryOpen);
+  SetToolVisible("OpenButton", true);
 }
 
 TMainForm::~TMainForm() {
@@ -340,7 +342,9 @@ QToolButton* TMainForm::AddToolButton(const char* name, const char* hint, QActio
   auto* button = new QToolButton(this);
   button->setObjectName(name);
   button->setProperty(kHint, hint);
-  button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(icon)));
+  // The icon is looked up when the button first shows: most buttons start hidden, and
+  // each look-up searches the icon themes.
+  button->setProperty(kIcon, icon);
   button->setAutoRaise(true);
   if (action) connect(button, &QToolButton::clicked, action, &QAction::trigger);
   button->setProperty("command", QVariant::fromValue(static_cast<QObject*>(action)));
@@ -458,7 +462,12 @@ void TMainForm::RegisterFileTypes() {
 
 void TMainForm::SetToolVisible(const char* name, bool visible) {
   for (auto& [widget, action] : toolActions_)
-    if (widget->objectName() == QLatin1String(name)) action->setVisible(visible);
+    if (widget->objectName() == QLatin1String(name)) {
+      action->setVisible(visible);
+      auto* button = qobject_cast<QToolButton*>(widget);
+      if (visible && button && button->icon().isNull() && button->property(kIcon).isValid())
+        button->setIcon(style()->standardIcon(static_cast<QStyle::StandardPixmap>(button->property(kIcon).toInt())));
+    }
   // The page selector takes the panel's free width; without it the spacer keeps the
   // language button at the right edge. The separator goes with the buttons it separates.
   if (QLatin1String(name) == QLatin1String("PageSelector")) SetToolVisible("ToolSpacer", !visible);
