@@ -1,5 +1,11 @@
 # Lists the texts of the user interface and checks a translation table against them.
-execute_process(COMMAND ${LISTER} --sources ${SOURCES} OUTPUT_FILE ${LIST} RESULT_VARIABLE listed)
+# Directories come separated by "|", which survives the command line.
+string(REPLACE "|" ";" SOURCES "${SOURCES}")
+set(args "")
+foreach(dir IN LISTS SOURCES)
+  list(APPEND args --sources ${dir})
+endforeach()
+execute_process(COMMAND ${LISTER} ${args} OUTPUT_FILE ${LIST} RESULT_VARIABLE listed)
 if(NOT listed EQUAL 0)
   message(FATAL_ERROR "listing the user interface texts failed: ${listed}")
 endif()

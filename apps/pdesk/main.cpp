@@ -19,10 +19,13 @@
 #include "editor/ui/MainForm.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "storage/BinaryDictionary.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/BatchUserInterface.h"
 #include "platform/ui/ExitAfterFirstPaint.h"
 #include "platform/ui/Help.h"
+#include "platform/ui/KeyNameTranslator.h"
 #include "platform/ui/QtUserInterface.h"
 
 namespace {
@@ -71,6 +74,8 @@ int main(int argc, char** argv) {
 
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Phrasedesk"));
+  pd::TKeyNameTranslator keyNames;
+  QCoreApplication::installTranslator(&keyNames);
   app.setApplicationVersion(QStringLiteral(PD_VERSION));
 
   pd::TBatchUserInterface batchUi;
@@ -96,17 +101,34 @@ int main(int argc, char** argv) {
   pd::SetHelpDirectory(pd::FindHelpDirectory(programDirectory, settings.HelpEnabled));
   report(pd::HelpDirectory().empty() ? pd::TranslateText("No help")
                                      : pd::FormatText("Help in %s", {pd::HelpDirectory()}));
-  // The dictionary that translates the program comes with the GFD reader; until then the
-  // program speaks its native language.
-  const bool uiDictionary = false;
-  report(pd::TranslateText(pd::platform::FileExists(programDirectory + "/pdesk.gfd")
-                               ? "pdesk.gfd is not read yet; the user interface stays in its native language"
-                               : "No pdesk.gfd; the user interface stays in its native language"));
+  // The dictionary that translates the program; a stored language it cannot open in gives
+  // way to the user's default.
+  pd::TVxBinaryDictionary uiDictionary("UiDictionary");
+  uiDictionary.SetCheckLevel(pd::vxclNone);  // the texts are UTF-8: every language shows
+  const std::string uiFile = programDirectory + "/pdesk.gfd";
+  if (pd::platform::FileExists(uiFile)) {
+    uiDictionary.SetFileName(uiFile);
+    uiDictionary.SetLanguage(settings.Language);
+    try {
+      uiDictionary.Open();
+    } catch (const pd::EVxError&) {
+      uiDictionary.SetLanguage(-1);
+      try {
+        uiDictionary.Open();
+      } catch (const pd::EVxError& e) {
+        report(e.what());
+      }
+    }
+  }
+  if (uiDictionary.Active())
+    report(pd::FormatText("User interface in %s", {pd::TranslateText(uiDictionary.SelectedLanguage().Name)}));
+  else
+    report(pd::TranslateText("No pdesk.gfd; the user interface stays in its native language"));
 
   pd::TMainFormOptions options;
   options.Executable = ExecutablePath(programDirectory);
   options.StartDirectory = startDirectory;
-  options.UiDictionaryOpen = uiDictionary;
+  options.UiDictionary = &uiDictionary;
   options.IsoTableFile = programDirectory + "/isotonls.txt";
   options.ProgramDirectory = programDirectory;
   options.Report = report;

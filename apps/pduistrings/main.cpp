@@ -130,6 +130,7 @@ int main(int argc, char** argv) {
   QApplication app(argc, argv);
   pd::SetTranslationObserver(Observe);
   BuildEveryWindow();
+  for (const char* name : pd::kKeyNames) Observe(name);
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--sources") ScanSources(argv[i + 1]);
   pd::SetTranslationObserver(nullptr);

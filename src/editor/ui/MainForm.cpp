@@ -34,7 +34,9 @@
 #include "editor/ui/PageDialog.h"
 #include "editor/ui/PageInfoForm.h"
 #include "editor/ui/ProjectOptionsDialog.h"
+#include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "model/Dictionary.h"
 #include "model/IsoLocaleTable.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
@@ -49,6 +51,7 @@ namespace {
 
 const char* const kHelpContext = "helpContext";
 const char* const kHint = "hint";
+const char* const kCaption = "caption";
 const char* const kPending = "pending";
 const char* const kIcon = "standardIcon";
 const char* const kLanguageItem = "languageItem";
@@ -107,8 +110,8 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   UpdateTitle();
   if (!options_.IsoTableFile.empty()) {
     if (!platform::FileExists(options_.IsoTableFile)) {
-      const char* missing =
-          "Could not find the ISO locale to NLS locale convertion table %s \r\nYou can not open ISO coded GFD files";
+      const char* missing = UiText(
+          "Could not find the ISO locale to NLS locale convertion table %s \r\nYou can not open ISO coded GFD files");
       MessageFormat(missing, {options_.IsoTableFile}, mtInformation, mbYes);
       Report(FormatText(missing, {options_.IsoTableFile}));
     }
@@ -121,12 +124,51 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   connect(help, &QShortcut::activated, this, &TMainForm::HelpForFocus);
   if (!settings_.DefaultDirectory.empty() && !platform::SetCurrentDirectory(settings_.DefaultDirectory))
     Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
-  SetToolVisible("LanguageButton", options_.UiDictionaryOpen);
+  const bool uiDictionaryOpen = options_.UiDictionary && options_.UiDictionary->Active();
+  SetToolVisible("LanguageButton", uiDictionaryOpen);
+  if (uiDictionaryOpen) options_.UiDictionary->OnLanguageChange = [this](TVxDictionary&) { Retranslate(); };
   SetToolVisible("OpenButton", true);
 }
 
 TMainForm::~TMainForm() {
+  if (options_.UiDictionary) options_.UiDictionary->OnLanguageChange = nullptr;
   if (ApplicationMainWindow() == this) SetApplicationMainWindow(nullptr);
+}
+
+void TMainForm::SwitchUiLanguage(int index) {
+  TVxDictionary* d = options_.UiDictionary;
+  if (!d || !d->Active()) return;
+  try {
+    d->SetLanguage(index);  // its change event retranslates the window
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+  }
+}
+
+void TMainForm::LanguageButtonClick() {
+  TVxDictionary* d = options_.UiDictionary;
+  if (!d || !d->Active()) return;
+  const int chosen = ChooseUiLanguage(*d, d->SelectedLanguageIndex(), this);
+  if (chosen < 0 || chosen == d->SelectedLanguageIndex()) return;
+  settings_.Language = chosen;
+  SwitchUiLanguage(chosen);
+}
+
+void TMainForm::Retranslate() {
+  for (QAction* a : findChildren<QAction*>()) {
+    const QVariant caption = a->property(kCaption);
+    if (caption.isValid()) a->setText(Tr(caption.toString().toStdString().c_str()));
+    const QVariant hint = a->property(kHint);
+    if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
+  }
+  ApplyHints();
+  if (state_.Modified) panels_[1]->setText(Tr("Modified"));
+  if (state_.Opened) {
+    AddLanguageItems();
+    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+    if (table_) SetPages(CollectPages(*table_, nullptr, base));
+  }
+  UpdateTitle();
 }
 
 QAction* TMainForm::Action(const QString& name) const { return findChild<QAction*>(name); }
@@ -141,6 +183,7 @@ QMenu* TMainForm::AddMenu(QMenu* parent, const char* name, const char* caption, 
   if (parent) parent->addMenu(menu);
   QAction* a = menu->menuAction();
   a->setObjectName(name);
+  a->setProperty(kCaption, caption);
   a->setParent(this);  // found by name like every item
   a->setProperty(kHelpContext, helpContext);
   menu->installEventFilter(this);
@@ -155,6 +198,7 @@ QAction* TMainForm::AddItem(QMenu* menu, const char* name, const char* caption, 
                             const char* hint, int helpContext, bool built) {
   auto* a = new QAction(Tr(caption), this);
   a->setObjectName(name);
+  a->setProperty(kCaption, caption);
   if (shortcut && *shortcut) a->setShortcut(QKeySequence(QString::fromLatin1(shortcut)));
   a->setProperty(kHelpContext, helpContext);
   a->setProperty(kHint, hint);
@@ -412,6 +456,7 @@ void TMainForm::CreateToolPanel() {
   add(spacer);
   QToolButton* language =
       AddToolButton("LanguageButton", "Select the active language of Phrasedesk", nullptr, QStyle::SP_DesktopIcon);
+  connect(language, &QToolButton::clicked, this, &TMainForm::LanguageButtonClick);
   add(language);
 }
 
@@ -844,10 +889,12 @@ void TMainForm::ProcessCommandLine() {
 }
 
 void TMainForm::OptionsMenuClick() {
-  TOptionsDialog dialog(settings_, this);
+  TOptionsDialog dialog(settings_, options_.UiDictionary, this);
   if (dialog.exec() != QDialog::Accepted) return;
   const std::string oldDirectory = settings_.DefaultDirectory;
+  const int oldLanguage = settings_.Language;
   dialog.Apply(settings_);
+  if (settings_.Language != oldLanguage) SwitchUiLanguage(settings_.Language);
   if (settings_.DefaultDirectory != oldDirectory) platform::SetCurrentDirectory(settings_.DefaultDirectory);
   ApplyHints();
   SetHelpDirectory(FindHelpDirectory(

@@ -20,6 +20,8 @@ class QToolButton;
 
 namespace pd {
 
+class TVxDictionary;
+
 class TSettings;
 class TUpDown;
 class TPage;
@@ -34,8 +36,9 @@ struct TMainFormOptions {
   std::string DataDirectory;  // empty: the user's
   // Relative names on the command line resolve against this directory.
   std::string StartDirectory;
-  // The dictionary that translates the program is open (the language button shows).
-  bool UiDictionaryOpen = false;
+  // The dictionary that translates the program (the language button shows while it is
+  // open); its language change retranslates the window.
+  TVxDictionary* UiDictionary = nullptr;
   // The ISO locale table that start looks for; empty: not looked for.
   std::string IsoTableFile;
   // Where help is looked up again when the options change; empty: the executable's.
@@ -120,6 +123,9 @@ class TMainForm : public QMainWindow {
   void LanguageItemClick(int column);
   void VisibleUpDownClick();
   void VisibleDescriptionClick();
+  void LanguageButtonClick();
+  // Every caption, hint and message of the window again through the dictionary.
+  void Retranslate();
   // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
   void UpdateCommands();
   // The opened state's menus and buttons (what opening a project shows).
@@ -159,6 +165,7 @@ class TMainForm : public QMainWindow {
   void HelpForFocus();
   // A command the program cannot do yet says so.
   void SayNotYet(const char* what);
+  void SwitchUiLanguage(int index);
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 

@@ -10,11 +10,14 @@
 #include <QVBoxLayout>
 
 #include "editor/Settings.h"
+#include "editor/ui/UiLanguageDialog.h"
+#include "model/Dictionary.h"
 #include "platform/Strings.h"
 
 namespace pd {
 
-TOptionsDialog::TOptionsDialog(const TSettings& settings, QWidget* parent) : TBaseDialog("Options", 710, parent) {
+TOptionsDialog::TOptionsDialog(const TSettings& settings, TVxDictionary* uiDictionary, QWidget* parent)
+    : TBaseDialog("Options", 710, parent) {
   setObjectName("OptionsDialog");
   auto* form = new QFormLayout;
   form->setFieldGrowthPolicy(QFormLayout::ExpandingFieldsGrow);
@@ -22,9 +25,16 @@ TOptionsDialog::TOptionsDialog(const TSettings& settings, QWidget* parent) : TBa
   language_ = new QComboBox(this);
   language_->setObjectName("LanguageCombo");
   language_->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-  // The languages of the dictionary that translates the program; none is open yet.
+  // "Default" follows the user's locale; then the languages of the dictionary that
+  // translates the program, each in its own name.
   language_->addItem(Tr("Default"), -1);
-  language_->setCurrentIndex(0);
+  if (uiDictionary && uiDictionary->Active()) {
+    const auto languages = uiDictionary->GetLanguages();
+    for (int i = 0; i < static_cast<int>(languages.size()); ++i)
+      language_->addItem(QString::fromStdString(UiLanguageName(*languages[static_cast<size_t>(i)])), i);
+  }
+  const int current = language_->findData(settings.Language);
+  language_->setCurrentIndex(current < 0 ? 0 : current);
   auto* languageLabel = new QLabel(Tr("User interface &language:"), this);
   languageLabel->setBuddy(language_);
   form->addRow(languageLabel, language_);

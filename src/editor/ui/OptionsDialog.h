@@ -9,11 +9,13 @@ class QComboBox;
 namespace pd {
 
 class TSettings;
+class TVxDictionary;
 
 class TOptionsDialog : public TBaseDialog {
   Q_OBJECT
  public:
-  TOptionsDialog(const TSettings& settings, QWidget* parent = nullptr);
+  // uiDictionary: the dictionary that translates the program, whose languages are offered.
+  explicit TOptionsDialog(const TSettings& settings, TVxDictionary* uiDictionary = nullptr, QWidget* parent = nullptr);
 
   // What OK takes into the settings; the caller writes them.
   void Apply(TSettings& settings) const;

@@ -7,6 +7,7 @@ target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInfoForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectOptionsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/UiLanguageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/UpDown.cpp)
 set_source_files_properties(${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
   PROPERTIES COMPILE_DEFINITIONS PD_VERSION="${PROJECT_VERSION}")
