@@ -219,22 +219,11 @@ void TVxDictionary::SetLanguage(int index) {
   Changed(true, resolvedLocale_ != before);
 }
 
-void TVxDictionary::SetPrimaryLanguage(int primary) {
-  const LCID requested = platform::MakeLangId(primary, SubLanguage());
-  if (!active_) {
-    requestedLocale_ = requested;
-    return;
-  }
-  if (requested == requestedLocale_) return;
-  requestedLocale_ = requested;
-  const int before = selectedIndex_;
-  SelectLocale(requested);
-  if (binding_ == vxbiLanguageToLocale) SelectLanguageOfLocale();
-  Changed(selectedIndex_ != before, true);
-}
+void TVxDictionary::SetPrimaryLanguage(int primary) { SetRequestedLocale(platform::MakeLangId(primary, SubLanguage())); }
 
-void TVxDictionary::SetSubLanguage(int sub) {
-  const LCID requested = platform::MakeLangId(PrimaryLanguage(), sub);
+void TVxDictionary::SetSubLanguage(int sub) { SetRequestedLocale(platform::MakeLangId(PrimaryLanguage(), sub)); }
+
+void TVxDictionary::SetRequestedLocale(LCID requested) {
   if (!active_) {
     requestedLocale_ = requested;
     return;

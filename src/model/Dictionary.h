@@ -157,6 +157,8 @@ class TVxDictionary {
   // The language for Binding vxbiLanguageToLocale: the match of the resolved locale, else
   // the first supported one.
   void SelectLanguageOfLocale();
+  // The locale that PrimaryLanguage and SubLanguage request; selected at once while open.
+  void SetRequestedLocale(LCID requested);
 
  private:
   std::string name_;

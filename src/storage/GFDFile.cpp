@@ -496,19 +496,8 @@ void TVxGFDFile::ReadRow(int language, int codePage, TVxTranslation& row) {
   Guard([&] {
     SetPlace(TPlace::Row, rowsRead_);
     if (rowsRead_ >= RowCount()) Fail("No more translation records");
-    const int acp = platform::CP_ACP;
     row.Native = ReadIn(nativeCodePage_, codePage);
-    row.Context1.clear();
-    row.Context2.clear();
-    switch (ContextKind()) {
-      case 1:
-        row.Context1 = ReadIn(acp, codePage);
-        row.Context2 = ReadIn(acp, codePage);
-        break;
-      case 2: row.Context2 = ReadIn(acp, codePage); break;
-      case 3: row.Context1 = ReadIn(acp, codePage); break;
-      default: break;
-    }
+    ReadContext(row.Context1, row.Context2, [&](int source) { return ReadIn(source, codePage); });
     row.Translation.clear();
     for (int i = 1; i < count; ++i) {
       if (i == language)
@@ -530,7 +519,24 @@ void Fit(std::vector<S>& strings, int columns) {
 
 }  // namespace
 
-void TVxGFDFile::ReadRow(std::vector<AnsiString>& strings, TVxContext& context, int columns) {
+template <class Read>
+void TVxGFDFile::ReadContext(std::string& context1, std::string& context2, Read read) {
+  context1.clear();
+  context2.clear();
+  const int acp = platform::CP_ACP;
+  switch (ContextKind()) {
+    case 1:
+      context1 = read(acp);
+      context2 = read(acp);
+      break;
+    case 2: context2 = read(acp); break;
+    case 3: context1 = read(acp); break;
+    default: break;
+  }
+}
+
+template <class S, class Read>
+void TVxGFDFile::ReadAllStrings(std::vector<S>& strings, TVxContext& context, int columns, Read read) {
   if (!stream_) throw EVxGFDError("No GFD stream attached");
   const std::vector<int>& pages = LanguageCodePages();
   Guard([&] {
@@ -539,49 +545,20 @@ void TVxGFDFile::ReadRow(std::vector<AnsiString>& strings, TVxContext& context, 
     const int count = std::max(LanguageCount(), 1);
     strings.clear();
     strings.reserve(static_cast<std::size_t>(count));
-    strings.push_back(ReadAnsi(nativeCodePage_));
-    context.Clear();
-    const int acp = platform::CP_ACP;
-    switch (ContextKind()) {
-      case 1:
-        context.Context1 = ReadAnsi(acp);
-        context.Context2 = ReadAnsi(acp);
-        break;
-      case 2: context.Context2 = ReadAnsi(acp); break;
-      case 3: context.Context1 = ReadAnsi(acp); break;
-      default: break;
-    }
-    for (int i = 1; i < count; ++i) strings.push_back(ReadAnsi(pages.empty() ? 0 : pages[static_cast<size_t>(i)]));
+    strings.push_back(read(nativeCodePage_));
+    ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadAnsi(codePage); });
+    for (int i = 1; i < count; ++i) strings.push_back(read(pages.empty() ? 0 : pages[static_cast<size_t>(i)]));
     Fit(strings, columns);
     ++rowsRead_;
   });
 }
 
+void TVxGFDFile::ReadRow(std::vector<AnsiString>& strings, TVxContext& context, int columns) {
+  ReadAllStrings(strings, context, columns, [this](int codePage) { return ReadAnsi(codePage); });
+}
+
 void TVxGFDFile::ReadRow(std::vector<WideString>& strings, TVxContext& context, int columns) {
-  if (!stream_) throw EVxGFDError("No GFD stream attached");
-  const std::vector<int>& pages = LanguageCodePages();
-  Guard([&] {
-    SetPlace(TPlace::Row, rowsRead_);
-    if (rowsRead_ >= RowCount()) Fail("No more translation records");
-    const int count = std::max(LanguageCount(), 1);
-    strings.clear();
-    strings.reserve(static_cast<std::size_t>(count));
-    strings.push_back(ReadWide(nativeCodePage_));
-    context.Clear();
-    const int acp = platform::CP_ACP;
-    switch (ContextKind()) {
-      case 1:
-        context.Context1 = ReadAnsi(acp);
-        context.Context2 = ReadAnsi(acp);
-        break;
-      case 2: context.Context2 = ReadAnsi(acp); break;
-      case 3: context.Context1 = ReadAnsi(acp); break;
-      default: break;
-    }
-    for (int i = 1; i < count; ++i) strings.push_back(ReadWide(pages.empty() ? 0 : pages[static_cast<size_t>(i)]));
-    Fit(strings, columns);
-    ++rowsRead_;
-  });
+  ReadAllStrings(strings, context, columns, [this](int codePage) { return ReadWide(codePage); });
 }
 
 TGfdInfo TVxGFDFile::ReadInfo() {

@@ -166,6 +166,12 @@ class TVxGFDFile {
   void EndRecord();
   template <class F>
   auto Guard(F&& f) -> decltype(f());
+  // The context strings that ContextKind declares, each as read(code page) gives it.
+  template <class Read>
+  void ReadContext(std::string& context1, std::string& context2, Read read);
+  // A whole row, every string as read(code page) gives it.
+  template <class S, class Read>
+  void ReadAllStrings(std::vector<S>& strings, TVxContext& context, int columns, Read read);
 
   void SeekTo(std::uint64_t position);
 
