@@ -1,6 +1,9 @@
 #pragma once
 // The run-time dictionary over a dictionary file: it keeps the translations of the selected
-// language only, sorted by key, and finds a text by binary search.
+// language only, sorted by key. A text is found through a hash index of the sorted list,
+// which gives the row a binary search of the list would give.
+#include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -45,12 +48,34 @@ class TVxCustomFileDictionary : public TVxDictionary {
 
  private:
   std::string KeyOf(const TVxTranslation& t) const;
+  // Each row of the sorted list as one record in arena_: key size, text size (32 bits each),
+  // the key, the translation. A lookup then touches an index slot and one record.
+  struct TSlot {
+    std::uint32_t Tag = 0;     // high half of the hash
+    std::uint32_t Record = 0;  // offset in arena_ + 1, 0 for a free slot
+  };
+  void BuildIndexes(const std::vector<std::string>& keys);
+  std::string_view RecordKey(std::uint32_t record) const;
+  std::string_view RecordText(std::uint32_t record) const;
+  // The translation of the row whose key is native + (context mode: 127, context1,
+  // context2), the first of equal keys; nullopt for none.
+  std::optional<std::string_view> FindKey(std::string_view native, std::string_view context1,
+                                          std::string_view context2) const;
+  // The translation of the first row with this native string (context mode).
+  std::optional<std::string_view> FindNative(std::string_view native) const;
+  // The binary search the native index stands in for, kept for the texts it cannot answer
+  // (character 127 inside a native string).
+  std::optional<std::string_view> SearchNative(std::string_view native) const;
 
   std::string fileName_;
   TVxStorage storage_ = vxsFile;
   int targetCodePage_ = platform::CP_UTF8;
   std::vector<TVxTranslation> translations_;
-  std::vector<std::string> keys_;  // parallel to translations_
+  std::string arena_;
+  std::vector<std::string_view> keys_;  // into arena_, parallel to translations_
+  std::vector<TSlot> keyIndex_;
+  std::vector<TSlot> nativeIndex_;    // context mode only
+  bool nativeWithSeparator_ = false;  // some native string holds character 127
 };
 
 }  // namespace pd
