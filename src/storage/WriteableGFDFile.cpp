@@ -118,7 +118,17 @@ void TVxWriteableGFDFile::PutUnits(Bytes& out, const AnsiString& ansi, const Wid
     out.insert(out.end(), ansi.begin(), ansi.end());
     return;
   }
-  for (const char16_t c : wide) PutWord(out, static_cast<std::uint16_t>(c));
+  // Whole strings at once: a row file holds millions of code units.
+  const std::size_t at = out.size();
+  out.resize(at + 2 * n);
+  std::uint8_t* p = out.data() + at;
+  const bool little = header_.ByteOrder != 0;
+  for (const char16_t c : wide) {
+    const auto u = static_cast<std::uint16_t>(c);
+    p[little ? 0 : 1] = static_cast<std::uint8_t>(u & 0xFF);
+    p[little ? 1 : 0] = static_cast<std::uint8_t>(u >> 8);
+    p += 2;
+  }
 }
 
 void TVxWriteableGFDFile::PutUtf8(Bytes& out, const std::string& text, int codePage) const {
