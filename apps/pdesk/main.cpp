@@ -95,7 +95,11 @@ int main(int argc, char** argv) {
   }
 
   const std::string programDirectory = pd::platform::ProgramDirectory();
-  pd::TSettings settings(pd::TSettings::DefaultFileName(programDirectory), programDirectory);
+  // PDESK_INI points a scripted run at settings of its own.
+  const char* iniOverride = std::getenv("PDESK_INI");
+  pd::TSettings settings(iniOverride && *iniOverride ? std::string(iniOverride)
+                                                     : pd::TSettings::DefaultFileName(programDirectory),
+                         programDirectory);
   settings.Load();
   report(pd::FormatText("Settings file %s", {settings.FileName()}));
   pd::SetHelpDirectory(pd::FindHelpDirectory(programDirectory, settings.HelpEnabled));
