@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/FilePaths.h"
+#include "editor/IniText.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 
@@ -43,8 +44,9 @@ void TSourcePage::SaveToIni(platform::IniFile& ini, std::string_view section) co
   ini.EraseSection(section);
   ini.WriteString(section, "Type", "Source");
   ini.WriteString(section, "Name", RelativePath(fileName_, base));
-  ini.WriteString(section, "DisplayName", pageDisplayName_);
-  ini.WriteString(section, "Description", description_);
+  // Descriptions run over several lines; the value keeps them in one.
+  ini.WriteString(section, "DisplayName", EncodeText(pageDisplayName_));
+  ini.WriteString(section, "Description", EncodeText(description_));
   ini.WriteInteger(section, "ImageCount", static_cast<long long>(images_.size()));
   for (std::size_t i = 0; i < images_.size(); ++i)
     ini.WriteString(section, "Image" + std::to_string(i + 1), RelativePath(images_[i], base));
@@ -53,8 +55,8 @@ void TSourcePage::SaveToIni(platform::IniFile& ini, std::string_view section) co
 void TSourcePage::LoadFromIni(const platform::IniFile& ini, std::string_view section) {
   const std::string& base = BaseFor(ini);
   fileName_ = ExpandPath(ini.ReadString(section, "Name"), base);
-  pageDisplayName_ = ini.ReadString(section, "DisplayName");
-  description_ = ini.ReadString(section, "Description");
+  pageDisplayName_ = DecodeText(ini.ReadString(section, "DisplayName"));
+  description_ = DecodeText(ini.ReadString(section, "Description"));
   // A count beyond the keys of the section cannot name more images than those keys.
   const long long keys = static_cast<long long>(ini.ReadSection(section).size());
   const long long count = std::clamp(ini.ReadInteger(section, "ImageCount", 0), 0LL, keys);

@@ -1,0 +1,472 @@
+#include "editor/ProjectFile.h"
+
+#include <algorithm>
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "editor/ApplicationKinds.h"
+#include "editor/FilePaths.h"
+#include "editor/IniText.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+#include "platform/Strings.h"
+
+namespace pd {
+namespace {
+
+using platform::IniFile;
+
+constexpr const char* kProject = "Project";
+constexpr const char* kGrid = "Grid";
+constexpr const char* kPrint = "Print";
+constexpr const char* kIgnored = "Ingoned Ambiguous Strings";  // the stored spelling
+constexpr const char* kProjectStrings = "Project Strings";
+constexpr const char* kExcludeStrings = "Exclude Strings";
+constexpr const char* kFindStrings = "Find Strings";
+constexpr const char* kTranslationFiles = "Translation Files";
+constexpr const char* kScanFiles = "Scan Files";
+constexpr const char* kVisiblePage = "Visible Page";
+constexpr const char* kPrintKeys[] = {"Info", "PageNumber", "Header", "RowNumber", "WrapLines", "Comment", "Location"};
+constexpr const char* kScanKinds[] = {"SourceFile", "FormFile", "ExeFile", "ResourceFile", "TextFile"};
+
+std::string Numbered(std::string_view stem, long long n) { return std::string(stem) + std::to_string(n); }
+
+// A count read from a file names no more entries than the section has keys.
+long long ReadCount(const IniFile& ini, std::string_view section) {
+  const auto keys = static_cast<long long>(ini.ReadSection(section).size());
+  return std::clamp(ini.ReadInteger(section, "Count", 0), 0LL, keys);
+}
+
+std::vector<std::string> ReadStringList(const IniFile& ini, std::string_view section, bool encoded) {
+  std::vector<std::string> out;
+  const long long count = ReadCount(ini, section);
+  for (long long n = 1; n <= count; ++n) {
+    const std::string value = ini.ReadString(section, Numbered("Str", n));
+    if (encoded) {
+      out.push_back(DecodeListString(value));
+    } else if (!value.empty()) {
+      out.push_back(value);
+    }
+  }
+  return out;
+}
+
+void WriteStringList(IniFile& ini, std::string_view section, const std::vector<std::string>& list) {
+  ini.EraseSection(section);
+  ini.WriteInteger(section, "Count", static_cast<long long>(list.size()));
+  for (std::size_t i = 0; i < list.size(); ++i) ini.WriteString(section, Numbered("Str", i + 1), EncodeListString(list[i]));
+}
+
+long long ReadRanged(const IniFile& ini, std::string_view section, std::string_view key, long long def, long long low,
+                     long long high) {
+  const long long value = ini.ReadInteger(section, key, def);
+  if (value < low || value > high)
+    throw EConvertError("The value " + std::to_string(value) + " of \"" + std::string(key) + "\" in [" +
+                        std::string(section) + "] of " + ini.FileName() + " is out of range");
+  return value;
+}
+
+std::string WithoutTrailingSeparator(std::string_view path) {
+  std::string out = UnifySeparators(path);
+  while (out.size() > 1 && out.back() == '/') out.pop_back();
+  return out;
+}
+
+bool HasListViews(int applicationType) { return applicationType <= 2; }
+
+bool IsNumberedSection(std::string_view name, std::string_view stem) {
+  if (name.size() <= stem.size() || !SameTextAscii(name.substr(0, stem.size()), stem)) return false;
+  return std::all_of(name.begin() + static_cast<std::ptrdiff_t>(stem.size()), name.end(),
+                     [](char c) { return c >= '0' && c <= '9'; });
+}
+
+bool IsKnownSection(std::string_view name, const std::vector<std::string>& includeSetNames) {
+  static constexpr const char* kKnown[] = {"Info",           kProject,          kGrid,          kTranslationFiles,
+                                           kPrint,           kIgnored,          kProjectStrings, kExcludeStrings,
+                                           kFindStrings,     "Tests",           "List Views",   "Tree Views",
+                                           "Targets",        "Source Directories", kScanFiles,  "Pages",
+                                           kVisiblePage};
+  for (const char* known : kKnown)
+    if (SameTextAscii(name, known)) return true;
+  for (const auto& set : includeSetNames)
+    if (SameTextAscii(name, set)) return true;
+  return IsNumberedSection(name, "Scan File ") || IsNumberedSection(name, "Page") || IsNumberedSection(name, "Language");
+}
+
+std::optional<TTestRecord> ReadLanguageTest(const IniFile& ini, std::string_view section, std::string_view typeKey,
+                                            std::string_view parametersKey) {
+  if (!ini.ValueExists(section, typeKey)) return std::nullopt;
+  long long type = 1;
+  // A test whose type is no number is dropped, as a generator that cannot be built.
+  if (!TryParseInt(ini.ReadString(section, typeKey), type) || type < 0 || type > 0x7F) return std::nullopt;
+  return TTestRecord{static_cast<int>(type), ini.ReadString(section, parametersKey)};
+}
+
+void ReadOldScanSettings(const IniFile& ini, TProjectFile& project) {
+  TOldScanSettings old;
+  const std::string constant = ini.ReadString(kProject, "StringConstantTag");
+  const std::string method = ini.ReadString(kProject, "TranslateMethodTag");
+  if (constant.empty() && method.empty()) {
+    old.TagText = "vxpd";
+  } else if (constant.empty() || method.empty()) {
+    old.TagText = constant + method;
+  } else {
+    old.TagText = constant + ";" + method;
+  }
+  if (ini.ValueExists(kProject, "Tags")) old.TagText = ini.ReadString(kProject, "Tags");
+  const long long targets = ReadCount(ini, "Targets");
+  for (long long n = 1; n <= targets; ++n)
+    old.Targets.push_back({ini.ReadString("Targets", Numbered("TargetClass", n)),
+                           ini.ReadString("Targets", Numbered("TargetProperty", n)),
+                           static_cast<int>(ini.ReadInteger("Targets", Numbered("TargetType", n), 0))});
+  const long long dirs = ReadCount(ini, "Source Directories");
+  for (long long n = 1; n <= dirs; ++n) {
+    const std::string dir = ini.ReadString("Source Directories", Numbered("Dir", n));
+    if (!dir.empty()) old.SourceDirectories.push_back(ExpandPath(dir, project.ProjectDirectory()));
+  }
+  project.OldScanSettings = std::move(old);
+  project.State.Modified = true;
+}
+
+void ReadScanFiles(const IniFile& ini, TProjectFile& project) {
+  const long long count = std::max(0LL, ini.ReadInteger(kScanFiles, "Count", 0));
+  const auto sections = ini.ReadSections();
+  for (long long n = 1; n <= count && n <= static_cast<long long>(sections.size()); ++n) {
+    const std::string name = Numbered("Scan File ", n);
+    const std::string type = ini.ReadString(name, "Type");
+    // An entry of a kind this program does not know is skipped; the others load.
+    if (std::none_of(std::begin(kScanKinds), std::end(kScanKinds),
+                     [&](const char* kind) { return SameTextAscii(type, kind); }))
+      continue;
+    TIniSection entry{name, ini.ReadSectionValues(name)};
+    for (auto& [key, value] : entry.Values)
+      if (SameTextAscii(key, "FileName")) value = ExpandPath(value, project.ProjectDirectory());
+    project.ScanFiles.push_back(std::move(entry));
+  }
+}
+
+void DeleteOldProjectFiles(const std::string& oldFileName) {
+  std::error_code ignored;
+  for (const std::string& name :
+       {oldFileName, RemoveFileExt(oldFileName) + ".dem", RemoveFileExt(oldFileName) + ".del"})
+    std::filesystem::remove(name, ignored);
+}
+
+}  // namespace
+
+std::string TIniSection::Value(std::string_view key) const {
+  for (const auto& [k, v] : Values)
+    if (SameTextAscii(k, key)) return v;
+  return {};
+}
+
+std::string TProjectFile::ProjectDirectory() const { return ExtractFileDir(State.ProjectFileName); }
+
+void ReadProjectFile(const std::string& fileName, TProjectFile& project, const std::vector<std::string>& includeSetNames) {
+  if (!platform::FileExists(fileName)) throw EInOutError("Could not find the project file: " + fileName);
+  const IniFile ini(fileName);
+  project = TProjectFile{};
+  ProjectState& s = project.State;
+  s.Mode = pmProject;
+  s.Modified = false;
+  s.ProjectFileName = fileName;
+
+  const std::string ext = AsciiLowerCopy(fileName.substr(RemoveFileExt(fileName).size()));
+  const bool ssc = ext == ".ssc";
+  if (ssc || ext == ".dep") {
+    s.ProjectFileName = RemoveFileExt(fileName) + ".pdp";
+    s.OldProjectFileName = fileName;
+    s.Modified = true;
+  }
+  const std::string dir = project.ProjectDirectory();
+
+  project.Version = static_cast<int>(ini.ReadInteger("Info", "Version", 0));
+  const long long targetOs = ini.ReadInteger(kProject, "TargetOS", 1);
+  s.ApplicationType = static_cast<std::uint8_t>(
+      ReadRanged(ini, kProject, "ApplicationType", targetOs, 0, static_cast<long long>(ApplicationKinds.size()) - 1));
+  s.Description = DecodeText(ini.ReadString(kProject, "Description"));
+  s.Author = DecodeText(ini.ReadString(kProject, "Author"));
+  s.Company = DecodeText(ini.ReadString(kProject, "Company"));
+  const std::string applicationFile = ini.ReadString(kProject, "ApplicationFile");
+  s.ApplicationFile = applicationFile.empty() ? std::string() : ExpandPath(applicationFile, dir);
+
+  // Older projects numbered the storage kinds from one.
+  long long dictionaryType = ini.ReadInteger(kProject, "DictionaryType", 0);
+  if (ssc) dictionaryType -= 1;
+  if (dictionaryType < dtTextFiles || dictionaryType > dtBundleFiles)
+    throw EConvertError("The dictionary type " + std::to_string(dictionaryType) + " in " + fileName +
+                        " is out of range");
+  s.DictionaryType = static_cast<TDictionaryType>(dictionaryType);
+  s.DictionaryFormat = static_cast<std::uint8_t>(ReadRanged(ini, kProject, "DictionaryFormat", 0, 0, 1));
+
+  s.DictionaryAddress = ini.ReadString(kProject, "DictionaryAddress", ini.ReadString(kProject, "Alias"));
+  if (s.DictionaryAddress == "." || (s.DictionaryAddress.empty() && s.DictionaryType == dtDesktopTables))
+    s.DictionaryAddress = dir;
+  s.DictionaryName = ini.ReadString(kProject, "DictionaryName",
+                                    s.DictionaryType == dtBinaryFile ? ini.ReadString(kProject, "TranslationTable") : "");
+
+  if (s.DictionaryType != dtBundleFiles || s.ApplicationType == 9) {
+    if (s.DictionaryType == dtBinaryFile && IsRelativePath(s.DictionaryName)) s.DictionaryName = ExpandPath(s.DictionaryName, dir);
+    s.LanguageTable = ini.ReadString(kProject, "LanguageTable");
+    s.TranslationTable = ini.ReadString(kProject, "TranslationTable");
+    s.LocaleTable = ini.ReadString(kProject, "LocaleTable");
+    if (s.DictionaryType == dtTextFiles)
+      for (std::string* table : {&s.LanguageTable, &s.TranslationTable, &s.LocaleTable})
+        if (!table->empty()) *table = ExpandPath(*table, dir);
+    if (s.DictionaryType == dtTextFiles || s.DictionaryType == dtBinaryFile) {
+      s.FileType = static_cast<std::uint8_t>(ReadRanged(ini, kProject, "FileType", 0, 0, 1));
+      s.FileLayout = static_cast<std::uint8_t>(ReadRanged(ini, kProject, "FileLayout", 0, 0, 1));
+    }
+  } else {
+    // Bundle files of an application that is no bundle application: the older form's
+    // "BundleFormat" names the storage that took their place.
+    const std::string base = ExpandPath(s.DictionaryName, dir);
+    switch (ReadRanged(ini, kProject, "BundleFormat", 0, 0, 2)) {
+      case 0:
+        s.DictionaryType = dtBinaryFile;
+        s.DictionaryName = base + ".gfd";
+        s.FileLayout = 1;
+        break;
+      case 1:
+        s.DictionaryType = dtTextFiles;
+        s.LanguageTable = base + ".languages";
+        s.TranslationTable = base + ".translations";
+        s.FileLayout = 1;
+        break;
+      default:
+        s.ApplicationType = 9;
+        break;
+    }
+    s.Modified = true;
+  }
+
+  s.GrantedUser = ini.ReadString(kProject, "GrantedUser");
+  s.FieldWidth = static_cast<int>(ReadRanged(ini, kProject, "FieldWidth", 128, 1, 0xFFFF));
+  s.TableType = static_cast<int>(ini.ReadInteger(kProject, "TableType", 1));
+  // A password written by an older version is used; saving does not write it again.
+  s.BDEPassword = ini.ReadString(kProject, "BDEPassword");
+  if (s.ApplicationType == 9) s.DefaultLanguage = static_cast<int>(ini.ReadInteger(kProject, "DefaultLanguage", 1));
+  s.ShowMapInfo = ini.ReadBool(kProject, "ShowMapInfo", true);
+  s.TranslateMode = static_cast<int>(ReadRanged(ini, kProject, "TranslateMode", 0, 0, 2));
+  s.Deployed = ini.ReadBool(kProject, "Deployed", false);
+
+  const long long translationFiles = ReadCount(ini, kTranslationFiles);
+  for (long long n = 1; n <= translationFiles; ++n) {
+    const std::string file = DecodeListString(ini.ReadString(kTranslationFiles, Numbered("File", n)));
+    if (!file.empty()) project.TranslationFiles.push_back(ExpandPath(file, dir));
+  }
+
+  s.PrintPage = static_cast<int>(ini.ReadInteger(kPrint, "Page", 0));
+  s.PrintOrientation = static_cast<int>(ini.ReadInteger(kPrint, "Orientation", 1));
+  s.PrintFlags = 0;
+  for (int bit = 0; bit < 7; ++bit)
+    if (ini.ReadBool(kPrint, kPrintKeys[bit], bit < 5)) s.PrintFlags |= 1 << bit;
+
+  if (project.Version < 40) {
+    ReadOldScanSettings(ini, project);
+  } else {
+    ReadScanFiles(ini, project);
+  }
+
+  project.Options.ChangeKeyboardLayout =
+      ini.ReadBool(kGrid, "ChangeKeyboardLayout", ini.ReadBool(kProject, "ChangeKeyboardLayout", true));
+  project.GridFontName = ini.ReadString(kGrid, "FontName", ini.ReadString(kProject, "FontName", "Arial"));
+  project.GridFontSize = static_cast<int>(ini.ReadInteger(kGrid, "FontSize", ini.ReadInteger(kProject, "FontSize", 10)));
+  project.Options.DisplayOptions = 0;
+  if (ini.ReadBool(kGrid, "MarkUnsupported", true)) project.Options.DisplayOptions |= doGrayUnsupported;
+  if (ini.ReadBool(kGrid, "MarkLong", true)) project.Options.DisplayOptions |= doMarkLong;
+  project.Options.LongRatio = LongRatioOfPercent(static_cast<int>(ReadRanged(ini, kGrid, "LongTreshold", 20, 0, 10000)));
+
+  project.IgnoredAmbiguousStrings = ReadStringList(ini, kIgnored, true);
+  project.ProjectStrings = ReadStringList(ini, kProjectStrings, true);
+  project.ExcludeStrings = ReadStringList(ini, kExcludeStrings, true);
+  for (const auto& set : includeSetNames)
+    if (ini.SectionExists(set)) project.IncludeSelections.push_back({set, ReadStringList(ini, set, true)});
+
+  // The page sections are numbered apart from "Pages": a count bounded by the sections there are.
+  const long long pages = std::max(0LL, ini.ReadInteger("Pages", "Count", 0));
+  for (long long n = 1; n <= pages && n <= static_cast<long long>(ini.ReadSections().size()); ++n) {
+    const std::string section = Numbered("Page", n);
+    if (!ini.SectionExists(section)) continue;
+    TSourcePage page;
+    page.SetBaseDirectory(dir);
+    page.LoadFromIni(ini, section);
+    project.Pages.push_back(std::move(page));
+  }
+
+  for (int n = 0; ini.SectionExists(Numbered("Language", n)); ++n) {
+    const std::string section = Numbered("Language", n);
+    TLanguageView view;
+    view.Visible = ini.ReadBool(section, "Visible", true);
+    view.Enabled = ini.ReadBool(section, "Enabled", true);
+    view.FontName = ini.ReadString(section, "FontName");
+    view.FontSize = static_cast<int>(ini.ReadInteger(section, "FontSize", 0));
+    view.ImeMode = static_cast<int>(ini.ReadInteger(section, "ImeMode", 0));
+    view.Test = ReadLanguageTest(ini, section, "Type", "Parameters");
+    view.FilledTest = ReadLanguageTest(ini, section, "FilledType", "FilledParameters");
+    project.Languages.push_back(std::move(view));
+  }
+
+  project.FindStrings = ReadStringList(ini, kFindStrings, false);
+
+  const long long tests = ReadCount(ini, "Tests");
+  for (long long n = 1; n <= tests; ++n)
+    project.Tests.push_back({static_cast<int>(ini.ReadInteger("Tests", Numbered("Type", n), 1)),
+                             ini.ReadString("Tests", Numbered("Parameters", n))});
+
+  if (HasListViews(s.ApplicationType)) {
+    project.ListViews = ReadStringList(ini, "List Views", true);
+    project.TreeViews = ReadStringList(ini, "Tree Views", true);
+  }
+
+  if (ini.SectionExists(kVisiblePage)) {
+    project.VisiblePage = LoadPageFromIni(ini, kVisiblePage);
+    if (auto* source = dynamic_cast<TSourcePage*>(project.VisiblePage.get())) {
+      // Read against the INI file's directory, which is the project directory.
+      source->SetBaseDirectory(dir);
+    }
+  }
+
+  for (const auto& name : ini.ReadSections())
+    if (!IsKnownSection(name, includeSetNames)) project.OtherSections.push_back({name, ini.ReadSectionValues(name)});
+}
+
+void WriteProjectFile(TProjectFile& project) {
+  ProjectState& s = project.State;
+  if (s.ProjectFileName.empty()) throw EInOutError("The project has no file name");
+  const std::string dir = project.ProjectDirectory();
+  IniFile ini = IniFile::FromText({}, s.ProjectFileName);
+  auto writeIfSet = [&](const char* key, const std::string& value) {
+    if (!value.empty()) ini.WriteString(kProject, key, value);
+  };
+
+  writeIfSet("Description", EncodeText(s.Description));
+  writeIfSet("Author", EncodeText(s.Author));
+  writeIfSet("Company", EncodeText(s.Company));
+  ini.WriteInteger(kProject, "ApplicationType", s.ApplicationType & 0x7F);
+  writeIfSet("ApplicationFile", RelativePath(s.ApplicationFile, dir));
+  writeIfSet("GrantedUser", s.GrantedUser);
+  ini.WriteBool(kProject, "ShowMapInfo", s.ShowMapInfo);
+  ini.WriteInteger(kProject, "TranslateMode", s.TranslateMode);
+  ini.WriteInteger(kProject, "FieldWidth", s.FieldWidth);
+  if (s.DictionaryType == dtDesktopTables || s.DictionaryType == dtBdeTables)
+    ini.WriteInteger(kProject, "TableType", s.TableType);
+  // "BDEPassword" is never written: the password belongs in the user's credential store.
+  if (s.ApplicationType == 9) ini.WriteInteger(kProject, "DefaultLanguage", s.DefaultLanguage);
+
+  if (s.FileType == 1) {
+    for (std::size_t i = 0; i < project.TranslationFiles.size(); ++i)
+      ini.WriteString(kTranslationFiles, Numbered("File", static_cast<long long>(i + 1)),
+                      EncodeListString(RelativePath(project.TranslationFiles[i], dir)));
+    ini.WriteInteger(kTranslationFiles, "Count", static_cast<long long>(project.TranslationFiles.size()));
+  }
+
+  ini.WriteInteger(kPrint, "Page", s.PrintPage);
+  ini.WriteInteger(kPrint, "Orientation", s.PrintOrientation);
+  for (int bit = 0; bit < 7; ++bit) ini.WriteBool(kPrint, kPrintKeys[bit], (s.PrintFlags & (1 << bit)) != 0);
+
+  ini.WriteInteger(kScanFiles, "Count", static_cast<long long>(project.ScanFiles.size()));
+  for (std::size_t i = 0; i < project.ScanFiles.size(); ++i) {
+    const std::string section = Numbered("Scan File ", static_cast<long long>(i + 1));
+    for (const auto& [key, value] : project.ScanFiles[i].Values)
+      ini.WriteString(section, key, SameTextAscii(key, "FileName") ? RelativePath(value, dir) : value);
+  }
+
+  ini.WriteBool(kGrid, "ChangeKeyboardLayout", project.Options.ChangeKeyboardLayout);
+  ini.WriteString(kGrid, "FontName", project.GridFontName);
+  ini.WriteInteger(kGrid, "FontSize", project.GridFontSize);
+  ini.WriteBool(kGrid, "MarkUnsupported", (project.Options.DisplayOptions & doGrayUnsupported) != 0);
+  ini.WriteBool(kGrid, "MarkLong", (project.Options.DisplayOptions & doMarkLong) != 0);
+  ini.WriteInteger(kGrid, "LongTreshold", LongPercentOfRatio(project.Options.LongRatio));
+
+  WriteStringList(ini, kIgnored, project.IgnoredAmbiguousStrings);
+  WriteStringList(ini, kProjectStrings, project.ProjectStrings);
+  WriteStringList(ini, kExcludeStrings, project.ExcludeStrings);
+  for (const auto& set : project.IncludeSelections) WriteStringList(ini, set.Name, set.Groups);
+
+  ini.WriteInteger(kFindStrings, "Count", static_cast<long long>(project.FindStrings.size()));
+  for (std::size_t i = 0; i < project.FindStrings.size() && i < kFindStringsStored; ++i)
+    ini.WriteString(kFindStrings, Numbered("Str", static_cast<long long>(i + 1)), project.FindStrings[i]);
+
+  ini.WriteInteger("Tests", "Count", static_cast<long long>(project.Tests.size()));
+  for (std::size_t i = 0; i < project.Tests.size(); ++i) {
+    const auto n = static_cast<long long>(i + 1);
+    ini.WriteInteger("Tests", Numbered("Type", n), project.Tests[i].Type);
+    ini.WriteString("Tests", Numbered("Parameters", n), project.Tests[i].Parameters);
+  }
+
+  if (HasListViews(s.ApplicationType & 0x7F)) {
+    WriteStringList(ini, "List Views", project.ListViews);
+    WriteStringList(ini, "Tree Views", project.TreeViews);
+  }
+
+  if (project.VisiblePage) {
+    if (auto* source = dynamic_cast<TSourcePage*>(project.VisiblePage.get())) source->SetBaseDirectory(dir);
+    project.VisiblePage->SaveToIni(ini, kVisiblePage);
+  }
+
+  long long pages = 0;
+  for (auto& page : project.Pages) {
+    if (page.IsEmpty()) continue;
+    page.SetBaseDirectory(dir);
+    page.SaveToIni(ini, Numbered("Page", ++pages));
+  }
+  if (pages > 0) ini.WriteInteger("Pages", "Count", pages);
+
+  ini.WriteInteger("Info", "Version", kProjectFileVersion);
+  ini.WriteInteger(kProject, "DictionaryType", s.DictionaryType);
+  ini.WriteInteger(kProject, "DictionaryFormat", s.DictionaryFormat);
+  if (s.DictionaryType == dtDesktopTables && !s.DictionaryAddress.empty() &&
+      SameFileName(WithoutTrailingSeparator(s.DictionaryAddress), WithoutTrailingSeparator(dir))) {
+    ini.WriteString(kProject, "DictionaryAddress", ".");
+  } else {
+    writeIfSet("DictionaryAddress", s.DictionaryAddress);
+  }
+  ini.WriteString(kProject, "DictionaryName",
+                  s.DictionaryType == dtBinaryFile ? RelativePath(s.DictionaryName, dir) : s.DictionaryName);
+  if (s.DictionaryType == dtTextFiles || s.DictionaryType == dtBinaryFile) {
+    ini.WriteInteger(kProject, "FileType", s.FileType);
+    ini.WriteInteger(kProject, "FileLayout", s.FileLayout);
+  }
+  // Only text files are read back against the project directory; for the other kinds
+  // these are table names and stay as they are.
+  const auto table = [&](const std::string& name) {
+    return s.DictionaryType == dtTextFiles ? RelativePath(name, dir) : name;
+  };
+  writeIfSet("LanguageTable", table(s.LanguageTable));
+  writeIfSet("TranslationTable", table(s.TranslationTable));
+  writeIfSet("LocaleTable", table(s.LocaleTable));
+  ini.WriteBool(kProject, "Deployed", s.Deployed);
+
+  for (std::size_t n = 0; n < project.Languages.size(); ++n) {
+    const std::string section = Numbered("Language", static_cast<long long>(n));
+    const TLanguageView& view = project.Languages[n];
+    ini.EraseSection(section);
+    ini.WriteBool(section, "Visible", view.Visible);
+    ini.WriteBool(section, "Enabled", view.Enabled);
+    ini.WriteString(section, "FontName", view.FontName);
+    ini.WriteInteger(section, "FontSize", view.FontSize);
+    ini.WriteInteger(section, "ImeMode", view.ImeMode);
+    if (view.Test) {
+      ini.WriteInteger(section, "Type", view.Test->Type & 0x7F);
+      ini.WriteString(section, "Parameters", view.Test->Parameters);
+    }
+    if (view.FilledTest) {
+      ini.WriteInteger(section, "FilledType", view.FilledTest->Type & 0x7F);
+      ini.WriteString(section, "FilledParameters", view.FilledTest->Parameters);
+    }
+  }
+
+  for (const auto& section : project.OtherSections)
+    for (const auto& [key, value] : section.Values) ini.WriteString(section.Name, key, value);
+
+  ini.UpdateFile();
+  if (!s.OldProjectFileName.empty()) {
+    DeleteOldProjectFiles(s.OldProjectFileName);
+    s.OldProjectFileName.clear();
+  }
+}
+
+}  // namespace pd

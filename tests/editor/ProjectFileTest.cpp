@@ -1,0 +1,418 @@
+#include "editor/ProjectFile.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "TableHelpers.h"
+#include "editor/IncludePage.h"
+#include "editor/SystemPage.h"
+#include "platform/AtomicFile.h"
+#include "platform/Error.h"
+#include "platform/IniFile.h"
+
+namespace pd {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectFileTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() /
+           (std::string("pd_projectfile_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  std::string Path(const std::string& name) const { return (dir_ / name).string(); }
+  std::string Dir() const { return dir_.string(); }
+  // A project file of the given text, read back.
+  TProjectFile ReadText(const std::string& name, const std::string& text, std::vector<std::string> sets = {}) {
+    platform::WriteFileAtomic(Path(name), text);
+    TProjectFile project;
+    ReadProjectFile(Path(name), project, sets);
+    return project;
+  }
+  platform::IniFile Written(TProjectFile& project) {
+    WriteProjectFile(project);
+    return platform::IniFile(project.State.ProjectFileName);
+  }
+
+  // Every setting away from its default.
+  TProjectFile FullProject() {
+    TProjectFile p;
+    ProjectState& s = p.State;
+    s.ProjectFileName = Path("app.pdp");
+    s.Description = "Order entry\r\nfor the warehouse";
+    s.Author = "R. Lind";
+    s.Company = "Lind & Co <export>";
+    s.ApplicationType = 2;
+    s.ApplicationFile = Dir() + "/bin/app.exe";
+    s.DictionaryType = dtBinaryFile;
+    s.DictionaryFormat = 1;
+    s.FileType = 1;
+    s.FileLayout = 1;
+    s.DictionaryName = Dir() + "/dict/app.gfd";
+    s.LanguageTable = "/shared/languages.txt";
+    s.TranslationTable = Dir() + "/t.txt";
+    s.LocaleTable = "locales";
+    s.FieldWidth = 255;
+    s.GrantedUser = "reader";
+    s.ShowMapInfo = false;
+    s.TranslateMode = 2;
+    s.Deployed = true;
+    s.PrintPage = 3;
+    s.PrintOrientation = 2;
+    s.PrintFlags = 0x55;
+    p.Options.DisplayOptions = doMarkLong;
+    p.Options.LongRatio = 1.35;
+    p.Options.ChangeKeyboardLayout = false;
+    p.GridFontName = "DejaVu Sans";
+    p.GridFontSize = 12;
+    p.TranslationFiles = {Dir() + "/src/main", "/other/place/unit"};
+    p.IgnoredAmbiguousStrings = {"OK", "Cancel"};
+    p.ProjectStrings = {"a <b>\tc", "it's \"quoted\""};
+    p.ExcludeStrings = {"-", " "};
+    p.IncludeSelections = {{"Dialog Strings", {"Explorer Open", "Font"}}};
+    p.FindStrings = {"needle", "haystack"};
+    p.Tests = {{1, "X"}, {3, "1250"}};
+    p.ListViews = {"TListView"};
+    p.TreeViews = {"TTreeView", "TVirtualTree"};
+    p.ScanFiles = {{"Scan File 1", {{"Type", "SourceFile"}, {"SourceFileType", "3"}, {"FileName", Dir() + "/src/*.cpp"}}},
+                   {"Scan File 2", {{"Type", "ExeFile"}, {"FileName", "/opt/app/*.exe"}, {"ScanSubDirs", "1"}}}};
+    TSourcePage page(Dir() + "/src/main");
+    page.SetPageDisplayName("Main window");
+    page.SetDescription("The first window.\r\nIt lists the orders.");
+    page.SetImages({Dir() + "/shots/main.png", "/shots/elsewhere.png"});
+    p.Pages.push_back(page);
+    p.Pages.push_back(TSourcePage(Dir() + "/src/empty"));  // nothing to store
+    p.VisiblePage = std::make_unique<TIncludePage>("Dialog Strings", "Font");
+    TLanguageView native;
+    native.Enabled = false;
+    TLanguageView german;
+    german.Visible = false;
+    german.FontName = "Liberation Serif";
+    german.FontSize = 11;
+    german.ImeMode = 2;
+    german.Test = TTestRecord{2, "M"};
+    german.FilledTest = TTestRecord{1, "#"};
+    p.Languages = {native, german};
+    p.OtherSections = {{"Installed Elsewhere", {{"Count", "1"}, {"Str1", "Group"}}}};
+    return p;
+  }
+
+  fs::path dir_;
+};
+
+void ExpectSameProject(const TProjectFile& a, const TProjectFile& b) {
+  const ProjectState &x = a.State, &y = b.State;
+  EXPECT_EQ(x.ProjectFileName, y.ProjectFileName);
+  EXPECT_EQ(x.Description, y.Description);
+  EXPECT_EQ(x.Author, y.Author);
+  EXPECT_EQ(x.Company, y.Company);
+  EXPECT_EQ(x.ApplicationType, y.ApplicationType);
+  EXPECT_EQ(x.ApplicationFile, y.ApplicationFile);
+  EXPECT_EQ(x.DictionaryType, y.DictionaryType);
+  EXPECT_EQ(x.DictionaryFormat, y.DictionaryFormat);
+  EXPECT_EQ(x.FileType, y.FileType);
+  EXPECT_EQ(x.FileLayout, y.FileLayout);
+  EXPECT_EQ(x.DictionaryAddress, y.DictionaryAddress);
+  EXPECT_EQ(x.DictionaryName, y.DictionaryName);
+  EXPECT_EQ(x.LanguageTable, y.LanguageTable);
+  EXPECT_EQ(x.TranslationTable, y.TranslationTable);
+  EXPECT_EQ(x.LocaleTable, y.LocaleTable);
+  EXPECT_EQ(x.FieldWidth, y.FieldWidth);
+  EXPECT_EQ(x.GrantedUser, y.GrantedUser);
+  EXPECT_EQ(x.ShowMapInfo, y.ShowMapInfo);
+  EXPECT_EQ(x.TranslateMode, y.TranslateMode);
+  EXPECT_EQ(x.Deployed, y.Deployed);
+  EXPECT_EQ(x.PrintPage, y.PrintPage);
+  EXPECT_EQ(x.PrintOrientation, y.PrintOrientation);
+  EXPECT_EQ(x.PrintFlags, y.PrintFlags);
+  EXPECT_EQ(a.Options.DisplayOptions, b.Options.DisplayOptions);
+  EXPECT_DOUBLE_EQ(a.Options.LongRatio, b.Options.LongRatio);
+  EXPECT_EQ(a.Options.ChangeKeyboardLayout, b.Options.ChangeKeyboardLayout);
+  EXPECT_EQ(a.GridFontName, b.GridFontName);
+  EXPECT_EQ(a.GridFontSize, b.GridFontSize);
+  EXPECT_EQ(a.TranslationFiles, b.TranslationFiles);
+  EXPECT_EQ(a.IgnoredAmbiguousStrings, b.IgnoredAmbiguousStrings);
+  EXPECT_EQ(a.ProjectStrings, b.ProjectStrings);
+  EXPECT_EQ(a.ExcludeStrings, b.ExcludeStrings);
+  EXPECT_EQ(a.IncludeSelections, b.IncludeSelections);
+  EXPECT_EQ(a.FindStrings, b.FindStrings);
+  EXPECT_EQ(a.Tests, b.Tests);
+  EXPECT_EQ(a.ListViews, b.ListViews);
+  EXPECT_EQ(a.TreeViews, b.TreeViews);
+  EXPECT_EQ(a.ScanFiles, b.ScanFiles);
+  EXPECT_EQ(a.Languages, b.Languages);
+  EXPECT_EQ(a.OtherSections, b.OtherSections);
+  ASSERT_EQ(a.VisiblePage == nullptr, b.VisiblePage == nullptr);
+  if (a.VisiblePage) EXPECT_TRUE(a.VisiblePage->SamePage(*b.VisiblePage));
+}
+
+TEST_F(ProjectFileTest, EverySettingRoundTripsAndASecondWriteIsByteStable) {
+  TProjectFile project = FullProject();
+  WriteProjectFile(project);
+  const std::string first = platform::ReadFileBytes(Path("app.pdp"));
+
+  TProjectFile back;
+  ReadProjectFile(Path("app.pdp"), back, {"Dialog Strings", "Colour Strings"});
+  EXPECT_EQ(back.Version, kProjectFileVersion);
+  EXPECT_FALSE(back.State.Modified);
+  TProjectFile expected = FullProject();
+  expected.Pages.pop_back();  // the page without name, description or pictures
+  ExpectSameProject(back, expected);
+  ASSERT_EQ(back.Pages.size(), 1u);
+  EXPECT_EQ(back.Pages[0].FileName(), expected.Pages[0].FileName());
+  EXPECT_EQ(back.Pages[0].PageDisplayName(), "Main window");
+  EXPECT_EQ(back.Pages[0].Description(), "The first window.\r\nIt lists the orders.");
+  EXPECT_EQ(back.Pages[0].Images(), expected.Pages[0].Images());
+
+  WriteProjectFile(back);
+  EXPECT_EQ(platform::ReadFileBytes(Path("app.pdp")), first);
+}
+
+TEST_F(ProjectFileTest, PathsInsideTheProjectDirectoryAreStoredRelative) {
+  TProjectFile project = FullProject();
+  const platform::IniFile ini = Written(project);
+  const struct {
+    const char* section;
+    const char* key;
+    std::string value;
+  } cases[] = {
+      {"Project", "ApplicationFile", "bin/app.exe"},
+      {"Project", "DictionaryName", "dict/app.gfd"},
+      {"Project", "TranslationTable", Dir() + "/t.txt"},  // a table name for this kind
+      {"Translation Files", "File1", "src/main"},
+      {"Translation Files", "File2", "/other/place/unit"},
+      {"Scan File 1", "FileName", "src/*.cpp"},
+      {"Scan File 2", "FileName", "/opt/app/*.exe"},
+      {"Page1", "Name", "src/main"},
+      {"Page1", "Image1", "shots/main.png"},
+      {"Page1", "Image2", "/shots/elsewhere.png"},
+      {"Project", "Description", "Order entry<cr><lf>for the warehouse"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ini.ReadString(c.section, c.key), c.value) << c.section << "/" << c.key;
+
+  project.State.DictionaryType = dtTextFiles;
+  const platform::IniFile text = Written(project);
+  EXPECT_EQ(text.ReadString("Project", "LanguageTable"), "/shared/languages.txt");
+  EXPECT_EQ(text.ReadString("Project", "TranslationTable"), "t.txt");
+  EXPECT_EQ(text.ReadString("Project", "LocaleTable"), "locales");
+}
+
+TEST_F(ProjectFileTest, StoredPathsReadWithEitherSeparator) {
+  const TProjectFile p = ReadText("app.pdp",
+                                  "[Info]\r\nVersion=41\r\n"
+                                  "[Project]\r\nDictionaryType=0\r\nApplicationFile=bin\\app.exe\r\n"
+                                  "LanguageTable=dict/lang.txt\r\nTranslationTable=\\srv\\t.txt\r\n"
+                                  "LocaleTable=C:\\data\\loc.txt\r\nFileType=1\r\n"
+                                  "[Translation Files]\r\nCount=1\r\nFile1=src\\main\r\n"
+                                  "[Scan Files]\r\nCount=1\r\n"
+                                  "[Scan File 1]\r\nType=FormFile\r\nFileName=forms\\*.dfm\r\n");
+  EXPECT_EQ(p.State.ApplicationFile, Dir() + "/bin/app.exe");
+  EXPECT_EQ(p.State.LanguageTable, Dir() + "/dict/lang.txt");
+  EXPECT_EQ(p.State.TranslationTable, "/srv/t.txt");
+  EXPECT_EQ(p.State.LocaleTable, "C:/data/loc.txt");
+  EXPECT_EQ(p.TranslationFiles, std::vector<std::string>{Dir() + "/src/main"});
+  ASSERT_EQ(p.ScanFiles.size(), 1u);
+  EXPECT_EQ(p.ScanFiles[0].Value("FileName"), Dir() + "/forms/*.dfm");
+}
+
+TEST_F(ProjectFileTest, KeysWrittenOnlyWhereTheyApply) {
+  TProjectFile project;
+  project.State.ProjectFileName = Path("tables.pdp");
+  project.State.DictionaryType = dtDesktopTables;
+  project.State.DictionaryAddress = Dir() + "/";
+  project.State.TableType = 1;
+  project.State.BDEPassword = "secret";
+  project.State.ApplicationType = 4 | 0x80;
+  project.FindStrings.resize(25, "f");
+  const platform::IniFile ini = Written(project);
+  EXPECT_EQ(ini.ReadString("Project", "DictionaryAddress"), ".");
+  EXPECT_EQ(ini.ReadString("Project", "TableType"), "1");
+  EXPECT_EQ(ini.ReadString("Project", "ApplicationType"), "4");
+  EXPECT_FALSE(ini.ValueExists("Project", "BDEPassword"));
+  for (const char* key : {"Description", "Author", "Company", "ApplicationFile", "GrantedUser", "FileType",
+                          "FileLayout", "LanguageTable", "DefaultLanguage"})
+    EXPECT_FALSE(ini.ValueExists("Project", key)) << key;
+  EXPECT_FALSE(ini.SectionExists("List Views"));
+  EXPECT_FALSE(ini.SectionExists("Translation Files"));
+  EXPECT_FALSE(ini.SectionExists("Pages"));
+  EXPECT_EQ(ini.ReadInteger("Find Strings", "Count"), 25);
+  EXPECT_TRUE(ini.ValueExists("Find Strings", "Str20"));
+  EXPECT_FALSE(ini.ValueExists("Find Strings", "Str21"));
+
+  TProjectFile back;
+  ReadProjectFile(Path("tables.pdp"), back);
+  EXPECT_EQ(back.State.DictionaryAddress, Dir());
+  EXPECT_EQ(back.FindStrings.size(), 20u);
+  EXPECT_TRUE(back.State.BDEPassword.empty());
+}
+
+TEST_F(ProjectFileTest, APasswordLeftInAnOlderFileIsReadButNotWrittenAgain) {
+  TProjectFile p = ReadText("old.pdp", "[Info]\r\nVersion=41\r\n[Project]\r\nDictionaryType=1\r\nBDEPassword=pw\r\n");
+  EXPECT_EQ(p.State.BDEPassword, "pw");
+  const platform::IniFile ini = Written(p);
+  EXPECT_FALSE(ini.ValueExists("Project", "BDEPassword"));
+  EXPECT_EQ(platform::ReadFileBytes(Path("old.pdp")).find("pw"), std::string::npos);
+}
+
+TEST_F(ProjectFileTest, MissingSectionsAndMalformedNumbersGiveTheDefaults) {
+  const TProjectFile p = ReadText("bare.pdp",
+                                  "[Project]\r\nFieldWidth=wide\r\nShowMapInfo=yes\r\n"
+                                  "[Grid]\r\nLongTreshold=\r\n[Tests]\r\nCount=99999\r\nType1=x\r\nParameters1=P\r\n"
+                                  "[Pages]\r\nCount=99999999\r\n[Language0]\r\nType=cover\r\nFontSize=big\r\n");
+  const ProjectState& s = p.State;
+  EXPECT_EQ(p.Version, 0);
+  EXPECT_EQ(s.ApplicationType, 1);
+  EXPECT_EQ(s.DictionaryType, dtTextFiles);
+  EXPECT_EQ(s.FieldWidth, 128);
+  EXPECT_TRUE(s.ShowMapInfo);
+  EXPECT_EQ(s.TableType, 1);
+  EXPECT_EQ(s.PrintOrientation, 1);
+  EXPECT_EQ(s.PrintFlags, 31);
+  EXPECT_EQ(p.GridFontName, "Arial");
+  EXPECT_EQ(p.GridFontSize, 10);
+  EXPECT_EQ(p.Options.DisplayOptions, doGrayUnsupported | doMarkLong);
+  EXPECT_DOUBLE_EQ(p.Options.LongRatio, 1.2);
+  // A count far beyond the section's keys reads no more entries than it has keys.
+  ASSERT_EQ(p.Tests.size(), 3u);
+  EXPECT_EQ(p.Tests[0], (TTestRecord{1, "P"}));
+  EXPECT_TRUE(p.Pages.empty());
+  ASSERT_EQ(p.Languages.size(), 1u);
+  EXPECT_FALSE(p.Languages[0].Test.has_value());  // a type that is no number builds no test
+  EXPECT_EQ(p.Languages[0].FontSize, 0);
+  EXPECT_EQ(p.VisiblePage, nullptr);
+}
+
+TEST_F(ProjectFileTest, DamagedFilesRaiseOneClearError) {
+  testing::ExpectError<EInOutError>([&] {
+    TProjectFile p;
+    ReadProjectFile(Path("none.pdp"), p);
+  }, "Could not find the project file: " + Path("none.pdp"));
+  EXPECT_THROW(ReadText("a.pdp", "[Project]\r\nDictionaryType=9\r\n"), EConvertError);
+  EXPECT_THROW(ReadText("b.pdp", "[Project]\r\nApplicationType=13\r\n"), EConvertError);
+  EXPECT_THROW(ReadText("c.pdp", "[Project]\r\nDictionaryFormat=-1\r\n"), EConvertError);
+}
+
+TEST_F(ProjectFileTest, OlderProjectFormsAreTakenOver) {
+  // Storage kinds counted from one, saved under the new name; the old files go.
+  TProjectFile ssc = ReadText("old.ssc", "[Project]\r\nDictionaryType=5\r\nTranslationTable=old.gfd\r\n");
+  EXPECT_EQ(ssc.State.DictionaryType, dtBinaryFile);
+  EXPECT_EQ(ssc.State.DictionaryName, Dir() + "/old.gfd");  // kept in TranslationTable then
+  EXPECT_TRUE(ssc.State.Modified);
+  EXPECT_EQ(ssc.State.ProjectFileName, Path("old.pdp"));
+  EXPECT_EQ(ssc.State.OldProjectFileName, Path("old.ssc"));
+  for (const char* sibling : {"old.dem", "old.del"}) platform::WriteFileAtomic(Path(sibling), "x");
+  WriteProjectFile(ssc);
+  EXPECT_TRUE(fs::exists(Path("old.pdp")));
+  for (const char* gone : {"old.ssc", "old.dem", "old.del"}) EXPECT_FALSE(fs::exists(Path(gone))) << gone;
+  EXPECT_TRUE(ssc.State.OldProjectFileName.empty());
+
+  const TProjectFile dep = ReadText("x.dep", "[Project]\r\nDictionaryType=4\r\nTargetOS=6\r\nAlias=PDDATA\r\n");
+  EXPECT_EQ(dep.State.DictionaryType, dtBinaryFile);
+  EXPECT_EQ(dep.State.ApplicationType, 6);
+  EXPECT_EQ(dep.State.DictionaryAddress, "PDDATA");
+  EXPECT_TRUE(dep.State.Modified);
+
+  // The grid settings had their place in [Project].
+  const TProjectFile grid = ReadText(
+      "grid.pdp", "[Info]\r\nVersion=41\r\n[Project]\r\nFontName=Tahoma\r\nFontSize=9\r\nChangeKeyboardLayout=0\r\n");
+  EXPECT_EQ(grid.GridFontName, "Tahoma");
+  EXPECT_EQ(grid.GridFontSize, 9);
+  EXPECT_FALSE(grid.Options.ChangeKeyboardLayout);
+  EXPECT_FALSE(grid.State.Modified);
+}
+
+TEST_F(ProjectFileTest, BundleFilesOfANonBundleApplication) {
+  const struct {
+    int format;
+    TDictionaryType type;
+    int applicationType;
+    std::string name, languages, translations;
+  } cases[] = {
+      {0, dtBinaryFile, 1, Dir() + "/app.gfd", "", ""},
+      {1, dtTextFiles, 1, "app", Dir() + "/app.languages", Dir() + "/app.translations"},
+      {2, dtBundleFiles, 9, "app", "", ""},
+  };
+  for (const auto& c : cases) {
+    const TProjectFile p = ReadText("b.pdp", "[Info]\r\nVersion=41\r\n[Project]\r\nApplicationType=1\r\nDictionaryType=6\r\n"
+                                             "DictionaryName=app\r\nBundleFormat=" +
+                                                 std::to_string(c.format) + "\r\n");
+    EXPECT_EQ(p.State.DictionaryType, c.type) << c.format;
+    EXPECT_EQ(p.State.ApplicationType, c.applicationType) << c.format;
+    EXPECT_EQ(p.State.DictionaryName, c.name) << c.format;
+    EXPECT_EQ(p.State.LanguageTable, c.languages) << c.format;
+    EXPECT_EQ(p.State.TranslationTable, c.translations) << c.format;
+    EXPECT_EQ(p.State.FileLayout, c.format < 2 ? 1 : 0) << c.format;
+    EXPECT_TRUE(p.State.Modified) << c.format;
+  }
+}
+
+TEST_F(ProjectFileTest, ScanSettingsBeforeVersion40) {
+  const struct {
+    const char* keys;
+    const char* tags;
+  } cases[] = {
+      {"", "vxpd"},
+      {"StringConstantTag=sc\r\n", "sc"},
+      {"TranslateMethodTag=tm\r\n", "tm"},
+      {"StringConstantTag=sc\r\nTranslateMethodTag=tm\r\n", "sc;tm"},
+      {"StringConstantTag=sc\r\nTags=a;b\r\n", "a;b"},
+  };
+  for (const auto& c : cases) {
+    const TProjectFile p = ReadText("v39.pdp", std::string("[Info]\r\nVersion=39\r\n[Project]\r\n") + c.keys +
+                                                   "[Targets]\r\nCount=1\r\nTargetClass1=TLabel\r\n"
+                                                   "TargetProperty1=Caption\r\n"
+                                                   "[Source Directories]\r\nCount=2\r\nDir1=src\r\nDir2=/abs\r\n"
+                                                   "[Scan Files]\r\nCount=1\r\n[Scan File 1]\r\nType=ExeFile\r\n");
+    ASSERT_TRUE(p.OldScanSettings.has_value());
+    EXPECT_EQ(p.OldScanSettings->TagText, c.tags) << c.keys;
+    EXPECT_EQ(p.OldScanSettings->Targets, (std::vector<TOldScanSettings::TTarget>{{"TLabel", "Caption", 0}}));
+    EXPECT_EQ(p.OldScanSettings->SourceDirectories, (std::vector<std::string>{Dir() + "/src", "/abs"}));
+    EXPECT_TRUE(p.ScanFiles.empty());  // the scan file sections are of version 40
+    EXPECT_TRUE(p.State.Modified);
+  }
+}
+
+TEST_F(ProjectFileTest, SectionsOfSetsAndEntriesNotKnownHere) {
+  const TProjectFile p = ReadText("s.pdp",
+                                  "[Info]\r\nVersion=41\r\n[Scan Files]\r\nCount=3\r\n"
+                                  "[Scan File 1]\r\nType=SourceFile\r\nFileName=a.pas\r\n"
+                                  "[Scan File 2]\r\nType=Hologram\r\n"
+                                  "[Scan File 3]\r\nType=textfile\r\nFileName=b.txt\r\n"
+                                  "[Dialog Strings]\r\nCount=1\r\nStr1=Font\r\n"
+                                  "[Plug-in Strings]\r\nCount=1\r\nStr1=All\r\n");
+  ASSERT_EQ(p.ScanFiles.size(), 2u);
+  EXPECT_EQ(p.ScanFiles[1].Value("Type"), "textfile");
+  // Without the set installed its section is kept as it was.
+  EXPECT_TRUE(p.IncludeSelections.empty());
+  std::vector<std::string> kept;
+  for (const auto& section : p.OtherSections) kept.push_back(section.Name);
+  EXPECT_EQ(kept, (std::vector<std::string>{"Dialog Strings", "Plug-in Strings"}));
+}
+
+TEST_F(ProjectFileTest, WritingReplacesTheFileThroughARename) {
+  TProjectFile project = FullProject();
+  platform::WriteFileAtomic(Path("app.pdp"), "[Info]\r\nVersion=40\r\n");
+  fs::create_hard_link(Path("app.pdp"), Path("before.pdp"));
+  WriteProjectFile(project);
+  // The old file was not opened and cut: its other name still shows the old text.
+  EXPECT_EQ(platform::ReadFileBytes(Path("before.pdp")), "[Info]\r\nVersion=40\r\n");
+  EXPECT_NE(platform::ReadFileBytes(Path("app.pdp")).find("Version=41"), std::string::npos);
+  std::vector<std::string> names;
+  for (const auto& entry : fs::directory_iterator(dir_)) names.push_back(entry.path().filename().string());
+  std::sort(names.begin(), names.end());
+  EXPECT_EQ(names, (std::vector<std::string>{"app.pdp", "before.pdp"}));
+
+  // A write that cannot be finished leaves what was there.
+  fs::create_directory(Path("busy.pdp"));
+  project.State.ProjectFileName = Path("busy.pdp");
+  EXPECT_THROW(WriteProjectFile(project), EInOutError);
+  EXPECT_TRUE(fs::is_directory(Path("busy.pdp")));
+}
+
+}  // namespace
+}  // namespace pd
