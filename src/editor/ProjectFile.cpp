@@ -130,6 +130,75 @@ void ReadOldScanSettings(const IniFile& ini, TProjectFile& project) {
   project.State.Modified = true;
 }
 
+std::vector<std::string> SplitExtensions(const char* list) {
+  std::vector<std::string> out;
+  std::string_view rest = list ? list : "";
+  while (!rest.empty()) {
+    const auto semicolon = rest.find(';');
+    if (semicolon) out.emplace_back(rest.substr(0, semicolon));
+    if (semicolon == std::string_view::npos) break;
+    rest.remove_prefix(semicolon + 1);
+  }
+  return out;
+}
+
+// The source file type that a mask's extension selects, and that type's translate function.
+std::pair<int, const char*> SourceTypeOf(std::string_view extension) {
+  static const struct {
+    const char* Extensions;
+    int Type;
+    const char* Function;
+  } kTypes[] = {{"html;htm;asp", 1, "Translate"}, {"pas;dpr;inc", 2, "Translate"}, {"cpp;c;hpp;h", 3, "Translate"},
+                {"java", 4, "translate"},         {"bas;cls;frm", 5, "Translate"}, {"properties", 6, ""}};
+  for (const auto& t : kTypes)
+    for (const auto& e : SplitExtensions(t.Extensions))
+      if (SameTextAscii(e, extension)) return {t.Type, t.Function};
+  return {0, "Translate"};
+}
+
+// Each old source directory becomes the default entries of the application type for that
+// directory: a source entry per source extension and, where the type has forms, a form
+// entry per form extension with the old target list. Targets are not detected here; the
+// old list is what the project had.
+void ConvertOldScanSettings(TProjectFile& project) {
+  const TApplicationKind& kind = ApplicationKindOf(project.State.ApplicationType);
+  const bool forms = project.State.ApplicationType != 8 && project.State.ApplicationType != 9;
+  const std::string tagType = project.State.ApplicationType == 3 ? "1" : "0";
+  for (const auto& dir : project.OldScanSettings->SourceDirectories) {
+    auto entry = [&](const char* type) -> TIniSection& {
+      return project.ScanFiles.emplace_back(
+          TIniSection{Numbered("Scan File ", static_cast<long long>(project.ScanFiles.size() + 1)), {{"Type", type}}});
+    };
+    auto base = [&](TIniSection& e, const std::string& extension) {
+      e.Values.emplace_back("FileName", ExpandPath("*." + extension, dir));
+      e.Values.emplace_back("ScanSubDirs", "1");
+    };
+    for (const auto& extension : SplitExtensions(kind.SourceExtensions)) {
+      const auto [type, function] = SourceTypeOf(extension);
+      TIniSection& e = entry("SourceFile");
+      e.Values.emplace_back("SourceFileType", std::to_string(type));
+      e.Values.emplace_back("Tags", project.OldScanSettings->TagText);
+      e.Values.emplace_back("TagType", tagType);
+      e.Values.emplace_back("Functions", function);
+      base(e, extension);
+    }
+    if (!forms) continue;
+    for (const auto& extension : SplitExtensions(kind.FormExtensions)) {
+      TIniSection& e = entry("FormFile");
+      e.Values.emplace_back("InitializationFunction", kind.InitMethod ? kind.InitMethod : "");
+      const auto& targets = project.OldScanSettings->Targets;
+      e.Values.emplace_back("TargetCount", std::to_string(targets.size()));
+      for (std::size_t i = 0; i < targets.size(); ++i) {
+        const auto n = static_cast<long long>(i + 1);
+        e.Values.emplace_back(Numbered("TargetClass", n), targets[i].Class);
+        e.Values.emplace_back(Numbered("TargetProperty", n), targets[i].Property);
+        e.Values.emplace_back(Numbered("TargetType", n), std::to_string(targets[i].Type));
+      }
+      base(e, extension);
+    }
+  }
+}
+
 void ReadScanFiles(const IniFile& ini, TProjectFile& project) {
   const long long count = std::max(0LL, ini.ReadInteger(kScanFiles, "Count", 0));
   const auto sections = ini.ReadSections();
@@ -266,6 +335,7 @@ void ReadProjectFile(const std::string& fileName, TProjectFile& project, const s
 
   if (project.Version < 40) {
     ReadOldScanSettings(ini, project);
+    ConvertOldScanSettings(project);
   } else {
     ReadScanFiles(ini, project);
   }
@@ -459,8 +529,11 @@ void WriteProjectFile(TProjectFile& project) {
     }
   }
 
-  for (const auto& section : project.OtherSections)
+  // A kept section that the project now writes itself (a set installed since) is its own.
+  for (const auto& section : project.OtherSections) {
+    if (ini.SectionExists(section.Name)) continue;
     for (const auto& [key, value] : section.Values) ini.WriteString(section.Name, key, value);
+  }
 
   ini.UpdateFile();
   if (!s.OldProjectFileName.empty()) {

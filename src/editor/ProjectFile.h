@@ -52,8 +52,8 @@ struct TIniSection {
   std::string Value(std::string_view key) const;
 };
 
-// What a project file before version 40 said about scanning, for the scan file list to
-// take over.
+// What a project file before version 40 said about scanning. Reading also turns it into
+// the default scan file entries of each source directory.
 struct TOldScanSettings {
   struct TTarget {
     std::string Class, Property;

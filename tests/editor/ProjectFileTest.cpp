@@ -372,9 +372,36 @@ TEST_F(ProjectFileTest, ScanSettingsBeforeVersion40) {
     EXPECT_EQ(p.OldScanSettings->TagText, c.tags) << c.keys;
     EXPECT_EQ(p.OldScanSettings->Targets, (std::vector<TOldScanSettings::TTarget>{{"TLabel", "Caption", 0}}));
     EXPECT_EQ(p.OldScanSettings->SourceDirectories, (std::vector<std::string>{Dir() + "/src", "/abs"}));
-    EXPECT_TRUE(p.ScanFiles.empty());  // the scan file sections are of version 40
     EXPECT_TRUE(p.State.Modified);
   }
+}
+
+TEST_F(ProjectFileTest, SourceDirectoriesBeforeVersion40BecomeScanFileEntries) {
+  const TProjectFile p = ReadText("v39.pdp",
+                                  "[Info]\r\nVersion=39\r\n[Project]\r\nApplicationType=1\r\nTags=tr\r\n"
+                                  "[Targets]\r\nCount=1\r\nTargetClass1=TLabel\r\nTargetProperty1=Caption\r\n"
+                                  "TargetType1=2\r\n[Source Directories]\r\nCount=1\r\nDir1=src\r\n"
+                                  "[Scan Files]\r\nCount=1\r\n[Scan File 1]\r\nType=ExeFile\r\n");
+  // The "Scan File" sections are of version 40 on; Delphi has three source extensions and forms.
+  std::vector<std::string> masks;
+  for (const auto& entry : p.ScanFiles) masks.push_back(entry.Value("Type") + " " + entry.Value("FileName"));
+  EXPECT_EQ(masks, (std::vector<std::string>{"SourceFile " + Dir() + "/src/*.pas", "SourceFile " + Dir() + "/src/*.dpr",
+                                              "SourceFile " + Dir() + "/src/*.inc", "FormFile " + Dir() + "/src/*.dfm"}));
+  EXPECT_EQ(p.ScanFiles[0].Value("Tags"), "tr");
+  EXPECT_EQ(p.ScanFiles[0].Value("SourceFileType"), "2");
+  EXPECT_EQ(p.ScanFiles[0].Value("Functions"), "Translate");
+  EXPECT_EQ(p.ScanFiles[3].Value("TargetCount"), "1");
+  EXPECT_EQ(p.ScanFiles[3].Value("TargetProperty1"), "Caption");
+  EXPECT_EQ(p.ScanFiles[3].Value("TargetType1"), "2");
+
+  // Saved and read again, the entries are what the file now holds.
+  TProjectFile saved = ReadText("v39.pdp", platform::ReadFileBytes(Path("v39.pdp")));
+  WriteProjectFile(saved);
+  TProjectFile back;
+  ReadProjectFile(Path("v39.pdp"), back);
+  EXPECT_EQ(back.Version, kProjectFileVersion);
+  EXPECT_FALSE(back.OldScanSettings.has_value());
+  EXPECT_EQ(back.ScanFiles, p.ScanFiles);
 }
 
 TEST_F(ProjectFileTest, SectionsOfSetsAndEntriesNotKnownHere) {
@@ -392,6 +419,14 @@ TEST_F(ProjectFileTest, SectionsOfSetsAndEntriesNotKnownHere) {
   std::vector<std::string> kept;
   for (const auto& section : p.OtherSections) kept.push_back(section.Name);
   EXPECT_EQ(kept, (std::vector<std::string>{"Dialog Strings", "Plug-in Strings"}));
+
+  // Once the set is installed, its selection replaces the kept section.
+  TProjectFile again = ReadText("s.pdp", platform::ReadFileBytes(Path("s.pdp")));
+  again.IncludeSelections = {{"Plug-in Strings", {"First", "Second"}}};
+  const platform::IniFile ini = Written(again);
+  EXPECT_EQ(ini.ReadSectionValues("Plug-in Strings"),
+            (std::vector<std::pair<std::string, std::string>>{{"Count", "2"}, {"Str1", "First"}, {"Str2", "Second"}}));
+  EXPECT_EQ(ini.ReadString("Dialog Strings", "Str1"), "Font");
 }
 
 TEST_F(ProjectFileTest, WritingReplacesTheFileThroughARename) {
