@@ -489,7 +489,7 @@ void WriteProjectFile(TProjectFile& project) {
   ini.WriteInteger(kProject, "DictionaryType", s.DictionaryType);
   ini.WriteInteger(kProject, "DictionaryFormat", s.DictionaryFormat);
   if (s.DictionaryType == dtDesktopTables && !s.DictionaryAddress.empty() &&
-      SameFileName(WithoutTrailingSeparator(s.DictionaryAddress), WithoutTrailingSeparator(dir))) {
+      WithoutTrailingSeparator(s.DictionaryAddress) == WithoutTrailingSeparator(dir)) {  // names are case-sensitive here
     ini.WriteString(kProject, "DictionaryAddress", ".");
   } else {
     writeIfSet("DictionaryAddress", s.DictionaryAddress);

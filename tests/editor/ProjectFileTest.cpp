@@ -229,7 +229,13 @@ TEST_F(ProjectFileTest, KeysWrittenOnlyWhereTheyApply) {
   project.State.BDEPassword = "secret";
   project.State.ApplicationType = 4 | 0x80;
   project.FindStrings.resize(25, "f");
+  TLanguageView tested;
+  tested.Test = TTestRecord{0x82, "P"};
+  project.Languages = {TLanguageView{}, tested};
   const platform::IniFile ini = Written(project);
+  EXPECT_FALSE(ini.ValueExists("Language0", "Type"));
+  EXPECT_FALSE(ini.ValueExists("Language0", "FilledType"));
+  EXPECT_EQ(ini.ReadString("Language1", "Type"), "2");
   EXPECT_EQ(ini.ReadString("Project", "DictionaryAddress"), ".");
   EXPECT_EQ(ini.ReadString("Project", "TableType"), "1");
   EXPECT_EQ(ini.ReadString("Project", "ApplicationType"), "4");
@@ -249,6 +255,15 @@ TEST_F(ProjectFileTest, KeysWrittenOnlyWhereTheyApply) {
   EXPECT_EQ(back.State.DictionaryAddress, Dir());
   EXPECT_EQ(back.FindStrings.size(), 20u);
   EXPECT_TRUE(back.State.BDEPassword.empty());
+
+  // Only the project directory itself is ".", and an empty address reads as it too.
+  std::string otherCase = Dir();
+  otherCase.replace(otherCase.find("pd_projectfile"), 14, "PD_PROJECTFILE");
+  for (const std::string& other : {Dir() + "/tables", otherCase}) {
+    project.State.DictionaryAddress = other;
+    EXPECT_EQ(Written(project).ReadString("Project", "DictionaryAddress"), other);
+  }
+  EXPECT_EQ(ReadText("empty.pdp", "[Project]\r\nDictionaryType=1\r\n").State.DictionaryAddress, Dir());
 }
 
 TEST_F(ProjectFileTest, APasswordLeftInAnOlderFileIsReadButNotWrittenAgain) {
