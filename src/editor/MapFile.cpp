@@ -80,7 +80,8 @@ std::string OldMapFileName(std::string_view projectFileName) { return RemoveFile
 TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table, int contextMode) {
   TMapReadResult result;
   std::string name = MapFileName(projectFileName);
-  if (!platform::FileExists(name)) {
+  const bool oldForm = !platform::FileExists(name);
+  if (oldForm) {
     name = OldMapFileName(projectFileName);
     if (!platform::FileExists(name)) return result;
     result.Old = true;
@@ -97,9 +98,8 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
     } else {
       text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
     }
-    const bool ok = result.Old && name != MapFileName(projectFileName)
-                        ? ReadOldLine(line, table.RowInfo(row), directory, contextMode)
-                        : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
+    const bool ok = oldForm ? ReadOldLine(line, table.RowInfo(row), directory, contextMode)
+                            : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
     if (!ok) result.Old = true;
   }
   return result;

@@ -263,7 +263,7 @@ void ReadProjectFile(const std::string& fileName, TProjectFile& project, const s
 
   // Older projects numbered the storage kinds from one.
   long long dictionaryType = ini.ReadInteger(kProject, "DictionaryType", 0);
-  if (ssc) dictionaryType -= 1;
+  if (ssc && dictionaryType > 0) dictionaryType -= 1;  // a missing key stays the first kind
   if (dictionaryType < dtTextFiles || dictionaryType > dtBundleFiles)
     throw EConvertError("The dictionary type " + std::to_string(dictionaryType) + " in " + fileName +
                         " is out of range");

@@ -326,6 +326,8 @@ TEST_F(ProjectFileTest, OlderProjectFormsAreTakenOver) {
   for (const char* gone : {"old.ssc", "old.dem", "old.del"}) EXPECT_FALSE(fs::exists(Path(gone))) << gone;
   EXPECT_TRUE(ssc.State.OldProjectFileName.empty());
 
+  EXPECT_EQ(ReadText("bare.ssc", "[Project]\r\n").State.DictionaryType, dtTextFiles);
+
   const TProjectFile dep = ReadText("x.dep", "[Project]\r\nDictionaryType=4\r\nTargetOS=6\r\nAlias=PDDATA\r\n");
   EXPECT_EQ(dep.State.DictionaryType, dtBinaryFile);
   EXPECT_EQ(dep.State.ApplicationType, 6);
