@@ -1,6 +1,7 @@
 #pragma once
 // Line readers: a source delivered line by line, without its line ends. A LF ends a line;
 // a CR ends it and swallows the one character after it (the LF of a CR LF pair).
+#include <cstring>
 #include <string>
 
 #include "platform/Strings.h"
@@ -57,6 +58,25 @@ bool TakeLine(const CharT* data, std::size_t count, std::size_t& pos, std::basic
   }
   line.append(data + start, pos - start);
   return false;
+}
+
+// Bytes: memchr finds the line end far faster than a loop.
+inline bool TakeLine(const char* data, std::size_t count, std::size_t& pos, std::string& line, bool& skipNext) {
+  const char* from = data + pos;
+  const std::size_t left = count - pos;
+  const char* lf = static_cast<const char*>(std::memchr(from, '\n', left));
+  const std::size_t upTo = lf ? static_cast<std::size_t>(lf - from) : left;
+  const char* cr = static_cast<const char*>(std::memchr(from, '\r', upTo));
+  const char* end = cr ? cr : lf;
+  if (!end) {
+    line.append(from, left);
+    pos = count;
+    return false;
+  }
+  line.append(from, static_cast<std::size_t>(end - from));
+  pos += static_cast<std::size_t>(end - from) + 1;
+  skipNext = end == cr;
+  return true;
 }
 
 }  // namespace scanning_detail

@@ -1,6 +1,7 @@
 #include "scanning/CustomScanner.h"
 
 #include <algorithm>
+#include <cstring>
 
 namespace pd {
 
@@ -49,9 +50,47 @@ void TCustomScanner::DropThrough(std::string_view marker) {
 
 namespace {
 
+// Inline and branch-free, so that the compiler vectorises it: every selected line passes here.
 void LowerInto(std::string_view text, AnsiString& out) {
-  out.assign(text);
-  for (char& c : out) c = AsciiLower(c);
+  out.resize(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const char c = text[i];
+    out[i] = static_cast<char>(c + ((c >= 'A' && c <= 'Z') ? 32 : 0));
+  }
+}
+
+char LowerChar(char c) { return static_cast<char>(c + ((c >= 'A' && c <= 'Z') ? 32 : 0)); }
+
+bool SameNoCase(std::string_view text, std::string_view lowered) {
+  if (text.size() != lowered.size()) return false;
+  for (std::size_t i = 0; i < text.size(); ++i)
+    if (LowerChar(text[i]) != lowered[i]) return false;
+  return true;
+}
+
+// Finds what by memchr on its character at anchor, with that character exactly as key.
+std::size_t FindBy(std::string_view text, std::string_view what, std::size_t anchor, char key, bool noCase) {
+  std::size_t from = anchor;
+  while (from < text.size()) {
+    const void* hit = std::memchr(text.data() + from, key, text.size() - from);
+    if (!hit) return std::string_view::npos;
+    const std::size_t at = static_cast<std::size_t>(static_cast<const char*>(hit) - text.data()) - anchor;
+    const std::string_view candidate = text.substr(at, what.size());
+    if (noCase ? SameNoCase(candidate, what) : candidate == what) return at;
+    from = at + anchor + 1;
+  }
+  return std::string_view::npos;
+}
+
+// The first occurrence of what (lowered when noCase) without lowering the line: the "("
+// that ends a call is rarer in source text than any letter, so most lines are rejected
+// at memchr speed.
+std::size_t Find(std::string_view text, std::string_view what, std::size_t anchor, bool noCase) {
+  const char key = what[anchor];
+  const std::size_t lower = FindBy(text, what, anchor, key, noCase);
+  if (!noCase || key < 'a' || key > 'z') return lower;
+  const std::size_t upper = FindBy(text, what, anchor, static_cast<char>(key - 32), noCase);
+  return std::min(lower, upper);
 }
 
 bool PrecedesCall(char c) { return c == '(' || c == '.' || c == '>' || c == '+' || c == ' ' || c == '\t'; }
@@ -59,14 +98,10 @@ bool PrecedesCall(char c) { return c == '(' || c == '.' || c == '>' || c == '+' 
 }  // namespace
 
 bool TCustomScanner::FunctionsSelect() const {
-  std::string_view text = Rest();
-  if (!caseSensitive_) {
-    LowerInto(text, lowerRest_);
-    text = lowerRest_;
-  }
+  const std::string_view text = line_;
   for (const AnsiString& call : calls_) {
     // Only the first occurrence of a call counts.
-    const std::size_t at = text.find(call);
+    const std::size_t at = Find(text, call, call.size() - 1, !caseSensitive_);
     if (at == std::string_view::npos) continue;
     if (at == 0 || PrecedesCall(text[at - 1])) return true;
   }
@@ -74,10 +109,10 @@ bool TCustomScanner::FunctionsSelect() const {
 }
 
 bool TCustomScanner::Tagged() const {
-  if (!tags_) return false;
-  LowerInto(Rest(), lowerRest_);
+  // A line that the functions test took is empty by now.
+  if (!tags_ || restPos_ != 0) return false;
   return std::any_of(lowerTags_.begin(), lowerTags_.end(), [&](const AnsiString& tag) {
-    return !tag.empty() && lowerRest_.find(tag) != std::string::npos;
+    return !tag.empty() && Find(line_, tag, 0, true) != std::string_view::npos;
   });
 }
 

@@ -77,7 +77,6 @@ class TCustomScanner : public TVxAnsiReader {
   std::vector<AnsiString> lowerTags_;
   bool allButTagged_ = false;
   TScanStringEvent onString_;
-  mutable AnsiString lowerRest_;
 };
 
 }  // namespace pd

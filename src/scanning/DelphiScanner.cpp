@@ -22,11 +22,25 @@ bool TDelphiScanner::SkipComment() {
   return false;
 }
 
+namespace {
+
+// The characters that may start a literal or a comment.
+struct StopTable {
+  bool stop[256] = {};
+  constexpr StopTable() {
+    for (const unsigned char c : {'\'', '#', '{', '/', '('}) stop[c] = true;
+  }
+};
+constexpr StopTable kStops;
+
+}  // namespace
+
 bool TDelphiScanner::SkipCode() {
   const std::string_view rest = Rest();
   std::size_t i = 0;
   for (; i < rest.size(); ++i) {
     const char c = rest[i];
+    if (!kStops.stop[static_cast<unsigned char>(c)]) continue;
     if (c == '\'' || c == '#' || c == '{') break;
     if (i + 1 < rest.size() && ((c == '/' && rest[i + 1] == '/') || (c == '(' && rest[i + 1] == '*'))) break;
   }
@@ -60,7 +74,11 @@ void TDelphiScanner::ReadString(AnsiString& s) {
     if (!rest.empty() && rest[0] == '$') {
       Drop(1);
       rest = Rest();
-      if (rest.empty() || HexValue(rest[0]) < 0) BadCode(std::string("$") + std::string(rest.substr(0, 1)));
+      if (rest.empty() || HexValue(rest[0]) < 0) {
+        std::string text = "$";
+        text.append(rest.substr(0, 1));
+        BadCode(text);
+      }
       value = HexValue(rest[0]);
       std::size_t used = 1;
       if (rest.size() > 1 && HexValue(rest[1]) >= 0) {

@@ -69,6 +69,8 @@ TEST(CustomScanner, FunctionAndTagRules) {
       {"function case-insensitive", "TR(\"a\")", {{"tr"}, {}, false}, {{1, "a"}}},
       {"function case-sensitive", "TR(\"a\")\ntr(\"b\")", {{"tr"}, {}, false, true}, {{2, "b"}}},
       {"second name after the first fails", "_(\"a\")", {{"tr", "_"}, {}, false}, {{1, "a"}}},
+      {"first occurrence in any case", "xTR(\"a\") tr(\"b\")", {{"tr"}, {}, false}, {}},
+      {"tag after a near miss", "\"a\" -- vxp VXPd", {{}, {"vxpd"}, false, false, false}, {{1, "a"}}},
       {"function line not reported twice", "tr(\"a\")", {{"tr"}, {}, true}, {{1, "a"}}},
   };
   for (const auto& c : cases) EXPECT_EQ(ScanCustom(c.text, c.settings), c.found) << c.name;
