@@ -1,7 +1,6 @@
 #include "editor/ProjectFile.h"
 
 #include <algorithm>
-#include <cmath>
 #include <filesystem>
 #include <system_error>
 
