@@ -79,7 +79,7 @@ std::int64_t TVxTextFile::Seek(std::int64_t offset, TSeekOrigin origin) {
   }
   if (fd_ < 0) throw EInOutError("Could not seek in the file " + fileName_);
   // What the buffer holds unread was already taken from the file.
-  if (origin == TSeekOrigin::soCurrent) offset -= static_cast<std::int64_t>(count_ - pos_);
+  if (origin == TSeekOrigin::soCurrent) offset -= static_cast<std::int64_t>((count_ - pos_) * UnitSize());
   const int whence = origin == TSeekOrigin::soBeginning ? SEEK_SET : origin == TSeekOrigin::soCurrent ? SEEK_CUR : SEEK_END;
   const off_t at = ::lseek(fd_, offset, whence);
   if (at < 0) throw EInOutError("Could not seek in the file " + fileName_);

@@ -45,6 +45,8 @@ class TVxTextFile {
   // Called after opening an existing file; the Unicode file reads its byte order mark.
   virtual void Opened(bool forAppend) {}
   virtual void Created() {}
+  // Bytes per buffer unit, so that Seek can tell what the buffer holds unread.
+  virtual std::size_t UnitSize() const { return 1; }
 
   std::string fileName_;
   int fd_ = -1;

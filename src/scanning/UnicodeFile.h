@@ -37,6 +37,7 @@ class TVxUnicodeFile : public TVxTextFile {
   std::size_t FillBuffer() override;
   void Opened(bool forAppend) override;
   void Created() override;
+  std::size_t UnitSize() const override { return 2; }
 
  private:
   bool littleEndian_ = true;

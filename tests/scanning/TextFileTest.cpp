@@ -163,6 +163,19 @@ TEST(UnicodeFile, WritesTheMarkAndSwapsForBigEndian) {
   }
 }
 
+TEST(UnicodeFile, SeekCountsBytes) {
+  ScanTempDir dir;
+  TVxUnicodeFile f;
+  f.SetFileName(dir.Put("s.txt", Utf16Bytes(u"ab\r\ncd", false)));
+  f.Reset();
+  WideString line;
+  f.ReadLine(line);
+  EXPECT_EQ(f.Seek(0, TSeekOrigin::soCurrent), 10);
+  EXPECT_EQ(f.Seek(-2, TSeekOrigin::soEnd), 12);
+  f.ReadLine(line);
+  EXPECT_EQ(line, u"d");
+}
+
 TEST(UnicodeFile, FilesWithoutAMark) {
   ScanTempDir dir;
   for (const std::string& bytes : {std::string(""), std::string("\xFF"), std::string("ab\r\n")}) {
