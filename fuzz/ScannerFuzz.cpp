@@ -1,0 +1,79 @@
+// Feeds arbitrary bytes to the Delphi scanner, the custom-delimiter scanner and the field
+// parsers. The first byte picks the scanner's settings. A malformed character code may
+// raise EVxError; anything else (a crash, a sanitizer report, another exception, a hang)
+// is a finding.
+#include <unistd.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <filesystem>
+#include <string>
+#include <vector>
+
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "scanning/DelphiScanner.h"
+#include "scanning/SourceScanner.h"
+#include "scanning/StringParser.h"
+#include "scanning/WideParser.h"
+
+namespace {
+
+void Parse(const std::string& text, char separator, bool convert) {
+  using namespace pd;
+  TVxAnsiParser parser(text, separator);
+  parser.SetConvert(convert);
+  int field = 0;
+  while (!parser.Eof()) {
+    try {
+      switch (field++ % 4) {
+        case 0: parser.ReadString(); break;
+        case 1: parser.ReadIntegerDef(0); break;
+        case 2: parser.ReadBooleanDef(false); break;
+        default: parser.SkipBlanks(); parser.ReadChar(); break;
+      }
+    } catch (const EVxError&) {
+    }
+  }
+  const WideString wide = platform::CodePage::ToWide(text, 1252);
+  // Without a user's own "#", the escapes come back as they went in.
+  if (wide.find(u'#') == WideString::npos && DecodeControls(EncodeControls(wide)) != wide) __builtin_trap();
+  TVxWideParser wideParser(wide, u'\t');
+  while (!wideParser.Eof()) wideParser.ReadAnsiString();
+}
+
+void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t flags) {
+  using namespace pd;
+  static const std::vector<AnsiString> functions{"Translate", "tr", "_"};
+  static const std::vector<AnsiString> tags{"vxpd", "{"};
+  scanner.SetFileName(file);
+  scanner.SetFunctions(flags & 1 ? &functions : nullptr);
+  scanner.SetTags(flags & 2 ? &tags : nullptr);
+  scanner.SetAllButTagged(flags & 4);
+  scanner.SetCaseSensitive(flags & 8);
+  std::size_t total = 0;
+  scanner.SetOnString([&](TCustomScanner&, const AnsiString& s, const std::string&) { total += s.size(); });
+  try {
+    scanner.Open();
+    scanner.Scan();
+  } catch (const EVxError&) {
+  }
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
+  using namespace pd;
+  if (size == 0) return 0;
+  const std::uint8_t flags = data[0];
+  const std::string text(reinterpret_cast<const char*>(data) + 1, size - 1);
+  static const std::string file =
+      (std::filesystem::temp_directory_path() / ("pd_fuzz_scanner_" + std::to_string(::getpid()) + ".pas")).string();
+  platform::WriteFileAtomic(file, text);
+  TDelphiScanner delphi;
+  Scan(delphi, file, flags);
+  TSourceScanner custom('"', "--", "/*", "*/");
+  Scan(custom, file, flags);
+  Parse(text, flags & 16 ? ';' : '\t', flags & 32);
+  return 0;
+}
