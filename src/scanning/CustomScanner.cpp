@@ -1,5 +1,7 @@
 #include "scanning/CustomScanner.h"
 
+#include "platform/Error.h"
+
 #include <algorithm>
 #include <cstring>
 
@@ -145,10 +147,15 @@ void TCustomScanner::Scan() {
   if (tags_) {
     for (const auto& tag : *tags_) LowerInto(tag, lowerTags_.emplace_back());
   }
-  while (NextRestLine()) {
-    if (line_.empty()) continue;
-    if (!calls_.empty() && FunctionsSelect()) Extract();
-    if (allButTagged_ != Tagged()) Extract();
+  try {
+    while (NextRestLine()) {
+      if (line_.empty()) continue;
+      if (!calls_.empty() && FunctionsSelect()) Extract();
+      if (allButTagged_ != Tagged()) Extract();
+    }
+  } catch (const EConvertError& e) {
+    // The update log shows this: it must say where the text is wrong.
+    throw EConvertError(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + e.what());
   }
 }
 

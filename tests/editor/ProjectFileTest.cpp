@@ -148,7 +148,9 @@ void ExpectSameProject(const TProjectFile& a, const TProjectFile& b) {
   EXPECT_EQ(a.Languages, b.Languages);
   EXPECT_EQ(a.OtherSections, b.OtherSections);
   ASSERT_EQ(a.VisiblePage == nullptr, b.VisiblePage == nullptr);
-  if (a.VisiblePage) EXPECT_TRUE(a.VisiblePage->SamePage(*b.VisiblePage));
+  if (a.VisiblePage) {
+    EXPECT_TRUE(a.VisiblePage->SamePage(*b.VisiblePage));
+  }
 }
 
 TEST_F(ProjectFileTest, EverySettingRoundTripsAndASecondWriteIsByteStable) {

@@ -100,7 +100,12 @@ TEST(DelphiScanner, MalformedCodesFailWithTheLine) {
     ScanTempDir dir;
     TDelphiScanner scanner;
     const std::string file = dir.Put("Bad.pas", "s := 'ok';\n" + bad + "\n'later'");
-    EXPECT_THROW(testing::ScanText(scanner, file, {}), EConvertError) << bad;
+    try {
+      testing::ScanText(scanner, file, {});
+      ADD_FAILURE() << bad;
+    } catch (const EConvertError& e) {
+      EXPECT_EQ(std::string(e.what()).rfind(file + ", line 2: ", 0), 0u) << e.what();
+    }
     EXPECT_EQ(scanner.LineNumber(), 2) << bad;
     EXPECT_EQ(scanner.FileName(), file);
   }
