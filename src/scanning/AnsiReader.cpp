@@ -39,12 +39,7 @@ bool TVxAnsiReader::Fill() {
 bool TVxAnsiReader::Eof() { return pos_ >= count_ && !Fill(); }
 
 void TVxAnsiReader::ReadLine(AnsiString& line) {
-  line.clear();
-  bool skipNext = false;
-  while (!Eof()) {
-    if (scanning_detail::TakeLine(buffer_, count_, pos_, line, skipNext)) break;
-  }
-  if (skipNext && !Eof()) ++pos_;
+  scanning_detail::ReadBufferedLine(buffer_, count_, pos_, line, [this] { return Eof(); });
 }
 
 }  // namespace pd

@@ -79,5 +79,18 @@ inline bool TakeLine(const char* data, std::size_t count, std::size_t& pos, std:
   return true;
 }
 
+// One line from a refilling buffer: eof() refills it when it is used up. A CR that ends
+// the line swallows the LF after it, even from the next buffer.
+template <class CharT, class Eof>
+void ReadBufferedLine(const CharT* data, const std::size_t& count, std::size_t& pos, std::basic_string<CharT>& line,
+                      Eof eof) {
+  line.clear();
+  bool skipNext = false;
+  while (!eof()) {
+    if (TakeLine(data, count, pos, line, skipNext)) break;
+  }
+  if (skipNext && !eof()) ++pos;
+}
+
 }  // namespace scanning_detail
 }  // namespace pd

@@ -11,22 +11,26 @@ bool IsUnicodeFile(const std::string& fileName) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return false;
   unsigned char mark[2];
-  const bool ok = ::read(fd, mark, 2) == 2 && ((mark[0] == 0xFF && mark[1] == 0xFE) || (mark[0] == 0xFE && mark[1] == 0xFF));
+  const ssize_t got = ::read(fd, mark, 2);
   ::close(fd);
-  return ok;
+  return ByteOrderOfMark(mark, got < 0 ? 0 : static_cast<std::size_t>(got)) >= 0;
+}
+
+int ByteOrderOfMark(const unsigned char* mark, std::size_t got) {
+  if (got < 2) return -1;
+  if (mark[0] == 0xFF && mark[1] == 0xFE) return 1;
+  if (mark[0] == 0xFE && mark[1] == 0xFF) return 0;
+  return -1;
 }
 
 void TVxUnicodeFile::Opened(bool) {
   unsigned char mark[2];
-  const std::size_t got = ReadBytes(reinterpret_cast<char*>(mark), 2);
-  if (got == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-    littleEndian_ = true;
-  } else if (got == 2 && mark[0] == 0xFE && mark[1] == 0xFF) {
-    littleEndian_ = false;
-  } else {
+  const int order = ByteOrderOfMark(mark, ReadBytes(reinterpret_cast<char*>(mark), 2));
+  if (order < 0) {
     Close();
     throw EVxNotUnicodeFile();
   }
+  littleEndian_ = order == 1;
 }
 
 void TVxUnicodeFile::Created() { WriteChar(0xFEFF); }

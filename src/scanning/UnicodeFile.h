@@ -12,6 +12,9 @@ class EVxNotUnicodeFile : public EInOutError {
 };
 
 // Whether the file starts with FF FE or FE FF; false on any read error.
+// The byte order a UTF-16 byte order mark gives: 1 little-endian (FF FE), 0 big-endian
+// (FE FF), -1 when the got bytes are no mark.
+int ByteOrderOfMark(const unsigned char* mark, std::size_t got);
 bool IsUnicodeFile(const std::string& fileName);
 
 class TVxUnicodeFile : public TVxTextFile {

@@ -37,15 +37,12 @@ void TVxWideReader::Open() {
   fd_ = ::open(fileName_.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd_ < 0) throw EInOutError("Could not open the file " + fileName_);
   unsigned char mark[2];
-  const std::size_t got = ReadBytes(reinterpret_cast<char*>(mark), 2);
-  if (got == 2 && mark[0] == 0xFF && mark[1] == 0xFE) {
-    littleEndian_ = true;
-  } else if (got == 2 && mark[0] == 0xFE && mark[1] == 0xFF) {
-    littleEndian_ = false;
-  } else {
+  const int order = ByteOrderOfMark(mark, ReadBytes(reinterpret_cast<char*>(mark), 2));
+  if (order < 0) {
     CloseFile();
     throw EVxNotUnicodeFile();
   }
+  littleEndian_ = order == 1;
 }
 
 bool TVxWideReader::Fill() {
@@ -65,12 +62,7 @@ bool TVxWideReader::Fill() {
 bool TVxWideReader::Eof() { return pos_ >= count_ && !Fill(); }
 
 void TVxWideReader::ReadLine(WideString& line) {
-  line.clear();
-  bool skipNext = false;
-  while (!Eof()) {
-    if (scanning_detail::TakeLine(buffer_, count_, pos_, line, skipNext)) break;
-  }
-  if (skipNext && !Eof()) ++pos_;
+  scanning_detail::ReadBufferedLine(buffer_, count_, pos_, line, [this] { return Eof(); });
 }
 
 }  // namespace pd
