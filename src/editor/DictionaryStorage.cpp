@@ -1,0 +1,40 @@
+#include "editor/DictionaryStorage.h"
+
+#include <array>
+#include <optional>
+
+#include "editor/GfdProjectStorage.h"
+#include "model/Translate.h"
+
+namespace pd {
+namespace {
+
+std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
+  static std::array<std::optional<TDictionaryStorageKind>, 7> kinds = [] {
+    std::array<std::optional<TDictionaryStorageKind>, 7> k;
+    k[dtBinaryFile] = TDictionaryStorageKind{
+        [](TProjectFile& project, TDictionaryContent& content) { LoadGfdDictionary(project, content); },
+        [](TProjectFile& project, const TDictionaryContent& content) { SaveGfdDictionary(project, content); }};
+    return k;
+  }();
+  return kinds;
+}
+
+}  // namespace
+
+void RegisterDictionaryStorage(TDictionaryType type, TDictionaryStorageKind kind) {
+  if (type < Kinds().size()) Kinds()[type] = std::move(kind);
+}
+
+const TDictionaryStorageKind* FindDictionaryStorage(TDictionaryType type) {
+  if (type >= Kinds().size() || !Kinds()[type]) return nullptr;
+  return &*Kinds()[type];
+}
+
+const TDictionaryStorageKind& DictionaryStorage(TDictionaryType type) {
+  if (const TDictionaryStorageKind* kind = FindDictionaryStorage(type)) return *kind;
+  throw EVxStorageMissing(FormatText(UiText("This version of Phrasedesk cannot use dictionaries stored as \"%s\"."),
+                                     {TranslateText(DictionaryTypeCaption(type))}));
+}
+
+}  // namespace pd
