@@ -23,6 +23,7 @@
 #include "storage/BinaryDictionary.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/BatchUserInterface.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/ExitAfterFirstPaint.h"
 #include "platform/ui/Help.h"
 #include "platform/ui/KeyNameTranslator.h"
@@ -136,6 +137,15 @@ int main(int argc, char** argv) {
   options.IsoTableFile = programDirectory + "/isotonls.txt";
   options.ProgramDirectory = programDirectory;
   options.Report = report;
+  if (batch) {
+    // Nobody is there to choose a file: the command acts as if cancelled.
+    auto noDialog = [report](const pd::TFileDialogOptions& o) -> std::optional<std::string> {
+      report(pd::FormatText(pd::UiText("No file dialog in a batch run: %s"), {pd::TranslateText(o.Title)}));
+      return std::nullopt;
+    };
+    options.OpenDialog = noDialog;
+    options.SaveAsDialog = noDialog;
+  }
   pd::TMainForm form(settings, args, options);
   int rc = 0;
   if (batch) {

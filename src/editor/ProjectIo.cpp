@@ -120,10 +120,10 @@ TOpenReport OpenProject(const std::string& fileName, TProjectFile& project, TDic
   return report;
 }
 
-void AskUpgradeQuestions(const TProjectFile& project, const TDictionaryContent& content, const TOpenReport& report,
+void AskUpgradeQuestions(const TProjectFile& project, int contextMode, const TOpenReport& report,
                          TUserInterface& ui, const std::function<void(bool)>& update) {
   const int type = project.State.ApplicationType;
-  if (project.Version == 40 && content.ContextMode() == 3 && type <= 2) {
+  if (project.Version == 40 && contextMode == 3 && type <= 2) {
     int answer = ui.MessageDlg(
         TranslateText(UiText("The context data of the project is in old version.\r\nA rescanning and duplicate "
                              "translation should be done.\r\nDo you want to rescan and duplicate translate the "

@@ -40,7 +40,7 @@ int AddLanguageLocales(TDictionaryContent& content);
 void FixLanguageIdentities(std::vector<TVxLanguage>& languages);
 
 // The version 40 and old map questions after a read; Yes runs update (when given).
-void AskUpgradeQuestions(const TProjectFile& project, const TDictionaryContent& content, const TOpenReport& report,
+void AskUpgradeQuestions(const TProjectFile& project, int contextMode, const TOpenReport& report,
                          TUserInterface& ui, const std::function<void(bool duplicates)>& update);
 
 struct TSaveHooks {

@@ -30,6 +30,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPaths.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Help.h"
 
 namespace pd {
@@ -73,6 +74,8 @@ class MainFormTest : public ::testing::Test {
     options.RegisterFileTypes = false;
     options.StartDirectory = dir_.string();
     options.Report = [this](const std::string& line) { reported_.push_back(line); };
+    options.OpenDialog = [this](const TFileDialogOptions& o) { return Dialog(o); };
+    options.SaveAsDialog = [this](const TFileDialogOptions& o) { return Dialog(o); };
     if (adjust) adjust(options);
     form_ = std::make_unique<TMainForm>(*settings_, std::move(args), options);
     return *form_;
@@ -96,6 +99,16 @@ class MainFormTest : public ::testing::Test {
   std::unique_ptr<TSettings> settings_;
   std::unique_ptr<TMainForm> form_;
   std::vector<std::string> reported_;
+  // What the file dialogs were asked, and what they answer next (nothing: cancelled).
+  std::vector<TFileDialogOptions> dialogs_;
+  std::vector<std::string> dialogAnswers_;
+  std::optional<std::string> Dialog(const TFileDialogOptions& o) {
+    dialogs_.push_back(o);
+    if (dialogAnswers_.empty()) return std::nullopt;
+    std::string answer = dialogAnswers_.front();
+    dialogAnswers_.erase(dialogAnswers_.begin());
+    return answer;
+  }
 };
 
 TEST_F(MainFormTest, EveryMenuItemHasItsCaptionShortcutHintAndHelpContext) {
@@ -262,7 +275,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmCsvGlossary, false, true, true},
       {true, pmGlossary, false, true, true},
   };
-  const char* pending[] = {"NewMenu",    "OpenMenu",  "GlossaryMenu", "SaveMenu",  "SaveAsMenu",
+  const char* pending[] = {"NewMenu", "GlossaryMenu",
                            "ImportMenu", "ExportMenu", "PrintMenu",   "SendToTranslatorMenu", "SendToDeveloperMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
@@ -328,8 +341,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   for (const char* name : {"SaveButton", "FindButton", "UpdateButton", "IncompleteButton", "PageSelector", "Grid"})
     EXPECT_FALSE(visible(name)) << name;
   EXPECT_TRUE(visible("OpenButton"));
-  // A tool button follows its command: opening is not built yet.
-  EXPECT_FALSE(form.findChild<QWidget*>("OpenButton")->isEnabled());
+  EXPECT_TRUE(form.findChild<QWidget*>("OpenButton")->isEnabled());
   EXPECT_FALSE(visible("LanguageButton"));  // no dictionary translates the program yet
 
   EXPECT_FALSE(A("CloseMenu")->isEnabled());
@@ -410,8 +422,8 @@ TEST_F(MainFormTest, CancelInSaveProjectKeepsTheWindowOpenAndYesWithoutSavingToo
   ui_.Answers = {mrCancel};
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.isVisible());
-  // Saving is not built: Yes tells so, and the changes are not thrown away.
-  ui_.Answers = {mrYes, mrOk};
+  // Yes with no project file asks for a name; cancelling that keeps the changes.
+  ui_.Answers = {mrYes};
   EXPECT_FALSE(form.close());
   EXPECT_TRUE(form.State().Modified);
   ui_.Answers = {mrNo};
@@ -503,12 +515,12 @@ TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
   }
 }
 
-TEST_F(MainFormTest, CommandLineFileAndActionsSayTheyComeLater) {
+TEST_F(MainFormTest, CommandLineOpensTheFileAndAMissingOneEndsClosed) {
   Open({"demo", "-s", "-t"});
   form_->ProcessCommandLine();
   ASSERT_EQ(ui_.Asked.size(), 3u);
-  EXPECT_EQ(ui_.Asked[0].Text, "Opening " + (dir_ / "demo.pdp").string() + " is not available in this version");
-  EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
+  EXPECT_EQ(ui_.Asked[0].Text, "Could not find the project file: " + (dir_ / "demo.pdp").string());
+  EXPECT_EQ(ui_.Asked[0].Type, mtError);
   EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
   EXPECT_EQ(ui_.Asked[2].Text, "Filling test translations is not available in this version");
   EXPECT_FALSE(form_->Terminated());

@@ -19,6 +19,9 @@
 #include <QVBoxLayout>
 
 #include "editor/CommandLine.h"
+#include "editor/DictionaryStorage.h"
+#include "editor/GfdProjectStorage.h"
+#include "editor/ProjectIo.h"
 #include "editor/FilePaths.h"
 #include "editor/HelpFiles.h"
 #include "editor/MenuRules.h"
@@ -44,6 +47,7 @@
 #include "platform/FileTypes.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/DialogPlacement.h"
+#include "platform/ui/FileDialogs.h"
 #include "platform/ui/Help.h"
 
 namespace pd {
@@ -73,6 +77,14 @@ void SetEnabledByRule(QAction* action, bool enabled) {
 void SetVisible(QAction* action, bool visible) {
   if (action) action->setVisible(visible);
 }
+
+// The wait cursor while a file is read or written.
+struct TWaitCursor {
+  TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
+  ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
+  TWaitCursor(const TWaitCursor&) = delete;
+  TWaitCursor& operator=(const TWaitCursor&) = delete;
+};
 
 }  // namespace
 
@@ -218,12 +230,15 @@ void TMainForm::CreateMenus() {
   QMenu* file = AddMenu(nullptr, "FileMenu", "&File", "", 100);
   connect(file, &QMenu::aboutToShow, this, &TMainForm::FileMenuClick);
   AddItem(file, "NewMenu", "&New...", "", "Creates a new dictionary", 101, false);
-  AddItem(file, "OpenMenu", "&Open...", "Ctrl+O", "Opens an existing dictionary", 102, false);
+  connect(AddItem(file, "OpenMenu", "&Open...", "Ctrl+O", "Opens an existing dictionary", 102, true),
+          &QAction::triggered, this, &TMainForm::OpenMenuClick);
   AddMenu(file, "ReopenMenu", "&Reopen", "Reopens a previous dictionary", 103);
   AddItem(file, "GlossaryMenu", "&Glossary", "", "Opens the custom glossary", 104, false);
   file->addSeparator();
-  AddItem(file, "SaveMenu", "&Save", "Ctrl+S", "Saves the dictionary or glossary", 105, false);
-  AddItem(file, "SaveAsMenu", "Save &As...", "", "Saves the dictionary project to another name", 106, false);
+  connect(AddItem(file, "SaveMenu", "&Save", "Ctrl+S", "Saves the dictionary or glossary", 105, true),
+          &QAction::triggered, this, &TMainForm::SaveMenuClick);
+  connect(AddItem(file, "SaveAsMenu", "Save &As...", "", "Saves the dictionary project to another name", 106, true),
+          &QAction::triggered, this, &TMainForm::SaveAsMenuClick);
   connect(AddItem(file, "CloseMenu", "&Close", "", "Closes the dictionary or glossary", 107, true),
           &QAction::triggered, this, &TMainForm::CloseMenuClick);
   file->addSeparator();
@@ -562,12 +577,147 @@ void TMainForm::SaveMenuClick() {
     SaveCommand();
     return;
   }
-  MessageText("Saving projects is not available in this version", mtInformation, mbOK);
+  if (state_.Mode == pmDictionaryFile || state_.Mode == pmGlossary || !state_.ProjectFileName.empty()) SaveDispatch();
+  else SaveAsMenuClick();
+}
+
+bool TMainForm::SaveDispatch() {
+  TWaitCursor wait;
+  if (BeforeSave) BeforeSave();
+  const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
+                         &UserInterface()};
+  try {
+    TDictionaryContent content = TakeContent();
+    struct Restore {
+      TMainForm* form;
+      TDictionaryContent& content;
+      ~Restore() { form->GiveBackContent(content); }
+    } restore{this, content};
+    switch (state_.Mode) {
+      case pmProject:
+        SyncLanguageViews();
+        SaveDictionary(project_, content, hooks);
+        settings_.AddRecent(state_.ProjectFileName);
+        RebuildReopenMenu();
+        break;
+      case pmDictionaryFile:
+        SaveDictionaryFile(project_, content, hooks);
+        break;
+      default:
+        throw EVxStorageMissing(TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
+    }
+  } catch (const EVxCancelled&) {
+    return false;
+  } catch (const EVxError& e) {
+    MessageFormat(UiText("Save error: %s"), {std::string(e.what())}, mtError, mbOK);
+    return false;
+  }
+  ClearModified();
+  UpdateTitle();
+  Report(FormatText(UiText("Saved %s"), {state_.Mode == pmDictionaryFile ? state_.DictionaryName : state_.ProjectFileName}));
+  return true;
+}
+
+void TMainForm::SaveAsMenuClick() {
+  if (state_.Mode == pmGlossary) {
+    MessageText(UiText("Glossaries cannot be saved with this version of Phrasedesk."), mtInformation, mbOK);
+    return;
+  }
+  TFileDialogOptions o;
+  o.Title = UiText("Save Project As");
+  o.Filter = std::string(UiText("Phrasedesk project (*.pdp)")) + "|*.pdp";
+  o.DefaultExt = "pdp";
+  o.InitialName = !state_.ProjectFileName.empty() && state_.Mode == pmProject
+                      ? state_.ProjectFileName
+                      : RemoveFileExt(state_.DictionaryName) + ".pdp";
+  const std::optional<std::string> chosen = options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  if (!chosen) return;
+  std::string name = *chosen;
+  if (!SameFileName(name.size() >= 4 ? name.substr(name.size() - 4) : std::string(), ".pdp")) name += ".pdp";
+  // A dictionary file saved as a project becomes a project over that file.
+  if (state_.Mode == pmDictionaryFile) {
+    state_.Mode = pmProject;
+    state_.DictionaryType = dtBinaryFile;
+    state_.FileType = 0;
+    state_.FileLayout = 0;
+  }
+  state_.ProjectFileName = name;
+  if (SaveDispatch()) {
+    settings_.AddRecent(name);
+    RebuildReopenMenu();
+  }
+}
+
+void TMainForm::OpenMenuClick() {
+  QuerySave();
+  if (state_.Modified) return;
+  TFileDialogOptions o;
+  o.Title = UiText("Open Phrasedesk File");
+  o.Filter = std::string(UiText("All Supported Files (*.pdp;*.gfp;*.gfd;*.csv)")) + "|*.pdp;*.dep;*.gfp;*.gfd;*.csv|" +
+             UiText("Phrasedesk Project (*.pdp)") + "|*.pdp;*.dep|" + UiText("Glottaform Package (*.gfp)") +
+             "|*.gfp|" + UiText("Glottaform Dictionary (*.gfd)") + "|*.gfd|" + UiText("Microsoft Glossary (*.csv)") +
+             "|*.csv";
+  o.FilterIndex = 2;
+  o.InitialDir = settings_.DefaultDirectory;
+  const std::optional<std::string> chosen = options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
+  if (chosen) ReopenClick(*chosen);
+}
+
+void TMainForm::ReopenClick(const std::string& fileName) {
+  QuerySave();
+  if (state_.Modified) return;
+  ResetProject();
+  TWaitCursor wait;
+  try {
+    OpenFile(fileName);
+  } catch (const EVxCancelled&) {
+    ResetProject();
+  } catch (const EVxError& e) {
+    ResetProject();
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    settings_.RemoveRecent(fileName);
+    RebuildReopenMenu();
+  }
+  UpdateTitle();
+}
+
+void TMainForm::OpenFile(const std::string& fileName) {
+  const std::string name = ExpandPath(fileName, platform::CurrentDirectory());
+  const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
+  if (ext == ".csv")
+    throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
+  if (ext == ".gfp")
+    throw EVxStorageMissing(TranslateText(UiText("Packages (.gfp) cannot be opened with this version of Phrasedesk.")));
+  TDictionaryContent content;
+  TOpenReport report;
+  if (ext == ".gfd") {
+    OpenGfdDictionaryFile(name, state_, content);
+    state_.ProjectFileName = name;
+    state_.DictionaryName = name;
+    state_.Mode = pmDictionaryFile;
+    state_.Modified = content.Converted;
+  } else {
+    report = OpenProject(name, project_, content, IncludeSetNames);
+  }
+  const bool modified = state_.Modified;
+  ProjectOpened(std::move(content));
+  if (modified) SetModified();
+  settings_.AddRecent(state_.ProjectFileName);
+  RebuildReopenMenu();
+  if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
+  Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
+                    {state_.ProjectFileName, columns_.Count(), table_ ? table_->RowCount() : 0}));
+  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), UpdateCommand);
 }
 
 void TMainForm::ResetProject() {
-  state_.Reset();
-  projectOptions_ = TProjectOptions();
+  ProjectState kept = state_;
+  kept.Reset();
+  project_ = TProjectFile();
+  state_ = std::move(kept);
+  locales_.clear();
+  contextMode_ = 0;
   ClearModified();
   pages_.clear();
   visiblePage_->clear();
@@ -621,8 +771,7 @@ void TMainForm::RebuildReopenMenu() {
     a->setProperty(kHint, "Reopens this dictionary");
     a->setStatusTip(Tr("Reopens this dictionary"));
     a->setData(QString::fromStdString(file));
-    // Opening comes with the project file reader; the list shows what it will offer.
-    a->setEnabled(false);
+    connect(a, &QAction::triggered, this, [this, file] { ReopenClick(file); });
     reopen->addAction(a);
   }
   if (reopen->isEmpty()) reopen->addAction(QString())->setEnabled(false);  // the empty placeholder
@@ -776,6 +925,40 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   UpdateTitle();
 }
 
+void TMainForm::ProjectOpened(TDictionaryContent content) {
+  TColumnLanguages columns;
+  for (std::size_t i = 0; i < content.Languages.size(); ++i) {
+    const TLanguageView* view = i < project_.Languages.size() ? &project_.Languages[i] : nullptr;
+    columns.Add(content.Languages[i], view ? view->Enabled : true);
+    if (view && i > 0) columns.SetVisible(static_cast<int>(i), view->Visible);
+  }
+  locales_ = std::move(content.Locales);
+  contextMode_ = content.ContextMode();
+  grid_->setFont(QFont(QString::fromStdString(project_.GridFontName), project_.GridFontSize));
+  ProjectOpened(std::move(columns), std::move(content.Table));
+}
+
+TDictionaryContent TMainForm::TakeContent() {
+  TDictionaryContent content;
+  for (int i = 0; i < columns_.Count(); ++i) content.Languages.push_back(columns_.Language(i));
+  if (table_) content.Table = std::move(table_);
+  content.Locales = locales_;
+  return content;
+}
+
+void TMainForm::GiveBackContent(TDictionaryContent& content) {
+  table_ = std::move(content.Table);
+  locales_ = content.Locales;
+}
+
+void TMainForm::SyncLanguageViews() {
+  project_.Languages.resize(columns_.Count());
+  for (int i = 0; i < columns_.Count(); ++i) {
+    project_.Languages[i].Visible = columns_.Visible(i);
+    project_.Languages[i].Enabled = columns_.Enabled(i);
+  }
+}
+
 void TMainForm::CloseMenuClick() {
   QuerySave();
   if (state_.Modified) return;
@@ -873,11 +1056,7 @@ void TMainForm::ProcessCommandLine() {
     Report(FormatText(cl.Warning, {cl.WarningArgument}));
     return;
   }
-  if (!cl.FileName.empty()) {
-    const std::string text = FormatText("Opening %s is not available in this version", {cl.FileName});
-    UserInterface().MessageDlg(text, mtInformation, mbOK, 0);
-    Report(text);
-  }
+  if (!cl.FileName.empty()) ReopenClick(cl.FileName);
   if (cl.Update) SayNotYet("Updating the dictionary is not available in this version");
   if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
   else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");

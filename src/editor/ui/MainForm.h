@@ -7,9 +7,14 @@
 #include <string>
 #include <vector>
 
+#include <optional>
+
 #include "editor/ColumnLanguages.h"
+#include "editor/DictionaryContent.h"
+#include "editor/ProjectFile.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "model/Locale.h"
 
 class QAction;
 class QComboBox;
@@ -28,6 +33,7 @@ class TPage;
 class TPageInfoForm;
 struct TPageList;
 class TTranslationTable;
+struct TFileDialogOptions;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -45,6 +51,8 @@ struct TMainFormOptions {
   std::string ProgramDirectory;
   // What the start and the command line did, one line each (the batch run prints them).
   std::function<void(const std::string&)> Report;
+  // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
+  std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
 };
 
 class TMainForm : public QMainWindow {
@@ -56,6 +64,8 @@ class TMainForm : public QMainWindow {
 
   ProjectState& State() { return state_; }
   const ProjectState& State() const { return state_; }
+  TProjectFile& Project() { return project_; }
+  const std::vector<TVxLocale>& Locales() const { return locales_; }
   TProjectOptions& Options() { return projectOptions_; }
   TSettings& Settings() { return settings_; }
 
@@ -79,11 +89,23 @@ class TMainForm : public QMainWindow {
   // state's fields are set before; the View menu gets its language items, the page
   // selector the pages of the rows.
   void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
+  // What a storage loaded, with the project's view settings of each column.
+  void ProjectOpened(TDictionaryContent content);
+  // By extension: ".gfd" a dictionary file, ".csv" a glossary, ".gfp" a package, anything
+  // else a project file. Failures propagate; ReopenClick is the guarded form.
+  void OpenFile(const std::string& fileName);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
   const TTranslationTable* Table() const { return table_.get(); }
 
-  // The Save command; until projects can be saved the window says so and stays modified.
+  // Replaces the Save command (tests).
   std::function<void()> SaveCommand;
+  // Runs before a save: the editor hands over what is typed.
+  std::function<void()> BeforeSave;
+  // The Update command, when the program has one; true also translates duplicates.
+  std::function<void(bool)> UpdateCommand;
+  // The include string sets whose selections a project file read keeps.
+  std::vector<std::string> IncludeSetNames;
+
   // The grid's answer to a page filter: false when the page has no rows. Without it the
   // rows of the table are counted.
   std::function<bool(const TPage&)> PageFilter;
@@ -108,7 +130,12 @@ class TMainForm : public QMainWindow {
   void ProjectMenuClick();
   void ViewMenuClick();
   // Commands.
+  void OpenMenuClick();
+  void ReopenClick(const std::string& fileName);
   void SaveMenuClick();
+  void SaveAsMenuClick();
+  // Saves by the editing mode; false when it failed (the message was shown).
+  bool SaveDispatch();
   void CloseMenuClick();
   void ExitMenuClick();
   void OptionsMenuClick();
@@ -166,14 +193,21 @@ class TMainForm : public QMainWindow {
   // A command the program cannot do yet says so.
   void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
+  // The dictionary lent to a save, and taken back after it.
+  TDictionaryContent TakeContent();
+  void GiveBackContent(TDictionaryContent& content);
+  void SyncLanguageViews();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
   TMainFormOptions options_;
-  ProjectState state_;
-  TProjectOptions projectOptions_;
+  TProjectFile project_;
+  ProjectState& state_ = project_.State;
+  TProjectOptions& projectOptions_ = project_.Options;
+  std::vector<TVxLocale> locales_;
+  int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TTranslationTable> table_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
