@@ -1,6 +1,9 @@
 # The user's words for the build. Everything goes through CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
 PDESK := build/debug/apps/pdesk/pdesk
+# make run works on a copy of the example, so that the checked-in files stay as they are.
+EXAMPLE := build/example/invoice
+RUN_ARGS ?= $(EXAMPLE)/InvoiceDesk.pdp
 
 .PHONY: all deps build run test bench asan fuzz clean
 
@@ -17,6 +20,7 @@ build: deps build/debug/build.ninja
 
 # Without a display the window cannot show: the batch command line runs and says what it did.
 run: build
+	@[ -d $(EXAMPLE) ] || { mkdir -p $(dir $(EXAMPLE)) && cp -r examples/invoice $(EXAMPLE); }
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(PDESK) -e $(RUN_ARGS); else $(PDESK) $(RUN_ARGS); fi
 
 test: build
