@@ -1,7 +1,30 @@
 # Runs pdesk unattended (no display) and checks its exit status and what it printed.
 # -DPDESK=<exe> -DARGS=<;-list> -DWORK=<dir> -DSTATUS=<n> -DEXPECT=<regex> [-DREJECT=<regex>]
+# [-DCOPY=<dir whose files go into WORK first>] [-DTRUNCATE=<file cut to half>]
+# [-DREPLACE=<file>;<text>;<replacement>] [-DSTABLE=<;-list of files the run must not change>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
+if(DEFINED COPY)
+  file(GLOB files ${COPY}/*)
+  file(COPY ${files} DESTINATION ${WORK})
+endif()
+if(DEFINED TRUNCATE)
+  file(SIZE ${WORK}/${TRUNCATE} size)
+  math(EXPR half "${size} / 2")
+  execute_process(COMMAND sh -c "head -c ${half} '${TRUNCATE}' > cut && mv cut '${TRUNCATE}'"
+                  WORKING_DIRECTORY ${WORK})
+endif()
+if(DEFINED REPLACE)
+  list(GET REPLACE 0 target)
+  list(GET REPLACE 1 from)
+  list(GET REPLACE 2 to)
+  file(READ ${WORK}/${target} text)
+  string(REPLACE "${from}" "${to}" text "${text}")
+  file(WRITE ${WORK}/${target} "${text}")
+endif()
+foreach(f IN LISTS STABLE)
+  file(SHA256 ${WORK}/${f} before_${f})
+endforeach()
 execute_process(
   COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
           --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8 PDESK_INI=${WORK}/pdesk.ini
@@ -20,6 +43,12 @@ endif()
 if(DEFINED REJECT AND all MATCHES "${REJECT}")
   message(FATAL_ERROR "pdesk ${ARGS}: output matches '${REJECT}':\n${all}")
 endif()
+foreach(f IN LISTS STABLE)
+  file(SHA256 ${WORK}/${f} after)
+  if(NOT after STREQUAL before_${f})
+    message(FATAL_ERROR "pdesk ${ARGS}: the run changed ${f}\n${all}")
+  endif()
+endforeach()
 if(NOT EXISTS ${WORK}/share/applications/phrasedesk.desktop)
   message(FATAL_ERROR "pdesk ${ARGS}: no desktop entry registered\n${all}")
 endif()
