@@ -10,6 +10,7 @@
 #include "model/Translate.h"
 #include "model/UserInterface.h"
 #include "platform/CodePage.h"
+#include "platform/CredentialStore.h"
 
 namespace pd {
 namespace {
@@ -23,6 +24,10 @@ bool IsDatabaseOrServer(TDictionaryType type) {
 }
 
 void WriteProject(TProjectFile& project, const TDictionaryContent& content) {
+  // The password goes to the user's credential store, never into the file; without a
+  // store it is asked again next time.
+  if (!project.State.BDEPassword.empty())
+    platform::StorePassword(project.State.ProjectFileName, project.State.BDEPassword);
   WriteProjectFile(project);
   if (project.State.Mode != pmGlossary && project.State.ApplicationType != 9)
     WriteMapFile(project.State.ProjectFileName, *content.Table);
@@ -114,6 +119,9 @@ TOpenReport OpenProject(const std::string& fileName, TProjectFile& project, TDic
                         const std::vector<std::string>& includeSetNames) {
   project = TProjectFile();
   ReadProjectFile(fileName, project, includeSetNames);
+  ProjectState& s = project.State;
+  if (s.DictionaryType == dtDesktopTables && s.BDEPassword.empty())
+    s.BDEPassword = platform::LookupPassword(s.ProjectFileName).value_or(std::string());
   const bool modified = project.State.Modified;
   TOpenReport report = LoadDictionary(project, content);
   project.State.Modified = project.State.Modified || modified;

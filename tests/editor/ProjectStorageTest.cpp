@@ -13,6 +13,7 @@
 #include "model/UserInterface.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/CredentialStore.h"
 #include "storage/TextLanguageFile.h"
 
 namespace pd {
@@ -308,6 +309,32 @@ TEST(LanguageIdentities, DuplicatesOfOneLanguageGetTheirOwnSubLanguage) {
   EXPECT_EQ(languages[3].SubLanguage, 3);
   EXPECT_TRUE(languages[2].HasSubLanguage(2));
   EXPECT_TRUE(languages[0].SubLanguages.empty());
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+// Run inside a private session bus and keyring (see the platform tests' session script).
+TEST(CredentialStoreSession, ProjectPasswordGoesToTheStoreAndNotIntoTheFile) {
+  if (!platform::CredentialStoreAvailable()) GTEST_SKIP() << "no credential store in this session";
+  const fs::path dir = fs::temp_directory_path() / "pd_storage_password";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const std::string pdp = (dir / "tables.pdp").string();
+  platform::WriteFileAtomic(pdp, "[Info]\r\nVersion=41\r\n[Project]\r\nDictionaryType=1\r\nBDEPassword=pw\r\n");
+  TProjectFile project;
+  ReadProjectFile(pdp, project);
+  TDictionaryContent content;
+  content.Languages = {Lang("English", 9, 1, "en")};
+  content.Table->AddAnsiRow(AnsiRowOf({"Hello"}));
+  SaveDictionary(project, content, {});  // no table storage here: it falls back to a binary file
+  EXPECT_EQ(platform::ReadFileBytes(pdp).find("pw"), std::string::npos);
+  EXPECT_EQ(platform::LookupPassword(pdp).value_or(""), "pw");
+  platform::ClearPassword(pdp);
+  fs::remove_all(dir);
 }
 
 }  // namespace

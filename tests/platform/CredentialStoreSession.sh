@@ -1,9 +1,10 @@
 #!/bin/sh
 # Runs the credential store's round trip in a session bus and keyring of its own, under a
 # home directory in the build tree: the user's keyring is never touched.
-# Usage: CredentialStoreSession.sh <state directory> <test binary>
+# Usage: CredentialStoreSession.sh <state directory> <test binary> [<test filter>]
 state=$1
 binary=$2
+filter=${3:-CredentialStoreSession.*}
 command -v dbus-run-session >/dev/null 2>&1 || { echo "SKIP: no dbus-run-session"; exit 0; }
 command -v gnome-keyring-daemon >/dev/null 2>&1 || { echo "SKIP: no gnome-keyring-daemon"; exit 0; }
 rm -rf "$state"
@@ -12,4 +13,4 @@ chmod 700 "$state/runtime"
 export HOME="$state/home" XDG_DATA_HOME="$state/data" XDG_CONFIG_HOME="$state/config"
 export XDG_CACHE_HOME="$state/cache" XDG_RUNTIME_DIR="$state/runtime" PD_PRIVATE_KEYRING=1
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
-exec dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$1" --gtest_filter=CredentialStoreSession.*' sh "$binary"
+exec dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$1" --gtest_filter="$2"' sh "$binary" "$filter"
