@@ -42,7 +42,8 @@ function(pd_test name)
   add_executable(${name} ${PD_SOURCES})
   target_compile_options(${name} PRIVATE ${PD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${PD_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
-  target_compile_definitions(${name} PRIVATE PD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data")
+  target_compile_definitions(${name} PRIVATE PD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
+                                              PD_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
   gtest_discover_tests(${name}
     TEST_PREFIX "${PD_PREFIX}"
     DISCOVERY_MODE PRE_TEST

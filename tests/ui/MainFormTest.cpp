@@ -950,3 +950,79 @@ TEST_F(HelpTest, TheHelpCommandsOpenTheBrowserOrSayThereIsNoHelp) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+class MainFormFileTest : public MainFormTest {
+ protected:
+  // The example's dictionary in the test's directory.
+  std::string CopyExample(const std::string& name) {
+    const std::string target = (dir_ / name).string();
+    fs::copy_file(fs::path(PD_EXAMPLES) / "invoice" / name, target, fs::copy_options::overwrite_existing);
+    return target;
+  }
+};
+
+TEST_F(MainFormFileTest, OpenSaveAndSaveAsADictionaryFile) {
+  const std::string gfd = CopyExample("InvoiceDesk.gfd");
+  TMainForm& form = Open();
+  dialogAnswers_ = {gfd};
+  form.OpenMenuClick();
+  ASSERT_EQ(dialogs_.size(), 1u);
+  EXPECT_EQ(dialogs_[0].Title, "Open Phrasedesk File");
+  EXPECT_EQ(dialogs_[0].FilterIndex, 2);
+  EXPECT_NE(dialogs_[0].Filter.find("Glottaform Dictionary (*.gfd)|*.gfd"), std::string::npos);
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  EXPECT_EQ(form.State().Mode, pmDictionaryFile);
+  EXPECT_EQ(form.ColumnLanguages().Count(), 4);
+  EXPECT_EQ(form.Table()->RowCount(), 44);
+  EXPECT_EQ(settings_->RecentFiles.front(), gfd);
+
+  // Save writes the file it came from; Save As turns it into a project beside it.
+  form.SetModified();
+  form.SaveMenuClick();
+  EXPECT_FALSE(form.State().Modified);
+  EXPECT_EQ(form.PanelText(3).toStdString(), "Dictionary saved");
+  dialogAnswers_ = {(dir_ / "Invoices").string()};
+  form.SaveAsMenuClick();
+  EXPECT_EQ(dialogs_.back().Title, "Save Project As");
+  EXPECT_EQ(dialogs_.back().InitialName, (dir_ / "InvoiceDesk.pdp").string());
+  EXPECT_EQ(form.State().Mode, pmProject);
+  EXPECT_EQ(form.State().ProjectFileName, (dir_ / "Invoices.pdp").string());
+  EXPECT_TRUE(platform::FileExists((dir_ / "Invoices.pdp").string()));
+  EXPECT_TRUE(platform::FileExists((dir_ / "Invoices.pdm").string()));
+  EXPECT_EQ(settings_->RecentFiles.front(), (dir_ / "Invoices.pdp").string());
+
+  // The project opens again with the same rows.
+  form.CloseMenuClick();
+  EXPECT_FALSE(form.State().Opened);
+  form.ReopenClick((dir_ / "Invoices.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_EQ(form.Table()->RowCount(), 44);
+  EXPECT_EQ(form.State().DictionaryName, gfd);
+}
+
+TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
+  const std::string bad = (dir_ / "broken.gfd").string();
+  platform::WriteFileAtomic(bad, "not a dictionary");
+  TMainForm& form = Open();
+  settings_->RecentFiles = {bad, "/elsewhere/other.pdp"};
+  form.RebuildReopenMenu();
+  form.Menu("ReopenMenu")->actions()[0]->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Type, mtError);
+  EXPECT_NE(ui_.Asked[0].Text.find("broken.gfd"), std::string::npos) << ui_.Asked[0].Text;
+  EXPECT_FALSE(form.State().Opened);
+  EXPECT_EQ(settings_->RecentFiles, std::vector<std::string>{"/elsewhere/other.pdp"});
+  EXPECT_EQ(platform::ReadFileBytes(bad), "not a dictionary");
+
+  // Packages and glossary files name what this build lacks.
+  ui_.Asked.clear();
+  form.ReopenClick((dir_ / "x.gfp").string());
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text, "Packages (.gfp) cannot be opened with this version of Phrasedesk.");
+}
+
+}  // namespace
+}  // namespace pd
