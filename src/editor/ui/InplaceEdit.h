@@ -76,7 +76,7 @@ class TVxInplaceEdit : public QPlainTextEdit {
   // mode (0 disabled, 3 don't care, 4 half-width alphanumeric, 6 Hiragana, 9 Chinese,
   // 11 Hangul, ...) applies while the editor has the focus, when the layout follows the
   // language. An unsupported language gets mode 0.
-  void SetLanguage(LCID locale, int imeMode, bool supported);
+  void SetLanguage(platform::LCID locale, int imeMode, bool supported);
   void SetChangeKeyboardLayout(bool on) { changeKeyboardLayout_ = on; }
   bool ChangeKeyboardLayout() const { return changeKeyboardLayout_; }
   int ImeMode() const { return imeMode_; }
@@ -119,13 +119,13 @@ class TVxInplaceEdit : public QPlainTextEdit {
   bool composing_ = false;
   int composeStart_ = 0;
   bool controlAlone_ = false;  // Ctrl went down and no other key since
-  LCID locale_ = 0;
+  platform::LCID locale_ = 0;
   int languageImeMode_ = 0;
   bool supported_ = true;
   bool changeKeyboardLayout_ = true;
   int imeMode_ = 0;
   int imeModeBefore_ = 0;  // the mode Ctrl+I returns to
-  LCID startUpLayout_ = 0;
+  platform::LCID startUpLayout_ = 0;
 };
 
 }  // namespace pd
