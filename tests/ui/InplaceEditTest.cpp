@@ -2,6 +2,7 @@
 
 #include <QApplication>
 #include <QImage>
+#include <QInputMethodEvent>
 #include <QKeyEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -188,6 +189,23 @@ TEST_F(InplaceEditTest, WhatEndsComposingAndWhatDoesNot) {
   RightControl();
   Key(Qt::Key_Return);
   EXPECT_EQ(leave.size(), 0);
+
+  // A key committed by the desktop's input method is a typed key too.
+  editor_->LoadText(u"");
+  RightControl();
+  QTest::keyClicks(editor_, "e");
+  QInputMethodEvent committed;
+  committed.setCommitString("`");
+  QCoreApplication::sendEvent(editor_, &committed);
+  EXPECT_EQ(Text(), QString::fromUtf8("è"));
+  EXPECT_FALSE(editor_->IsComposing());
+
+  // Hiding the editor ends composing.
+  RightControl();
+  editor_->hide();
+  EXPECT_FALSE(editor_->IsComposing());
+  editor_->show();
+  editor_->setFocus();
 
   // The left Ctrl key, and the right one used for a shortcut, do not start composing.
   editor_->LoadText(u"");

@@ -65,6 +65,7 @@ void TComposeList::Open(const std::vector<TComposeEntry>& entries) {
     item->setData(kResultRole, static_cast<unsigned>(e.Result));
   }
   if (count() > 0) setCurrentRow(0);
+  scrollToTop();
 
   const QSize size(editor_->width(), kHeight);
   if (QWidget* host = parentWidget()) {

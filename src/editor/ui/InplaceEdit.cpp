@@ -1,6 +1,7 @@
 #include "editor/ui/InplaceEdit.h"
 
 #include <QGuiApplication>
+#include <QInputMethodEvent>
 #include <QInputMethod>
 #include <QKeyEvent>
 #include <QMenu>
@@ -181,16 +182,35 @@ bool TVxInplaceEdit::ComposeKey(QKeyEvent* event) {
   const QString typed = event->text();
   if (typed.isEmpty() || (event->modifiers() & Qt::ControlModifier) || !(typed.at(0).isPrint() || typed == "\t" || typed == "\r"))
     return false;
-  const QString raw = RawText(*this);
-  if (raw.size() < composeStart_) return false;  // the first key goes in as typed
-  const auto result = map_.Compose(raw.at(composeStart_ - 1).unicode(), typed.at(0).unicode());
-  if (result) {
-    ReplaceFromStart(QString(QChar(*result)));
-  } else {
-    QPlainTextEdit::keyPressEvent(event);
-  }
+  if (static_cast<int>(RawText(*this).size()) < composeStart_) return false;  // the first key goes in as typed
+  if (!ComposeSecond(typed)) QPlainTextEdit::keyPressEvent(event);
   EndComposing();
   return true;
+}
+
+bool TVxInplaceEdit::ComposeSecond(const QString& typed) {
+  const QString raw = RawText(*this);
+  const auto result = map_.Compose(raw.at(composeStart_ - 1).unicode(), typed.at(0).unicode());
+  if (result) ReplaceFromStart(QString(QChar(*result)));
+  return result.has_value();
+}
+
+void TVxInplaceEdit::inputMethodEvent(QInputMethodEvent* event) {
+  // Characters an input method commits (dead keys, its own compose key) count as typed.
+  const QString typed = event->commitString();
+  if (composing_ && !typed.isEmpty() && event->preeditString().isEmpty() &&
+      static_cast<int>(RawText(*this).size()) >= composeStart_) {
+    if (!ComposeSecond(typed)) QPlainTextEdit::inputMethodEvent(event);
+    EndComposing();
+    event->accept();
+    return;
+  }
+  QPlainTextEdit::inputMethodEvent(event);
+}
+
+void TVxInplaceEdit::hideEvent(QHideEvent* event) {
+  EndComposing();
+  QPlainTextEdit::hideEvent(event);
 }
 
 // Keys

@@ -11,6 +11,8 @@
 // - Keys that leave the cell are not handled here: LeaveRequested(key, modifiers) is
 //   emitted and the key is consumed. The grid runs ValidateEdit and, when it allows,
 //   EndEdit (LoadText({}) and hide) and then its own keyboard with the key (except F2).
+//   Shift+Tab arrives as Qt::Key_Tab with Shift. A press outside the editor reaches the
+//   grid itself, which validates and ends editing the same way.
 // - ComposingChanged(true/false) tells the main window to show or clear ComposingText()
 //   in status panel 2.
 // - While the editor is open, the grid's Undo and Redo call Undo and Redo here.
@@ -99,11 +101,15 @@ class TVxInplaceEdit : public QPlainTextEdit {
   void focusInEvent(QFocusEvent* event) override;
   void focusOutEvent(QFocusEvent* event) override;
   void contextMenuEvent(QContextMenuEvent* event) override;
+  void inputMethodEvent(QInputMethodEvent* event) override;
+  void hideEvent(QHideEvent* event) override;
 
  private:
   friend class TComposeList;
   bool IsLeavingKey(const QKeyEvent& event) const;
   bool ComposeKey(QKeyEvent* event);  // true when the key was handled
+  // The second key of a sequence typed: true when it composed.
+  bool ComposeSecond(const QString& typed);
   void ComposeChosen(char16_t result);
   void ComposeListClosed();
   void ReplaceFromStart(const QString& tail);
