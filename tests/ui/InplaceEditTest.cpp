@@ -126,6 +126,12 @@ TEST_F(InplaceEditTest, LeavingKeysGoToTheGrid) {
       EXPECT_EQ(leave[0][0].toInt(), c.key == Qt::Key_Backtab ? int(Qt::Key_Tab) : c.key);
     }
   }
+  // Keys the editor has no use for do not reach the grid under it either.
+  for (int key : {Qt::Key_Escape, Qt::Key_Insert, Qt::Key_F3}) {
+    QKeyEvent press(QEvent::KeyPress, key, Qt::NoModifier);
+    QCoreApplication::sendEvent(editor_, &press);
+    EXPECT_TRUE(press.isAccepted()) << key;
+  }
   // Tab and Enter are the editor's own keys in a multi-line row.
   editor_->LoadText(u"");
   editor_->SetMultiLine(true);

@@ -180,8 +180,8 @@ bool TVxInplaceEdit::ComposeKey(QKeyEvent* event) {
       break;
   }
   const QString typed = event->text();
-  if (typed.isEmpty() || (event->modifiers() & Qt::ControlModifier) || !(typed.at(0).isPrint() || typed == "\t" || typed == "\r"))
-    return false;
+  const bool character = !typed.isEmpty() && (typed.at(0).isPrint() || typed == "\t" || typed == "\r");
+  if (!character || (event->modifiers() & Qt::ControlModifier)) return false;
   if (static_cast<int>(RawText(*this).size()) < composeStart_) return false;  // the first key goes in as typed
   if (!ComposeSecond(typed)) QPlainTextEdit::keyPressEvent(event);
   EndComposing();
@@ -274,6 +274,7 @@ void TVxInplaceEdit::keyPressEvent(QKeyEvent* event) {
       return;
     }
     QPlainTextEdit::keyPressEvent(event);
+    event->accept();
     return;
   }
   if (IsUndoKey(*event)) {
@@ -295,8 +296,9 @@ void TVxInplaceEdit::keyPressEvent(QKeyEvent* event) {
     emit LeaveRequested(key, event->modifiers());
   } else {
     QPlainTextEdit::keyPressEvent(event);
-    return;
   }
+  // Keys the text edit ignores (Escape, Insert, F3...) stay here: passed on, they would
+  // work the grid's keyboard under the open editor.
   event->accept();
 }
 
