@@ -19,15 +19,12 @@
 #include "editor/Location.h"
 #include "editor/ObjectStack.h"
 #include "editor/Page.h"
+#include "editor/ProjectOptions.h"  // DisplayOptions bits
 #include "editor/TextMeasure.h"
 #include "editor/TranslationTable.h"
 #include "platform/Strings.h"
 
 namespace pd {
-
-// DisplayOptions bits.
-inline constexpr std::uint8_t doGrayUnsupported = 1;
-inline constexpr std::uint8_t doMarkLong = 4;
 
 // Key codes of the grid's keyboard rules (the window system's virtual keys). Keys without
 // a code of their own (letters, digits, punctuation) are passed as vkOther or as their
@@ -372,23 +369,32 @@ class TVxDictionaryGrid {
   TVxObjectStack<TAction>& RedoStack() { return redo_; }
 
  private:
-  void PushUndo(std::unique_ptr<TAction> action);
   void Step(TVxObjectStack<TAction>& from, TVxObjectStack<TAction>& to);
-  void StoreCell(int col, int row, std::string_view text);
-  void StoreCellWide(int col, int row, std::u16string_view text);
+  void Record(int col, int row);
   void CellChanged(int col, int row, bool repaint);
   void CheckColumn(int col) const;
-  void CheckRow(int row) const;
   bool RowMatchesPage(int row) const;
   int RowHeight(int row) const;
   int DataHeight() const;
-  void SetTopRowNotify(int row);
+  int MaxTopRow() const;
+  int LastFittingRow(int from) const;
+  int ClampTopRow(int row) const;
+  void ChangeTopRow(int row);
   void RepaintAll();
   void RepaintCell(int col, int row);
+  void RepaintRow(int row);
+  int ColumnsForRow() const;
+  int NewRow(TTranslationTable& table, int index, std::u16string_view native, std::string_view context1,
+             std::string_view context2, int col = -1, std::u16string_view translation = {});
+  int NewRowAnsi(TTranslationTable& table, int index, std::string_view native, std::string_view context1,
+                 std::string_view context2, int col = -1, std::string_view translation = {});
   void InsertEmptyRow(int index);
-  int NewRowIndex(std::unique_ptr<TVxStringList> ansi, std::unique_ptr<TVxWideStringList> wide, TTranslationTable& table);
+  void MoveCurrent(int col, int row, bool leaveEmpty);
+  bool OpenEditor(bool withText);
+  void CloseEditor();
   void SetAutoScroll(bool running, bool down);
-  void MoveTo(int col, int row, bool extend);
+  bool SameNative(int a, int b) const;
+  bool HasTranslations(int row) const;
 
   std::unique_ptr<TTranslationTable> table_;
   std::unique_ptr<TTranslationTable> pending_;
