@@ -4,6 +4,7 @@
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
 #include <cmath>
@@ -291,6 +292,23 @@ TEST_F(InplaceEditTest, DownWhileComposingListsTheSequences) {
   EXPECT_FALSE(list->isVisible());
   EXPECT_FALSE(editor_->IsComposing());
   EXPECT_EQ(Text(), QString::fromUtf8("xé"));
+
+  // A double click chooses too; moving the focus away closes the list and composing goes on.
+  RightControl();
+  Key(Qt::Key_Down);
+  const QPoint at = list->visualItemRect(list->item(1)).center();
+  QTest::mouseClick(list->viewport(), Qt::LeftButton, {}, at);
+  QMouseEvent dclick(QEvent::MouseButtonDblClick, at, list->viewport()->mapToGlobal(at), Qt::LeftButton,
+                     Qt::LeftButton, Qt::NoModifier);
+  QCoreApplication::sendEvent(list->viewport(), &dclick);
+  EXPECT_EQ(Text(), QString::fromUtf8("xéƒ"));
+  EXPECT_FALSE(editor_->IsComposing());
+  RightControl();
+  Key(Qt::Key_Down);
+  ASSERT_TRUE(list->hasFocus());
+  editor_->setFocus();
+  EXPECT_FALSE(list->isVisible());
+  EXPECT_TRUE(editor_->IsComposing());
 }
 
 TEST_F(InplaceEditTest, ListDrawsAboveTheEditorWhenThereIsNoRoomBelow) {
