@@ -1,9 +1,12 @@
 #include "editor/ui/InplaceEdit.h"
 
 #include <QApplication>
+#include <QContextMenuEvent>
 #include <QImage>
 #include <QInputMethodEvent>
 #include <QKeyEvent>
+#include <QMenu>
+#include <QTimer>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QTest>
@@ -87,6 +90,25 @@ TEST_F(InplaceEditTest, TypingIsUndoneStepByStepWithItsCaret) {
   editor_->LoadText(u"next");
   EXPECT_FALSE(editor_->CanUndo());
   EXPECT_FALSE(editor_->CanRedo());
+}
+
+TEST_F(InplaceEditTest, ContextMenuUndoesThroughTheEditorsHistory) {
+  editor_->LoadText(u"");
+  QTest::keyClicks(editor_, "ab");
+  QStringList enabled;
+  QTimer::singleShot(0, [&] {
+    auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+    ASSERT_NE(menu, nullptr);
+    for (QAction* a : menu->actions())
+      if (a->isEnabled() && !a->isSeparator()) enabled << a->text();
+    for (QAction* a : menu->actions())
+      if (a->text() == "&Undo") a->trigger();
+    menu->close();
+  });
+  QContextMenuEvent event(QContextMenuEvent::Mouse, QPoint(5, 5), editor_->mapToGlobal(QPoint(5, 5)));
+  QCoreApplication::sendEvent(editor_->viewport(), &event);
+  EXPECT_EQ(enabled, QStringList({"&Undo", "Select &All"}));
+  EXPECT_EQ(Text(), "a");
 }
 
 TEST_F(InplaceEditTest, CellTextsKeepTheirLineBreaksAndNoBreakSpaces) {
