@@ -310,6 +310,8 @@ TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) 
 // Painting
 
 void TDictionaryGridWidget::paintEvent(QPaintEvent* event) {
+  // Rows added or removed without a move of TopRow change the scroll range too.
+  if (grid_->RowCount() != scrollRows_) UpdateScrollBar();
   QPainter p(viewport());
   PaintGrid(p, event->rect());
 }
@@ -453,6 +455,7 @@ void TDictionaryGridWidget::RepaintCell(int col, int row) {
 
 void TDictionaryGridWidget::UpdateScrollBar() {
   const TGridScrollInfo info = grid_->ScrollInfo();
+  scrollRows_ = grid_->RowCount();
   QScrollBar* bar = verticalScrollBar();
   const QSignalBlocker block(bar);
   // The thumb reaches the bottom where the last rows fill the window.
@@ -585,6 +588,17 @@ void TDictionaryGridWidget::ForwardKey(QKeyEvent* event) {
                  event->nativeModifiers(), event->text(), event->isAutoRepeat(), event->count());
   QCoreApplication::sendEvent(editor_, &copy);
   event->accept();
+}
+
+void TDictionaryGridWidget::focusInEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusInEvent(event);
+  if (grid_->ChangeKeyboardLayout && grid_->HasCurrentCell() && grid_->Col() < grid_->LanguageCount())
+    setInputMethodHints(TVxInplaceEdit::HintsOfImeMode(grid_->Languages(grid_->Col()).ImeMode));
+}
+
+void TDictionaryGridWidget::focusOutEvent(QFocusEvent* event) {
+  QAbstractScrollArea::focusOutEvent(event);
+  setInputMethodHints(TVxInplaceEdit::HintsOfImeMode(imeDontCare));
 }
 
 bool TDictionaryGridWidget::focusNextPrevChild(bool) {

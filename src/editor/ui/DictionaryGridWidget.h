@@ -69,6 +69,8 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   void mouseReleaseEvent(QMouseEvent* event) override;
   void wheelEvent(QWheelEvent* event) override;
   void scrollContentsBy(int dx, int dy) override;
+  void focusInEvent(QFocusEvent* event) override;
+  void focusOutEvent(QFocusEvent* event) override;
   bool focusNextPrevChild(bool next) override;
 
  private:
@@ -112,6 +114,7 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   TVxInplaceEdit* editor_ = nullptr;
   QTimer* autoScroll_ = nullptr;
   bool controlAlone_ = false;  // Ctrl went down and no other key since
+  int scrollRows_ = -1;  // the row count the scroll bar was set for
   std::string composeError_;  // the last missing compose map, told once
 };
 
