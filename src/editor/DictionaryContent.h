@@ -10,9 +10,26 @@
 
 namespace pd {
 
+// The rows are owned by the content while it travels from a storage to the window, and
+// borrowed from the grid when they are saved.
+struct TTableOwnership {
+  bool Owned = true;
+  void operator()(TTranslationTable* table) const {
+    if (Owned) delete table;
+  }
+};
+using TTablePtr = std::unique_ptr<TTranslationTable, TTableOwnership>;
+inline TTablePtr NewTable() { return TTablePtr(new TTranslationTable, TTableOwnership{true}); }
+inline TTablePtr BorrowTable(TTranslationTable& table) { return TTablePtr(&table, TTableOwnership{false}); }
+// The rows for their next owner; null for borrowed rows, which stay where they are.
+inline std::unique_ptr<TTranslationTable> ReleaseTable(TTablePtr& table) {
+  if (!table || !table.get_deleter().Owned) return nullptr;
+  return std::unique_ptr<TTranslationTable>(table.release());
+}
+
 struct TDictionaryContent {
   std::vector<TVxLanguage> Languages;
-  std::unique_ptr<TTranslationTable> Table = std::make_unique<TTranslationTable>();
+  TTablePtr Table = NewTable();
   std::vector<TVxLocale> Locales;
   // The storage was of an older form and was converted while loading.
   bool Converted = false;

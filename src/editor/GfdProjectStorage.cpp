@@ -218,7 +218,7 @@ void OpenGfdDictionaryFile(const std::string& fileName, ProjectState& state, TDi
   file.Open(fileName);
   content.Languages.clear();
   ReadLanguages(file, content.Languages);
-  content.Table = std::make_unique<TTranslationTable>();
+  content.Table = NewTable();
   content.Table->SetUnicode(!file.AnsiStrings());
   content.SetContextMode(file.ContextMode());
   AppendRows(file, *content.Table, static_cast<int>(content.Languages.size()));

@@ -33,6 +33,8 @@
 #include "editor/TranslationTable.h"
 #include "editor/ui/AboutBox.h"
 #include "editor/ui/BaseDialog.h"
+#include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/InplaceEdit.h"
 #include "editor/ui/OptionsDialog.h"
 #include "editor/ui/PageDialog.h"
 #include "editor/ui/PageInfoForm.h"
@@ -98,11 +100,12 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   auto* central = new QWidget(this);
   auto* centralLayout = new QVBoxLayout(central);
   centralLayout->setContentsMargins(0, 0, 0, 0);
-  grid_ = new QWidget(central);
+  grid_ = new TDictionaryGridWidget(central);
   grid_->setObjectName("Grid");
   grid_->setProperty(kHelpContext, 1);
   grid_->setFocusPolicy(Qt::StrongFocus);
   centralLayout->addWidget(grid_);
+  HookGrid();
   setCentralWidget(central);
 
   clearMessageTimer_ = new QTimer(this);
@@ -178,7 +181,7 @@ void TMainForm::Retranslate() {
   if (state_.Opened) {
     AddLanguageItems();
     const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    if (table_) SetPages(CollectPages(*table_, nullptr, base));
+    SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
   }
   UpdateTitle();
 }
@@ -555,7 +558,7 @@ QString TMainForm::PanelText(int panel) const { return panel >= 0 && panel < 4 ?
 void TMainForm::SetModified() {
   state_.Modified = true;
   panels_[1]->setText(Tr("Modified"));
-  if (grid_) grid_->update();
+  if (grid_) grid_->viewport()->update();
 }
 
 void TMainForm::ClearModified() {
@@ -707,7 +710,7 @@ void TMainForm::OpenFile(const std::string& fileName) {
   RebuildReopenMenu();
   if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
-                    {state_.ProjectFileName, columns_.Count(), table_ ? table_->RowCount() : 0}));
+                    {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
   if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), UpdateCommand);
 }
 
@@ -729,10 +732,11 @@ void TMainForm::ResetProject() {
     SetVisible(Action(name), false);
   RemoveLanguageItems();
   columns_.Clear();
-  table_.reset();
+  grid_->Grid().ClearAll();
   QFont gridFont(QStringLiteral("Arial"), 10);
   grid_->setFont(gridFont);
   projectOptions_.ChangeKeyboardLayout = true;
+  ApplyGridOptions();
   grid_->setVisible(false);
   UpdateCommands();
 }
@@ -882,8 +886,13 @@ void TMainForm::AddLanguageItems() {
 }
 
 void TMainForm::ColumnsChanged() {
-  // The grid commits its editor and keeps its position once it exists; now it repaints.
-  grid_->update();
+  // The grid commits its editor and keeps its position; the columns follow the menu.
+  TVxDictionaryGrid& grid = grid_->Grid();
+  grid.EndEdit();
+  for (int column = 0; column < columns_.Count() && column < grid.LanguageCount(); ++column)
+    grid.Languages(column).Visible = columns_.Visible(column);
+  if (grid.HasCurrentCell() && !grid.IsColumnShown(grid.Col())) grid.SetCurrentCell(0, grid.Row());
+  grid_->Refresh();
   ViewMenuClick();
 }
 
@@ -916,11 +925,25 @@ void TMainForm::LanguageItemClick(int column) {
 
 void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table) {
   columns_ = std::move(languages);
-  table_ = std::move(table);
+  // The grid edits the rows in the columns the View menu shows.
+  TVxDictionaryGrid::TLanguageList editLanguages;
+  for (int column = 0; column < columns_.Count(); ++column) {
+    auto language = std::make_unique<TVxEditLanguage>();
+    language->Assign(columns_.Language(column));
+    language->Visible = columns_.Visible(column);
+    language->Supported = column == 0 || columns_.Supported(column);
+    language->DisplayName = language->Name;
+    language->SecondDisplayName = language->NativeName;
+    editLanguages.push_back(std::move(language));
+  }
+  grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  ApplyGridOptions();
+  grid_->Grid().SetCurrentCell(0, grid_->Grid().FirstShownRow() < 0 ? 0 : grid_->Grid().FirstShownRow());
+  grid_->Refresh();
   state_.Opened = true;
   AddLanguageItems();
   const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-  if (table_) SetPages(CollectPages(*table_, nullptr, base));
+  SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
   ShowProjectControls();
   UpdateTitle();
 }
@@ -935,19 +958,18 @@ void TMainForm::ProjectOpened(TDictionaryContent content) {
   locales_ = std::move(content.Locales);
   contextMode_ = content.ContextMode();
   grid_->setFont(QFont(QString::fromStdString(project_.GridFontName), project_.GridFontSize));
-  ProjectOpened(std::move(columns), std::move(content.Table));
+  ProjectOpened(std::move(columns), ReleaseTable(content.Table));
 }
 
 TDictionaryContent TMainForm::TakeContent() {
   TDictionaryContent content;
   for (int i = 0; i < columns_.Count(); ++i) content.Languages.push_back(columns_.Language(i));
-  if (table_) content.Table = std::move(table_);
+  if (state_.Opened) content.Table = BorrowTable(grid_->Grid().Table());
   content.Locales = locales_;
   return content;
 }
 
 void TMainForm::GiveBackContent(TDictionaryContent& content) {
-  table_ = std::move(content.Table);
   locales_ = content.Locales;
 }
 
@@ -1091,7 +1113,12 @@ void TMainForm::ProjectOptionsMenuClick() {
   TProjectOptionsDialog dialog(state_, projectOptions_, this);
   if (dialog.exec() != QDialog::Accepted) return;
   // The context mode and the long-translation marks are the grid's to apply once it exists.
-  ApplyProjectOptions(dialog.Values(), state_, projectOptions_);
+  const TProjectOptionsChange change = ApplyProjectOptions(dialog.Values(), state_, projectOptions_);
+  ApplyGridOptions();
+  if (change.LongRatioChanged) {
+    grid_->Grid().UpdateLongCodes();
+    grid_->Refresh();
+  }
   UpdateCommands();
   SetModified();
 }
@@ -1151,7 +1178,61 @@ void TMainForm::VisiblePageChange() {
 
 bool TMainForm::PageHasRows(const TPage& page) const {
   if (PageFilter) return PageFilter(page);
-  return !table_ || PageRowCount(*table_, page) > 0;
+  if (!state_.Opened) return true;
+  // The grid drops a page without rows and shows all rows again.
+  const bool rows = PageRowCount(grid_->Grid().Table(), page) > 0;
+  grid_->Grid().SetPage(page.Clone());
+  return rows;
+}
+
+const TTranslationTable* TMainForm::Table() const { return state_.Opened ? &grid_->Grid().Table() : nullptr; }
+
+void TMainForm::HookGrid() {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  grid.OnSelectCell = [this](int col, int row) { GridSelectCell(col, row); };
+  grid.OnChange = [this](int col, int row) { GridChange(col, row); };
+  grid.OnNativeNotUnique = [this] {
+    QApplication::beep();
+    ShowMessage("The native language string must be unique!", kHintDuration);
+  };
+  grid.OnStatusMessage = [this](const std::string& text) { ShowTranslated(QString::fromStdString(text), kHintDuration); };
+  connect(grid_, &TDictionaryGridWidget::ComposingChanged, this, [this](bool composing) {
+    panels_[2]->setText(composing ? Tr(TVxInplaceEdit::ComposingText()) : QString());
+  });
+}
+
+void TMainForm::ApplyGridOptions() {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  grid.TranslateOnly = state_.Deployed;
+  grid.DisplayOptions = projectOptions_.DisplayOptions;
+  grid.LongRatio = projectOptions_.LongRatio;
+  grid.FillDuplicates = projectOptions_.AutoTranslateDuplicates;
+  grid.ChangeKeyboardLayout = projectOptions_.ChangeKeyboardLayout;
+  grid_->viewport()->update();
+}
+
+void TMainForm::GridSelectCell(int col, int row) {
+  panels_[0]->setText(QStringLiteral("%1: %2").arg(row).arg(col));
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (row < 0 || row >= grid.RowCount() || col < 0) return;
+  grid.UpdateCellCodes(col, row);
+  const int code = col > 0 ? grid.CellCode(col, row) : 0;
+  if (code == 0) {
+    ShowMessage("", 0);
+    return;
+  }
+  const double shrink = (256.0 - code) / 256.0;
+  const double x = shrink * shrink / grid.LongRatio;
+  if (x > 0)
+    ShowTranslated(QString::fromStdString(FormatText("The width of this translation is %d%% greater than the native one!",
+                                                     {static_cast<int>(100 / x - 100)})),
+                   kHintDuration);
+}
+
+void TMainForm::GridChange(int col, int row) {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
+  SetModified();
 }
 
 void TMainForm::VisibleUpDownClick() {
@@ -1170,6 +1251,7 @@ void TMainForm::VisibleDescriptionClick() {
   dialog.Apply(*source);
   visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
   if (PageFilter) PageFilter(*source->Clone());
+  else grid_->Grid().SetPage(source->Clone());
   if (pageInfo_->isVisible()) pageInfo_->ShowPage(*source);
 }
 

@@ -26,6 +26,7 @@ class QToolButton;
 namespace pd {
 
 class TVxDictionary;
+class TDictionaryGridWidget;
 
 class TSettings;
 class TUpDown;
@@ -95,7 +96,9 @@ class TMainForm : public QMainWindow {
   // else a project file. Failures propagate; ReopenClick is the guarded form.
   void OpenFile(const std::string& fileName);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
-  const TTranslationTable* Table() const { return table_.get(); }
+  // The grid's table while a project is open.
+  const TTranslationTable* Table() const;
+  TDictionaryGridWidget* GridWidget() const { return grid_; }
 
   // Replaces the Save command (tests).
   std::function<void()> SaveCommand;
@@ -188,6 +191,11 @@ class TMainForm : public QMainWindow {
   // After a View command: the grid repaints and the menu shows the new state.
   void ColumnsChanged();
   bool PageHasRows(const TPage& page) const;
+  // The grid's events and the project options it applies.
+  void HookGrid();
+  void ApplyGridOptions();
+  void GridSelectCell(int col, int row);
+  void GridChange(int col, int row);
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
   // A command the program cannot do yet says so.
@@ -209,7 +217,6 @@ class TMainForm : public QMainWindow {
   std::vector<TVxLocale> locales_;
   int contextMode_ = 0;
   TColumnLanguages columns_;
-  std::unique_ptr<TTranslationTable> table_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
@@ -218,7 +225,7 @@ class TMainForm : public QMainWindow {
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;
   QWidget* pageSelector_ = nullptr;
-  QWidget* grid_ = nullptr;
+  TDictionaryGridWidget* grid_ = nullptr;
   TPageInfoForm* pageInfo_ = nullptr;
   std::vector<QToolButton*> toolButtons_;
   std::vector<std::pair<QWidget*, QAction*>> toolActions_;

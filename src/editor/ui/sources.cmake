@@ -2,6 +2,10 @@
 target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/ComposeList.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/DictionaryGridWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FontTextMeasure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/InplaceEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp

@@ -1,0 +1,1405 @@
+#include "editor/DictionaryGrid.h"
+
+#include <algorithm>
+#include <cmath>
+#include <utility>
+
+#include "editor/SystemPage.h"
+#include "model/Exceptions.h"
+#include "model/Translate.h"
+#include "platform/CodePage.h"
+#include "platform/Error.h"
+
+namespace pd {
+
+namespace cp = platform::CodePage;
+
+namespace {
+
+template <class List>
+std::unique_ptr<List> BlankList(int count) {
+  auto list = std::make_unique<List>();
+  list->SetCapacity(count);
+  for (int i = 0; i < count; ++i) list->Add({});
+  return list;
+}
+
+template <class List>
+void AddToTable(TStringTable& table, int index, std::unique_ptr<List> list) {
+  if constexpr (std::is_same_v<List, TVxWideStringList>) {
+    if (index >= table.RowCount()) table.AddWideRow(std::move(list));
+    else table.InsertWideRow(index, std::move(list));
+  } else {
+    if (index >= table.RowCount()) table.AddAnsiRow(std::move(list));
+    else table.InsertAnsiRow(index, std::move(list));
+  }
+}
+
+// Pads a row list with empty strings up to the count.
+void Pad(TStringTable& table, int count) {
+  for (int r = 0; r < table.RowCount(); ++r) {
+    if (table.Unicode()) {
+      TVxWideStringList& list = table.WideRow(r);
+      while (list.Count() < count) list.Add({});
+    } else {
+      TVxStringList& list = table.AnsiRow(r);
+      while (list.Count() < count) list.Add({});
+    }
+  }
+}
+
+char16_t AsciiLower(char16_t c) { return c >= u'A' && c <= u'Z' ? static_cast<char16_t>(c + 32) : c; }
+
+bool AsciiEqualNoCase(std::u16string_view a, std::u16string_view b) {
+  if (a.size() != b.size()) return false;
+  for (std::size_t i = 0; i < a.size(); ++i)
+    if (AsciiLower(a[i]) != AsciiLower(b[i])) return false;
+  return true;
+}
+
+WideString AsciiLowered(std::u16string_view text) {
+  WideString out(text);
+  for (char16_t& c : out) c = AsciiLower(c);
+  return out;
+}
+
+}  // namespace
+
+TVxDictionaryGrid::TVxDictionaryGrid()
+    : table_(std::make_unique<TTranslationTable>()), pending_(std::make_unique<TTranslationTable>()) {}
+
+TVxDictionaryGrid::~TVxDictionaryGrid() = default;
+
+const char* TVxDictionaryGrid::TranslateOnlyText() {
+  return UiText("This dictionary is in translate only mode. You can not perform this action.");
+}
+
+void TVxDictionaryGrid::BeginUpdate() {
+  updating_ = true;
+  RecordUndo = false;
+}
+
+void TVxDictionaryGrid::EndUpdate() {
+  RecordUndo = true;
+  updating_ = false;
+}
+
+// ---- Repaint and events
+
+void TVxDictionaryGrid::RepaintAll() {
+  if (OnRepaintAll) OnRepaintAll();
+}
+
+void TVxDictionaryGrid::RepaintCell(int col, int row) {
+  if (OnRepaintCell) OnRepaintCell(col, row);
+}
+
+void TVxDictionaryGrid::RepaintRow(int row) {
+  if (OnRepaintRow) OnRepaintRow(row);
+}
+
+// ---- Data
+
+void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTranslationTable> table) {
+  CloseEditor();
+  languages_ = std::move(languages);
+  table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
+  pending_ = std::make_unique<TTranslationTable>();
+  pending_->SetUnicode(table_->Unicode());
+  pending_->SetContextFlags(table_->ContextFlags());
+  ClearUndo();
+  col_ = selCol_ = 0;
+  row_ = selRow_ = 0;
+  topRow_ = 0;
+  if (OnScrollBarChange) OnScrollBarChange();
+  RepaintAll();
+}
+
+TVxDictionaryGrid::TLanguageList TVxDictionaryGrid::DetachLanguages() {
+  TLanguageList out = std::move(languages_);
+  languages_.clear();
+  return out;
+}
+
+std::unique_ptr<TTranslationTable> TVxDictionaryGrid::DetachTable() {
+  CloseEditor();
+  std::unique_ptr<TTranslationTable> out = std::move(table_);
+  table_ = std::make_unique<TTranslationTable>();
+  ClearUndo();
+  topRow_ = 0;
+  return out;
+}
+
+void TVxDictionaryGrid::AddLanguage(std::unique_ptr<TVxEditLanguage> language) {
+  if (!language) throw EVxInvalidParameter("No language");
+  languages_.push_back(std::move(language));
+  Pad(*table_, LanguageCount());
+  Pad(*pending_, LanguageCount());
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::ClearAll() {
+  col_ = selCol_ = 0;
+  row_ = selRow_ = 0;
+  ClearRows();
+  languages_.clear();
+}
+
+void TVxDictionaryGrid::ClearRows() {
+  ClearUndo();
+  CloseEditor();
+  table_->ResetScanMarks();
+  // From the end, so that no row moves.
+  for (int r = table_->RowCount() - 1; r >= 0; --r) table_->DeleteRow(r);
+  for (int r = pending_->RowCount() - 1; r >= 0; --r) pending_->DeleteRow(r);
+  topRow_ = 0;
+  row_ = selRow_ = 0;
+  if (OnScrollBarChange) OnScrollBarChange();
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::Sort() {
+  CloseEditor();
+  platform::LCID lcid = platform::LOCALE_USER_DEFAULT;
+  if (!languages_.empty() && languages_[0]->PrimaryLanguage != 0) lcid = languages_[0]->DefaultLocale();
+  table_->SetComparisonLocale(lcid);
+  table_->Sort();
+  ClearUndo();
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::SetUnicode(bool unicode) {
+  if (table_->RowCount() == 0) {
+    table_->SetUnicode(unicode);
+    if (pending_->RowCount() == 0) pending_->SetUnicode(unicode);
+    return;
+  }
+  if (unicode == table_->Unicode()) return;
+  CloseEditor();
+  auto other = std::make_unique<TTranslationTable>();
+  other->SetComparisonLocale(table_->ComparisonLocale());
+  other->SetUseContext(table_->UseContext());
+  other->SetContextFlags(table_->ContextFlags());
+  other->SetUnicode(unicode);
+  const TTranslationTable& old = *table_;
+  for (int r = 0; r < old.RowCount(); ++r) {
+    const int count = unicode ? old.AnsiRow(r).Count() : old.WideRow(r).Count();
+    auto info = std::make_unique<TRowInfo>();
+    info->Assign(old.RowInfo(r));
+    if (unicode) {
+      const TVxStringList& from = old.AnsiRow(r);
+      auto list = std::make_unique<TVxWideStringList>();
+      list->SetCapacity(count);
+      for (int c = 0; c < count; ++c) list->Add(cp::ToWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
+      list->SetRowInfo(std::move(info));
+      other->AddWideRow(std::move(list));
+    } else {
+      const TVxWideStringList& from = old.WideRow(r);
+      auto list = std::make_unique<TVxStringList>();
+      list->SetCapacity(count);
+      for (int c = 0; c < count; ++c) list->Add(cp::FromWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
+      list->SetRowInfo(std::move(info));
+      other->AddAnsiRow(std::move(list));
+    }
+  }
+  if (old.Sorted()) other->Sort();
+  table_ = std::move(other);
+  if (pending_->RowCount() == 0) pending_->SetUnicode(unicode);
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::SetContextFlags(int flags) {
+  table_->SetContextFlags(flags);
+  pending_->SetContextFlags(flags);
+}
+
+TVxEditLanguage& TVxDictionaryGrid::Languages(int index) {
+  if (index < 0 || index >= LanguageCount()) throw ERangeError("Out of language range");
+  return *languages_[static_cast<std::size_t>(index)];
+}
+
+const TVxEditLanguage& TVxDictionaryGrid::Languages(int index) const {
+  if (index < 0 || index >= LanguageCount()) throw ERangeError("Out of language range");
+  return *languages_[static_cast<std::size_t>(index)];
+}
+
+TVxEditLanguage& TVxDictionaryGrid::CurrentLanguage() {
+  if (!HasCurrentCell()) throw EVxInvalidParameter("No current cell");
+  return Languages(col_);
+}
+
+int TVxDictionaryGrid::CodePageOf(int col) const {
+  return col >= 0 && col < LanguageCount() ? languages_[static_cast<std::size_t>(col)]->CodePage : 0;
+}
+
+int TVxDictionaryGrid::ColumnsForRow() const { return std::max({1, LanguageCount(), table_->ColumnCount()}); }
+
+// ---- Cells
+
+void TVxDictionaryGrid::CheckColumn(int col) const {
+  if (col < 0 || col >= ColumnsForRow()) throw ERangeError("Out of column range");
+}
+
+AnsiString TVxDictionaryGrid::GetCell(int col, int row) const { return table_->AnsiCell(col, row, CodePageOf(col)); }
+
+WideString TVxDictionaryGrid::GetCellWide(int col, int row) const { return table_->WideCell(col, row, CodePageOf(col)); }
+
+void TVxDictionaryGrid::Record(int col, int row) {
+  if (!RecordUndo) return;
+  if (table_->Unicode()) undo_.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
+  else undo_.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
+  redo_.Clear();
+}
+
+void TVxDictionaryGrid::CellChanged(int col, int row, bool repaint) {
+  if (measure_ || col == 0) UpdateCellCodes(col, row);
+  if (repaint) RepaintRow(row);
+  if (OnChange) OnChange(col, row);
+}
+
+void TVxDictionaryGrid::SetCell(int col, int row, std::string_view text) {
+  if (table_->Unicode()) {
+    const WideString wide = cp::ToWide(text, CodePageOf(col));
+    if (table_->WideRow(row).Strings(col) == wide) return;
+    Record(col, row);
+    table_->WideRow(row).Put(col, wide);
+  } else {
+    if (table_->AnsiRow(row).Strings(col) == text) return;
+    Record(col, row);
+    table_->AnsiRow(row).Put(col, AnsiString(text));
+  }
+  CellChanged(col, row, !updating_);
+}
+
+void TVxDictionaryGrid::SetCellWide(int col, int row, std::u16string_view text) {
+  if (table_->Unicode()) {
+    if (table_->WideRow(row).Strings(col) == text) return;
+    Record(col, row);
+    table_->WideRow(row).Put(col, WideString(text));
+  } else {
+    const AnsiString ansi = cp::FromWide(text, CodePageOf(col));
+    if (table_->AnsiRow(row).Strings(col) == ansi) return;
+    Record(col, row);
+    table_->AnsiRow(row).Put(col, ansi);
+  }
+  CellChanged(col, row, true);
+}
+
+void TVxDictionaryGrid::CopyCell(const TVxDictionaryGrid& source, int sourceCol, int sourceRow, int col, int row) {
+  if (source.IsUnicode()) SetCellWide(col, row, source.Table().WideRow(sourceRow).Strings(sourceCol));
+  else SetCell(col, row, source.Table().AnsiRow(sourceRow).Strings(sourceCol));
+}
+
+bool TVxDictionaryGrid::IsRowEmpty(int row) const {
+  if (row < 0 || row >= RowCount()) return true;
+  if (table_->Unicode()) {
+    const TVxWideStringList& list = table_->WideRow(row);
+    for (int c = 0; c < list.Count(); ++c)
+      if (!list.Strings(c).empty()) return false;
+  } else {
+    const TVxStringList& list = table_->AnsiRow(row);
+    for (int c = 0; c < list.Count(); ++c)
+      if (!list.Strings(c).empty()) return false;
+  }
+  return true;
+}
+
+bool TVxDictionaryGrid::HasTranslations(int row) const {
+  if (table_->Unicode()) {
+    const TVxWideStringList& list = table_->WideRow(row);
+    for (int c = 1; c < list.Count(); ++c)
+      if (!list.Strings(c).empty()) return true;
+  } else {
+    const TVxStringList& list = table_->AnsiRow(row);
+    for (int c = 1; c < list.Count(); ++c)
+      if (!list.Strings(c).empty()) return true;
+  }
+  return false;
+}
+
+bool TVxDictionaryGrid::SameNative(int a, int b) const {
+  if (table_->Unicode()) return table_->WideRow(a).Strings(0) == table_->WideRow(b).Strings(0);
+  return table_->AnsiRow(a).Strings(0) == table_->AnsiRow(b).Strings(0);
+}
+
+bool TVxDictionaryGrid::IsMultiLineRow(int row) const {
+  if (row < 0 || row >= RowCount()) return false;
+  if (table_->Unicode()) return table_->WideRow(row).Strings(0).find(u'\r') != WideString::npos;
+  return table_->AnsiRow(row).Strings(0).find('\r') != AnsiString::npos;
+}
+
+// ---- Cell codes
+
+int TVxDictionaryGrid::CellCode(int col, int row) const {
+  if (col <= 0) return 0;
+  return static_cast<int>(table_->CellObject(col, row));
+}
+
+void TVxDictionaryGrid::SetCellCode(int col, int row, int code) {
+  if (col <= 0) throw EVxInvalidParameter("The native column has no cell code");
+  table_->SetCellObject(col, row, code);
+}
+
+int TVxDictionaryGrid::LongCode(int col, int row) const {
+  if (!measure_ || col <= 0) return 0;
+  const int nativeCharset = LanguageCount() > 0 ? languages_[0]->Charset : 0;
+  const int charset = col < LanguageCount() ? languages_[static_cast<std::size_t>(col)]->Charset : 0;
+  const double n = measure_->TextWidth(GetCellWide(0, row), nativeCharset);
+  const double t = measure_->TextWidth(GetCellWide(col, row), charset);
+  if (t <= n * LongRatio) return 0;
+  return 256 - static_cast<int>(std::trunc(256.0 * std::sqrt(n * LongRatio / t)));
+}
+
+void TVxDictionaryGrid::UpdateCellCodes(int col, int row) {
+  if (col == 0) {
+    const bool nonAscii =
+        table_->Unicode() ? !cp::IsAscii(table_->WideRow(row).Strings(0)) : !cp::IsAscii(table_->AnsiRow(row).Strings(0));
+    table_->RowInfo(row).SetFlag(rfNonAscii, nonAscii);
+  } else if (col > 0 && col < LanguageCount() && languages_[static_cast<std::size_t>(col)]->Supported) {
+    SetCellCode(col, row, LongCode(col, row));
+  }
+}
+
+void TVxDictionaryGrid::UpdateLongCodes() {
+  for (int r = 0; r < RowCount(); ++r)
+    for (int c = 1; c < LanguageCount(); ++c)
+      if (languages_[static_cast<std::size_t>(c)]->Supported) SetCellCode(c, r, LongCode(c, r));
+  RepaintAll();
+}
+
+// ---- Rows
+
+int TVxDictionaryGrid::NewRow(TTranslationTable& table, int index, std::u16string_view native,
+                              std::string_view context1, std::string_view context2, int col,
+                              std::u16string_view translation) {
+  const int count = std::max({1, LanguageCount(), table.ColumnCount(), col + 1});
+  auto info = std::make_unique<TRowInfo>(TVxContext{std::string(context1), std::string(context2)});
+  index = std::clamp(index, 0, table.RowCount());
+  // The row is filled before it goes in, so that an appended row counts as one addition.
+  if (table.Unicode()) {
+    auto list = BlankList<TVxWideStringList>(count);
+    list->Put(0, WideString(native));
+    if (col > 0) list->Put(col, WideString(translation));
+    list->SetRowInfo(std::move(info));
+    AddToTable(table, index, std::move(list));
+  } else {
+    auto list = BlankList<TVxStringList>(count);
+    list->Put(0, cp::FromWide(native, CodePageOf(0)));
+    if (col > 0) list->Put(col, cp::FromWide(translation, CodePageOf(col)));
+    list->SetRowInfo(std::move(info));
+    AddToTable(table, index, std::move(list));
+  }
+  return index;
+}
+
+int TVxDictionaryGrid::NewRowAnsi(TTranslationTable& table, int index, std::string_view native,
+                                  std::string_view context1, std::string_view context2, int col,
+                                  std::string_view translation) {
+  if (table.Unicode())
+    return NewRow(table, index, cp::ToWide(native, CodePageOf(0)), context1, context2, col,
+                  col > 0 ? cp::ToWide(translation, CodePageOf(col)) : WideString());
+  const int count = std::max({1, LanguageCount(), table.ColumnCount(), col + 1});
+  index = std::clamp(index, 0, table.RowCount());
+  auto list = BlankList<TVxStringList>(count);
+  list->Put(0, AnsiString(native));
+  if (col > 0) list->Put(col, AnsiString(translation));
+  list->SetRowInfo(std::make_unique<TRowInfo>(TVxContext{std::string(context1), std::string(context2)}));
+  AddToTable(table, index, std::move(list));
+  return index;
+}
+
+int TVxDictionaryGrid::AppendRow(std::string_view native, std::string_view context1, std::string_view context2) {
+  const int index = NewRowAnsi(*table_, RowCount(), native, context1, context2);
+  if (OnChange) OnChange(-1, -1);
+  return index;
+}
+
+int TVxDictionaryGrid::AppendRow(std::u16string_view native, std::string_view context1, std::string_view context2) {
+  const int index = NewRow(*table_, RowCount(), native, context1, context2);
+  if (OnChange) OnChange(-1, -1);
+  return index;
+}
+
+int TVxDictionaryGrid::AddRow(std::string_view native, std::string_view translation, int col, const TVxContext* context) {
+  if (col < 0) throw ERangeError("Out of column range");
+  return context ? NewRowAnsi(*table_, RowCount(), native, context->Context1, context->Context2, col, translation)
+                 : NewRowAnsi(*table_, RowCount(), native, {}, {}, col, translation);
+}
+
+int TVxDictionaryGrid::AddRow(std::u16string_view native, std::u16string_view translation, int col,
+                              const TVxContext* context) {
+  if (col < 0) throw ERangeError("Out of column range");
+  return context ? NewRow(*table_, RowCount(), native, context->Context1, context->Context2, col, translation)
+                 : NewRow(*table_, RowCount(), native, {}, {}, col, translation);
+}
+
+void TVxDictionaryGrid::InsertEmptyRow(int index) { NewRow(*table_, index, {}, {}, {}); }
+
+void TVxDictionaryGrid::AddRowAndSelect() {
+  InsertEmptyRow(RowCount());
+  SetCurrentCell(0, RowCount() - 1);
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::InsertRow() {
+  if (IsRowEmpty(row_)) return;
+  if (RecordUndo) {
+    undo_.Push(std::make_unique<TInsertAction>(row_));
+    redo_.Clear();
+  }
+  InsertEmptyRow(row_);
+  SetCurrentCell(0, row_);
+  if (OnChange) OnChange(-1, row_);
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::DeleteRow() {
+  if (!HasCurrentCell() || row_ < 0 || row_ >= RowCount()) return;
+  if (RowCount() == 1) {
+    ClearCurrentRow();
+    return;
+  }
+  EndEdit();
+  if (RecordUndo) {
+    auto texts = std::make_unique<TStringTable>();
+    if (table_->Unicode()) {
+      const TVxWideStringList& from = table_->WideRow(row_);
+      auto list = std::make_unique<TVxWideStringList>();
+      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+      texts->AddWideRow(std::move(list));
+    } else {
+      const TVxStringList& from = table_->AnsiRow(row_);
+      auto list = std::make_unique<TVxStringList>();
+      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+      texts->AddAnsiRow(std::move(list));
+    }
+    undo_.Push(std::make_unique<TDeleteAction>(row_, std::move(texts)));
+    redo_.Clear();
+  }
+  const int row = row_;
+  DeleteRowAt(row);
+  // The rows moved up: the row now at the index is not the one left, so it stays.
+  MoveCurrent(col_, row < RowCount() ? row : row - 1, false);
+  if (OnChange) OnChange(-1, row);
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::DeleteRowAt(int row) {
+  table_->DeleteRow(row);
+  if (topRow_ >= RowCount()) topRow_ = std::max(0, RowCount() - 1);
+}
+
+int TVxDictionaryGrid::AddPendingRow(std::string_view native, std::string_view context1, std::string_view context2,
+                                     const TLocation& location) {
+  if (pending_->RowCount() == 0 && pending_->Unicode() != table_->Unicode()) pending_->SetUnicode(table_->Unicode());
+  const int index = NewRowAnsi(*pending_, pending_->RowCount(), native, context1, context2);
+  pending_->RowInfo(index).AddLocation(location);
+  if (OnChange) OnChange(-1, -1);
+  if (pending_->RowCount() >= PendingBatch) {
+    MergePendingRows();
+    return -1;
+  }
+  return index;
+}
+
+int TVxDictionaryGrid::AddPendingRow(std::u16string_view native, std::string_view context1, std::string_view context2,
+                                     const TLocation& location) {
+  if (pending_->RowCount() == 0 && pending_->Unicode() != table_->Unicode()) pending_->SetUnicode(table_->Unicode());
+  const int index = NewRow(*pending_, pending_->RowCount(), native, context1, context2);
+  pending_->RowInfo(index).AddLocation(location);
+  if (OnChange) OnChange(-1, -1);
+  if (pending_->RowCount() >= PendingBatch) {
+    MergePendingRows();
+    return -1;
+  }
+  return index;
+}
+
+void TVxDictionaryGrid::MergePendingRows() {
+  const int n = pending_->RowCount();
+  if (n > 0) {
+    // Taken from the end, so that nothing moves in the pending table.
+    std::vector<std::unique_ptr<TVxCustomStringList>> rows(static_cast<std::size_t>(n));
+    for (int i = n - 1; i >= 0; --i) rows[static_cast<std::size_t>(i)] = pending_->ExtractRow(i);
+    for (auto& row : rows) {
+      if (row->IsWide() != table_->Unicode() && table_->RowCount() > 0)
+        throw EVxInvalidParameter(row->IsWide() ? "Can not add a wide string list to an Ansi string table"
+                                                : "Can not add an Ansi string list to a wide string table");
+      if (row->IsWide()) {
+        table_->AddWideRow(std::unique_ptr<TVxWideStringList>(static_cast<TVxWideStringList*>(row.release())));
+      } else {
+        table_->AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(row.release())));
+      }
+    }
+  }
+  pending_->SetContextFlags(table_->ContextFlags());
+  pending_->SetUnicode(table_->Unicode());
+  // The table sorts only the rows added at its end into the rows it has sorted before.
+  table_->Sort();
+  RepaintAll();
+}
+
+int TVxDictionaryGrid::RemoveUnusedRows(bool all) {
+  EndEdit();
+  const int n = RowCount();
+  const bool wasSorted = table_->Sorted();
+  // Rebuilt in one pass: each row is compared with the row kept last before it (the one
+  // just before it now) and the next row not looked at yet (the one just after it).
+  std::vector<std::unique_ptr<TVxCustomStringList>> rows(static_cast<std::size_t>(n));
+  for (int i = n - 1; i >= 0; --i) rows[static_cast<std::size_t>(i)] = table_->ExtractRow(i);
+  auto sameNative = [](const TVxCustomStringList& a, const TVxCustomStringList& b) {
+    if (a.IsWide())
+      return static_cast<const TVxWideStringList&>(a).Strings(0) == static_cast<const TVxWideStringList&>(b).Strings(0);
+    return static_cast<const TVxStringList&>(a).Strings(0) == static_cast<const TVxStringList&>(b).Strings(0);
+  };
+  auto hasTranslations = [](const TVxCustomStringList& list) {
+    for (int c = 1; c < list.Count(); ++c) {
+      const bool empty = list.IsWide() ? static_cast<const TVxWideStringList&>(list).Strings(c).empty()
+                                       : static_cast<const TVxStringList&>(list).Strings(c).empty();
+      if (!empty) return true;
+    }
+    return false;
+  };
+  int deleted = 0;
+  const TVxCustomStringList* kept = nullptr;
+  std::vector<std::unique_ptr<TVxCustomStringList>> keep;
+  keep.reserve(rows.size());
+  for (std::size_t i = 0; i < rows.size(); ++i) {
+    TVxCustomStringList& row = *rows[i];
+    bool remove = false;
+    if (row.RowInfo()->HasFlag(rfUnused)) {
+      remove = all || !hasTranslations(row) || (kept && sameNative(*kept, row)) ||
+               (i + 1 < rows.size() && sameNative(*rows[i + 1], row));
+    }
+    if (remove) {
+      rows[i].reset();
+      ++deleted;
+    } else {
+      kept = rows[i].get();
+      keep.push_back(std::move(rows[i]));
+    }
+  }
+  for (auto& row : keep) {
+    if (row->IsWide()) table_->AddWideRow(std::unique_ptr<TVxWideStringList>(static_cast<TVxWideStringList*>(row.release())));
+    else table_->AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(row.release())));
+  }
+  if (wasSorted && deleted < n) table_->Sort();
+  if (RowCount() == 0) InsertEmptyRow(0);
+  col_ = selCol_ = 0;
+  row_ = selRow_ = 0;
+  topRow_ = 0;
+  if (OnScrollBarChange) OnScrollBarChange();
+  if (deleted > 0 && OnChange) OnChange(-1, -1);
+  RepaintAll();
+  return deleted;
+}
+
+// ---- Longest texts
+
+int TVxDictionaryGrid::MaxTextLength(int col, int minimum) const {
+  int longest = col > 0 ? minimum : 0;
+  for (int r = 0; r < RowCount(); ++r) {
+    const std::size_t size =
+        table_->Unicode() ? table_->WideRow(r).Strings(col).size() : table_->AnsiRow(r).Strings(col).size();
+    longest = std::max(longest, static_cast<int>(size));
+  }
+  return longest;
+}
+
+int TVxDictionaryGrid::MaxContext1Length() const {
+  int longest = 0;
+  for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, static_cast<int>(table_->Context(r).Context1.size()));
+  return longest;
+}
+
+int TVxDictionaryGrid::MaxContext2Length() const {
+  int longest = 0;
+  for (int r = 0; r < RowCount(); ++r) longest = std::max(longest, static_cast<int>(table_->Context(r).Context2.size()));
+  return longest;
+}
+
+// ---- Pages and shown rows
+
+void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
+  if (auto* system = dynamic_cast<TSystemPage*>(page.get()); system && system->Category() == TSystemCategory::All)
+    page.reset();
+  page_ = std::move(page);
+  int first = FirstShownRow();
+  if (page_ && first < 0) {
+    page_.reset();
+    first = 0;
+  }
+  topRow_ = std::max(0, first);
+  if (RowCount() > 0) MoveCurrent(0, topRow_, false);
+  if (OnScrollBarChange) OnScrollBarChange();
+  if (OnTopRowChange) OnTopRowChange();
+  RepaintAll();
+}
+
+bool TVxDictionaryGrid::RowMatchesPage(int row) const {
+  if (!page_) return true;
+  for (const TLocation& location : table_->RowInfo(row).LocationList())
+    if (page_->Matches(location)) return true;
+  return false;
+}
+
+bool TVxDictionaryGrid::IsRowShown(int row) const {
+  if (row < 0) return false;
+  if (row >= RowCount()) return true;
+  return RowMatchesPage(row);
+}
+
+int TVxDictionaryGrid::NextShownRow(int row) const {
+  for (int r = std::max(row + 1, 0); r < RowCount(); ++r)
+    if (RowMatchesPage(r)) return r;
+  return -1;
+}
+
+int TVxDictionaryGrid::PrevShownRow(int row) const {
+  for (int r = std::min(row - 1, RowCount() - 1); r >= 0; --r)
+    if (RowMatchesPage(r)) return r;
+  return -1;
+}
+
+int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
+
+int TVxDictionaryGrid::LastShownRow() const { return PrevShownRow(RowCount()); }
+
+int TVxDictionaryGrid::VisibleRowCount() const {
+  if (!page_) return RowCount();
+  int n = 0;
+  for (int r = 0; r < RowCount(); ++r) n += RowMatchesPage(r) ? 1 : 0;
+  return n;
+}
+
+int TVxDictionaryGrid::ShownRowsBefore(int row) const {
+  row = std::min(row, RowCount());
+  if (!page_) return std::max(0, row);
+  int n = 0;
+  for (int r = 0; r < row; ++r) n += RowMatchesPage(r) ? 1 : 0;
+  return n;
+}
+
+bool TVxDictionaryGrid::IsColumnShown(int col) const {
+  return col >= 0 && col < LanguageCount() && languages_[static_cast<std::size_t>(col)]->IsShown();
+}
+
+int TVxDictionaryGrid::NextShownColumn(int col) const {
+  for (int c = std::max(col + 1, 0); c < LanguageCount(); ++c)
+    if (IsColumnShown(c)) return c;
+  return -1;
+}
+
+int TVxDictionaryGrid::PrevShownColumn(int col) const {
+  for (int c = std::min(col - 1, LanguageCount() - 1); c >= 0; --c)
+    if (IsColumnShown(c)) return c;
+  return -1;
+}
+
+int TVxDictionaryGrid::LastShownColumn() const {
+  const int c = PrevShownColumn(LanguageCount());
+  return c < 0 ? 0 : c;
+}
+
+int TVxDictionaryGrid::ShownLanguageCount() const {
+  int n = 0;
+  for (int c = 0; c < LanguageCount(); ++c) n += IsColumnShown(c) ? 1 : 0;
+  return n;
+}
+
+int TVxDictionaryGrid::ColumnOfShownIndex(int index) const {
+  if (index < 0) return -1;
+  for (int c = 0; c < LanguageCount(); ++c)
+    if (IsColumnShown(c) && index-- == 0) return c;
+  return -1;
+}
+
+int TVxDictionaryGrid::ShownIndexOfColumn(int col) const {
+  if (!IsColumnShown(col)) return -1;
+  int n = 0;
+  for (int c = 0; c < col; ++c) n += IsColumnShown(c) ? 1 : 0;
+  return n;
+}
+
+// ---- Layout
+
+int TVxDictionaryGrid::ColumnWidth(int clientWidth) const {
+  return (clientWidth - RowHeaderWidth - RightMarginWidth) / std::max(1, ShownLanguageCount());
+}
+
+int TVxDictionaryGrid::ColumnLeft(int col, int clientWidth) const {
+  return RowHeaderWidth + std::max(0, ShownIndexOfColumn(col)) * ColumnWidth(clientWidth);
+}
+
+int TVxDictionaryGrid::ColumnRight(int col, int clientWidth) const {
+  const int width = ColumnWidth(clientWidth);
+  const int right = ColumnLeft(col, clientWidth) + width;
+  // The last column takes what the integer division left over.
+  return clientWidth - RightMarginWidth - right < width ? clientWidth - RightMarginWidth : right;
+}
+
+// ---- Current cell and selection
+
+TGridRect TVxDictionaryGrid::Selection() const {
+  return {std::min(col_, selCol_), std::min(row_, selRow_), std::max(col_, selCol_), std::max(row_, selRow_)};
+}
+
+bool TVxDictionaryGrid::IsSelected(int col, int row) const {
+  const TGridRect s = Selection();
+  return col >= s.Left && col <= s.Right && row >= s.Top && row <= s.Bottom;
+}
+
+void TVxDictionaryGrid::SetCurrentCell(int col, int row) { MoveCurrent(col, row, true); }
+
+void TVxDictionaryGrid::MoveCurrent(int col, int row, bool leaveEmpty) {
+  const TGridRect before = Selection();
+  bool deleted = false;
+  if (leaveEmpty && row_ >= 0 && row_ < RowCount() && row_ != row && RowCount() > 1 && IsRowEmpty(row_)) {
+    DeleteRowAt(row_);
+    if (row > row_) --row;
+    deleted = true;
+    if (OnChange) OnChange(-1, row_);
+  }
+  const bool scrolled = ScrollIntoView(row);
+  const int oldCol = col_, oldRow = row_;
+  col_ = selCol_ = col;
+  row_ = selRow_ = row;
+  if (OnCurrentLanguage && col >= 0) OnCurrentLanguage(col);
+  if (OnSelectCell) OnSelectCell(col_, row_);
+  if (scrolled || deleted || before.Left != before.Right || before.Top != before.Bottom) {
+    RepaintAll();
+  } else {
+    RepaintCell(oldCol, oldRow);
+    RepaintCell(col_, row_);
+  }
+}
+
+void TVxDictionaryGrid::SelectColumn(int col) {
+  col_ = selCol_ = col;
+  row_ = 0;
+  selRow_ = std::max(0, RowCount() - 1);
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::ExtendSelection(int col, int row) {
+  ScrollIntoView(row);
+  selCol_ = col;
+  selRow_ = row;
+  RepaintAll();
+}
+
+void TVxDictionaryGrid::ClearSelection() {
+  const TGridRect s = Selection();
+  for (int r = s.Top; r <= s.Bottom && r < RowCount(); ++r) {
+    if (!RowMatchesPage(r)) continue;
+    for (int c = s.Left; c <= s.Right; ++c)
+      if (IsColumnShown(c)) SetCell(c, r, {});
+  }
+}
+
+void TVxDictionaryGrid::ClearCurrentRow() {
+  if (row_ < 0 || row_ >= RowCount()) return;
+  const int count = table_->Unicode() ? table_->WideRow(row_).Count() : table_->AnsiRow(row_).Count();
+  for (int c = 0; c < count; ++c) SetCell(c, row_, {});
+}
+
+// ---- Scrolling
+
+int TVxDictionaryGrid::RowHeight(int row) const { return metrics_ ? metrics_->RowHeight(row) : 1; }
+
+int TVxDictionaryGrid::DataHeight() const { return metrics_ ? metrics_->DataHeight() : 20; }
+
+int TVxDictionaryGrid::ClampTopRow(int row) const {
+  if (row >= RowCount()) row = LastShownRow();
+  else if (row >= 0 && !IsRowShown(row)) {
+    const int next = NextShownRow(row);
+    row = next >= 0 ? next : LastShownRow();
+  }
+  return std::max(0, row);
+}
+
+void TVxDictionaryGrid::ChangeTopRow(int row) {
+  topRow_ = ClampTopRow(row);
+  if (OnScrollBarChange) OnScrollBarChange();
+  if (OnTopRowChange) OnTopRowChange();
+}
+
+void TVxDictionaryGrid::SetTopRow(int row) {
+  if (ClampTopRow(row) == topRow_) return;
+  ChangeTopRow(row);
+  RepaintAll();
+}
+
+bool TVxDictionaryGrid::ScrollIntoView(int row) {
+  if (row < 0) return false;
+  const int data = DataHeight();
+  // The shown row after r; the rows past the end count as shown.
+  auto next = [&](int r) {
+    if (r + 1 >= RowCount()) return r + 1;
+    const int n = NextShownRow(r);
+    return n >= 0 ? n : RowCount();
+  };
+  // Heights of the shown rows from `from` to the row, or just above `cap` once it passes.
+  auto heights = [&](int from, int cap) {
+    int sum = 0;
+    for (int r = from; r <= row; r = next(r)) {
+      sum += RowHeight(r);
+      if (sum > cap) break;
+    }
+    return sum;
+  };
+  int b = std::min(topRow_, row);
+  if (!IsRowShown(b)) b = std::min(next(b), row);
+  int sum = heights(b, 2 * data);
+  while (true) {
+    if (sum > 2 * data) {
+      b = row;
+      sum = RowHeight(row);
+    }
+    if (sum <= data || b == row) break;
+    sum -= RowHeight(b);
+    b = next(b);
+  }
+  b = ClampTopRow(b);
+  if (b == topRow_) return false;
+  ChangeTopRow(b);
+  return true;
+}
+
+int TVxDictionaryGrid::RowsFitting(int from) const {
+  const int data = DataHeight();
+  int n = 0, sum = 0;
+  for (int r = from; r >= 0 && r < RowCount(); r = NextShownRow(r)) {
+    sum += RowHeight(r);
+    if (sum > data) break;
+    ++n;
+  }
+  return std::max(1, n);
+}
+
+int TVxDictionaryGrid::LastFittingRow(int from) const {
+  const int data = DataHeight();
+  int last = from, sum = 0;
+  for (int r = from; r >= 0 && r < RowCount(); r = NextShownRow(r)) {
+    sum += RowHeight(r);
+    if (sum > data) break;
+    last = r;
+  }
+  return last;
+}
+
+int TVxDictionaryGrid::MaxTopRow() const {
+  const int data = DataHeight();
+  int top = LastShownRow(), sum = 0;
+  for (int r = top; r >= 0; r = PrevShownRow(r)) {
+    sum += RowHeight(r);
+    if (sum > data) break;
+    top = r;
+  }
+  return std::max(0, top);
+}
+
+TGridScrollInfo TVxDictionaryGrid::ScrollInfo() const {
+  TGridScrollInfo info;
+  info.Max = std::max(0, VisibleRowCount() - 1);
+  info.Pos = ShownRowsBefore(topRow_);
+  const int data = DataHeight();
+  int sum = 0, fit = 0;
+  for (int r = topRow_; r >= 0 && r < RowCount(); r = NextShownRow(r)) {
+    if (sum + RowHeight(r) > data) break;
+    sum += RowHeight(r);
+    ++fit;
+  }
+  const int filler = RowHeight(RowCount());
+  if (sum < data && filler > 0) fit += (data - sum) / filler;
+  info.Page = fit + 1;
+  return info;
+}
+
+void TVxDictionaryGrid::VScroll(TScrollCode code, int pos) {
+  if (code == TScrollCode::EndScroll) return;
+  EndEdit();
+  const int first = std::max(0, FirstShownRow()), last = std::max(0, LastShownRow());
+  int top = topRow_;
+  switch (code) {
+    case TScrollCode::LineUp: {
+      const int p = PrevShownRow(top);
+      top = p >= 0 ? p : first;
+      break;
+    }
+    case TScrollCode::LineDown: {
+      const int n = NextShownRow(top);
+      top = n >= 0 ? n : last;
+      break;
+    }
+    case TScrollCode::PageUp:
+    case TScrollCode::PageDown: {
+      const int count = RowsFitting(topRow_);
+      for (int i = 0; i < count; ++i) {
+        const int r = code == TScrollCode::PageUp ? PrevShownRow(top) : NextShownRow(top);
+        if (r < 0) break;
+        top = r;
+      }
+      break;
+    }
+    case TScrollCode::ThumbPosition:
+    case TScrollCode::ThumbTrack: {
+      top = first;
+      for (int i = 0; i < pos; ++i) {
+        const int r = NextShownRow(top);
+        if (r < 0) break;
+        top = r;
+      }
+      break;
+    }
+    case TScrollCode::Top: top = first; break;
+    case TScrollCode::Bottom: top = last; break;
+    case TScrollCode::EndScroll: break;
+  }
+  top = std::min(ClampTopRow(top), MaxTopRow());
+  topRow_ = top;
+  if (HasCurrentCell() && RowCount() > 0) {
+    const int bottom = LastFittingRow(topRow_);
+    const int row = std::clamp(row_, topRow_, bottom);
+    if (row != row_) MoveCurrent(col_, IsRowShown(row) ? row : topRow_, true);
+  }
+  if (OnScrollBarChange) OnScrollBarChange();
+  if (OnTopRowChange) OnTopRowChange();
+  RepaintAll();
+}
+
+// ---- Editing
+
+bool TVxDictionaryGrid::OpenEditor(bool withText) {
+  if (!HasCurrentCell()) return false;
+  if ((row_ >= 0 && row_ < RowCount() && table_->RowInfo(row_).HasFlag(rfDoNotTranslate)) || ReadOnly) {
+    if (OnBeep) OnBeep();
+    return false;
+  }
+  if (RowCount() == 0) {
+    InsertEmptyRow(0);
+    row_ = selRow_ = 0;
+    if (OnChange) OnChange(-1, -1);
+  }
+  editing_ = true;
+  if (editor_) editor_->Open(col_, row_, withText ? GetCellWide(col_, row_) : WideString());
+  RepaintCell(col_, row_);
+  return true;
+}
+
+void TVxDictionaryGrid::CloseEditor() {
+  if (!editing_) return;
+  editing_ = false;
+  if (editor_) editor_->Close();
+}
+
+bool TVxDictionaryGrid::BeginEdit() { return OpenEditor(false); }
+
+void TVxDictionaryGrid::EndEdit() {
+  if (!editing_) return;
+  if (editor_ && row_ >= 0 && row_ < RowCount()) SetCellWide(col_, row_, editor_->Text());
+  selCol_ = col_;
+  selRow_ = row_;
+  CloseEditor();
+  RepaintRow(row_);
+}
+
+bool TVxDictionaryGrid::ValidateEdit() {
+  if (!editing_) return true;
+  if (!editor_ || row_ < 0 || row_ >= RowCount()) return true;
+  const WideString text = editor_->Text();
+  SetCellWide(col_, row_, text);
+  if (col_ == 0) {
+    bool ok = IsNativeUnique();
+    if (!ok) ok = text.empty() && IsRowEmpty(row_);
+    if (!ok && OnNativeNotUnique) OnNativeNotUnique();
+    return ok;
+  }
+  if (FillDuplicates) FillDuplicatesOf(col_, row_);
+  return true;
+}
+
+bool TVxDictionaryGrid::IsNativeUnique() const {
+  if (row_ < 0 || row_ >= RowCount()) return false;
+  const int flags = table_->KeyFlags();
+  auto contextLength = [&](int r) {
+    const TVxContext& c = table_->Context(r);
+    return ((flags & cfContext1) ? c.Context1.size() : 0) + ((flags & cfContext2) ? c.Context2.size() : 0);
+  };
+  // Keys are compared only where the native text could start the same key.
+  if (table_->Unicode()) {
+    const WideString key = table_->WideKey(row_);
+    if (key.empty()) return false;
+    for (int r = 0; r < RowCount(); ++r) {
+      if (r == row_) continue;
+      const WideString& native = table_->WideRow(r).Strings(0);
+      if (native.size() > key.size() || key.compare(0, native.size(), native) != 0) continue;
+      if (flags == 0 ? native.size() == key.size() : table_->WideKey(r) == key) return false;
+    }
+  } else {
+    const AnsiString key = table_->Key(row_);
+    if (key.empty()) return false;
+    for (int r = 0; r < RowCount(); ++r) {
+      if (r == row_) continue;
+      const AnsiString& native = table_->AnsiRow(r).Strings(0);
+      if (native.size() + contextLength(r) != key.size() || key.compare(0, native.size(), native) != 0) continue;
+      if (table_->Key(r) == key) return false;
+    }
+  }
+  return true;
+}
+
+void TVxDictionaryGrid::FillDuplicatesOf(int col, int row) {
+  if (col <= 0 || row < 0 || row >= RowCount()) return;
+  // A case-sensitive collator calls two texts equal only when they are the same code
+  // units, so the walk compares the stored native texts directly.
+  auto fill = [&](int r) {
+    if (table_->RowInfo(r).HasFlag(rfDoNotTranslate)) return;
+    if (table_->Unicode()) {
+      if (table_->WideRow(r).Strings(col).empty()) SetCellWide(col, r, table_->WideRow(row).Strings(col));
+    } else if (table_->AnsiRow(r).Strings(col).empty()) {
+      SetCell(col, r, table_->AnsiRow(row).Strings(col));
+    }
+  };
+  const bool empty =
+      table_->Unicode() ? table_->WideRow(row).Strings(col).empty() : table_->AnsiRow(row).Strings(col).empty();
+  if (empty) return;
+  for (int r = row - 1; r >= 0 && SameNative(r, row); --r) fill(r);
+  for (int r = row + 1; r < RowCount() && SameNative(r, row); ++r) fill(r);
+}
+
+// ---- Keyboard
+
+bool TVxDictionaryGrid::IsGridKey(int key) {
+  switch (key) {
+    case vk::Tab:
+    case vk::Return:
+    case vk::Shift:
+    case vk::Control:
+    case vk::Menu:
+    case vk::Kana:
+    case vk::Junja:
+    case vk::Final:
+    case vk::Kanji:
+    case vk::Insert:
+    case vk::Delete:
+    case vk::LWin:
+    case vk::RWin:
+    case vk::Apps:
+    case vk::F1: return true;
+    default: break;
+  }
+  return (key >= vk::Prior && key <= vk::Down) || (key >= vk::F3 && key <= vk::F24);
+}
+
+TGridKeyResult TVxDictionaryGrid::KeyDown(int key, TShiftState shift) {
+  if (IsGridKey(key)) {
+    switch (key) {
+      case vk::Shift:
+      case vk::Control:
+      case vk::Menu:
+      case vk::Kana:
+      case vk::Junja:
+      case vk::Final:
+      case vk::Kanji:
+      case vk::LWin:
+      case vk::RWin:
+      case vk::Apps:
+      case vk::F1: return TGridKeyResult::None;
+      case vk::Insert:
+        if (!(shift & ssCtrl)) return TGridKeyResult::None;
+        break;
+      default: break;
+    }
+    if (key >= vk::F3 && key <= vk::F24) return TGridKeyResult::None;
+    GridKeyDown(key, shift);
+    return TGridKeyResult::Handled;
+  }
+  if (!OpenEditor(key == vk::F2)) return TGridKeyResult::Refused;
+  return key == vk::F2 ? TGridKeyResult::EditText : TGridKeyResult::EditEmpty;
+}
+
+void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
+  const bool ctrl = (shift & ssCtrl) != 0, extend = (shift & ssShift) != 0;
+  int c = std::max(selCol_, 0), r = std::max(selRow_, 0);
+  switch (key) {
+    case vk::Insert:
+      if (ctrl) {
+        InsertEmptyRow(std::min(selRow_, RowCount()));
+        if (OnChange) OnChange(-1, selRow_);
+        if (OnScrollBarChange) OnScrollBarChange();
+        RepaintAll();
+      }
+      return;
+    case vk::Delete:
+      if (ctrl) {
+        if (selRow_ < 0 || selRow_ >= RowCount()) return;
+        const int row = selRow_;
+        DeleteRowAt(row);
+        if (OnChange) OnChange(-1, row);
+        if (OnScrollBarChange) OnScrollBarChange();
+        if (row >= RowCount() && row > 0) MoveCurrent(col_, row - 1, false);
+        RepaintAll();
+      } else if (shift == 0) {
+        ClearSelection();
+      }
+      return;
+    case vk::Tab:
+    case vk::Right:
+      if (ctrl) {
+        c = LastShownColumn();
+      } else if (const int n = NextShownColumn(c); n >= 0) {
+        c = n;
+      } else if (!extend) {
+        if (const int nr = NextShownRow(r); nr >= 0) {
+          r = nr;
+          c = 0;
+        }
+      }
+      break;
+    case vk::Return:
+    case vk::Down:
+      if (ctrl) {
+        r = LastShownRow();
+      } else if (const int nr = NextShownRow(r); nr >= 0) {
+        r = nr;
+      } else if (!page_ && !TranslateOnly) {
+        InsertEmptyRow(RowCount());
+        r = RowCount() - 1;
+        if (OnChange) OnChange(-1, -1);
+      }
+      break;
+    case vk::Prior: {
+      const int count = RowsFitting(topRow_);
+      for (int i = 0; i < count; ++i) {
+        const int p = PrevShownRow(r);
+        if (p < 0) break;
+        r = p;
+      }
+      break;
+    }
+    case vk::Next: {
+      const int data = DataHeight();
+      int sum = 0;
+      for (int n = NextShownRow(r); n >= 0 && sum + RowHeight(r) <= data; n = NextShownRow(r)) {
+        sum += RowHeight(r);
+        r = n;
+      }
+      break;
+    }
+    case vk::End:
+      if (ctrl) r = LastShownRow();
+      else c = LastShownColumn();
+      break;
+    case vk::Home:
+      if (ctrl) r = FirstShownRow();
+      else c = 0;
+      break;
+    case vk::Left:
+      if (ctrl) {
+        c = 0;
+      } else if (const int p = PrevShownColumn(c); p >= 0) {
+        c = p;
+      } else if (!extend) {
+        if (const int pr = PrevShownRow(r); pr >= 0) {
+          r = pr;
+          c = LastShownColumn();
+        }
+      }
+      break;
+    case vk::Up:
+      if (ctrl) {
+        r = FirstShownRow();
+      } else if (const int p = PrevShownRow(r); p >= 0) {
+        r = p;
+      }
+      break;
+    default: return;
+  }
+  r = std::max(r, 0);
+  if (extend) ExtendSelection(c, r);
+  else SetCurrentCell(c, r);
+}
+
+bool TVxDictionaryGrid::EditorLeave(int key, TShiftState shift) {
+  if (!ValidateEdit()) return false;
+  EndEdit();
+  if (key != vk::F2) GridKeyDown(key, shift);
+  return true;
+}
+
+// ---- Mouse
+
+TGridMouseResult TVxDictionaryGrid::MouseDown(int col, int row, TShiftState shift, bool doubleClick) {
+  if (col < 0 || row < 0) return TGridMouseResult::None;
+  const bool onCurrent = col == col_ && row == row_;
+  if (doubleClick || onCurrent) {
+    if (!ValidateEdit()) return TGridMouseResult::None;
+    if (TranslateOnly && col == 0) {
+      if (OnStatusMessage) OnStatusMessage(TranslateText(TranslateOnlyText()));
+      return TGridMouseResult::None;
+    }
+    EndEdit();
+    if (!onCurrent) SetCurrentCell(col, row);
+    return OpenEditor(true) ? TGridMouseResult::EditAtPoint : TGridMouseResult::None;
+  }
+  if (!ValidateEdit()) return TGridMouseResult::None;
+  EndEdit();
+  dragging_ = true;
+  if (shift & ssShift) ExtendSelection(col, row);
+  else SetCurrentCell(col, row);
+  return TGridMouseResult::Dragging;
+}
+
+void TVxDictionaryGrid::SetAutoScroll(bool running, bool down) {
+  autoScrollDown_ = down;
+  if (running == autoScrolling_) return;
+  autoScrolling_ = running;
+  if (OnAutoScrollTimer) OnAutoScrollTimer(running);
+}
+
+void TVxDictionaryGrid::MouseMoveTo(int col, int row) {
+  if (!dragging_) return;
+  if (row < 0 || row >= RowCount()) return;
+  SetAutoScroll(false, autoScrollDown_);
+  if (col < 0) col = selCol_;
+  if (col != selCol_ || row != selRow_) ExtendSelection(col, row);
+}
+
+void TVxDictionaryGrid::MouseMoveOutside(int col, bool down) {
+  if (!dragging_) return;
+  SetAutoScroll(true, down);
+  if (col >= 0 && col != selCol_) {
+    selCol_ = col;
+    RepaintAll();
+  }
+}
+
+void TVxDictionaryGrid::MouseUp() {
+  dragging_ = false;
+  SetAutoScroll(false, autoScrollDown_);
+}
+
+void TVxDictionaryGrid::AutoScrollTick() {
+  if (!autoScrolling_) return;
+  const int row = autoScrollDown_ ? NextShownRow(selRow_) : PrevShownRow(selRow_);
+  if (row < 0) return;
+  selRow_ = row;
+  const int top = autoScrollDown_ ? NextShownRow(topRow_) : PrevShownRow(topRow_);
+  if (top >= 0) topRow_ = std::min(ClampTopRow(top), MaxTopRow());
+  ScrollIntoView(selRow_);
+  if (OnScrollBarChange) OnScrollBarChange();
+  if (OnTopRowChange) OnTopRowChange();
+  RepaintAll();
+}
+
+// ---- Search
+
+bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase,
+                                 bool wholeCell) {
+  if (!HasCurrentCell() || RowCount() == 0 || LanguageCount() == 0) return false;
+  int startRow = std::clamp(row_, 0, RowCount() - 1);
+  if (afterCurrent) {
+    if (const int next = NextShownRow(startRow); next >= 0) startRow = next;
+  }
+  if (!IsRowShown(startRow)) startRow = NextShownRow(startRow);
+  const WideString lowered = matchCase ? WideString() : AsciiLowered(text);
+  auto matches = [&](const WideString& cell) {
+    if (wholeCell) return matchCase ? cell == text : AsciiEqualNoCase(cell, text);
+    if (matchCase) return cell.find(text) != WideString::npos;
+    return AsciiLowered(cell).find(lowered) != WideString::npos;
+  };
+  int col = range == 1 ? 0 : col_;
+  bool first = true;
+  while (col >= 0 && col < LanguageCount()) {
+    int r = first ? startRow : (wholeCell ? FirstShownRow() : (IsRowShown(0) ? 0 : NextShownRow(0)));
+    for (; r >= 0 && r < RowCount(); r = NextShownRow(r)) {
+      if (matches(GetCellWide(col, r))) {
+        EndEdit();
+        SetCurrentCell(col, r);
+        return true;
+      }
+    }
+    if (range != 0) break;
+    col = NextShownColumn(col);
+    first = false;
+  }
+  return false;
+}
+
+// ---- Undo
+
+bool TVxDictionaryGrid::CanUndo() const { return !undo_.Empty() || (editing_ && editor_ && editor_->CanUndo()); }
+
+bool TVxDictionaryGrid::CanRedo() const {
+  if (editing_) return editor_ && editor_->CanRedo();
+  return !redo_.Empty();
+}
+
+void TVxDictionaryGrid::Undo() {
+  if (!CanUndo()) return;
+  if (editing_) {
+    if (editor_ && editor_->CanUndo()) editor_->Undo();
+    return;
+  }
+  Step(undo_, redo_);
+}
+
+void TVxDictionaryGrid::Redo() {
+  if (!CanRedo()) return;
+  if (editing_) {
+    if (editor_) editor_->Redo();
+    return;
+  }
+  Step(redo_, undo_);
+}
+
+void TVxDictionaryGrid::ClearUndo() {
+  undo_.Clear();
+  redo_.Clear();
+}
+
+void TVxDictionaryGrid::Step(TVxObjectStack<TAction>& from, TVxObjectStack<TAction>& to) {
+  RecordUndo = false;
+  std::unique_ptr<TAction> action = from.Pop();
+  try {
+    if (auto* change = dynamic_cast<TChangeAction*>(action.get())) {
+      const int col = change->Col, row = change->Row;
+      if (row >= 0 && row < RowCount() && col >= 0 && col < ColumnsForRow()) {
+        if (table_->Unicode()) to.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
+        else to.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
+        // An action recorded before a switch of the table's kind converts.
+        if (change->Wide) SetCellWide(col, row, change->WideText);
+        else if (table_->Unicode()) SetCellWide(col, row, cp::ToWide(change->Text, CodePageOf(col)));
+        else SetCell(col, row, change->Text);
+        SetCurrentCell(col, row);
+      }
+    } else if (dynamic_cast<TInsertAction*>(action.get())) {
+      if (action->Row >= 0 && action->Row < RowCount()) {
+        MoveCurrent(0, action->Row, false);
+        DeleteRow();
+      }
+    } else if (auto* deletion = dynamic_cast<TDeleteAction*>(action.get())) {
+      const int row = std::clamp(deletion->Row, 0, RowCount());
+      InsertEmptyRow(row);
+      MoveCurrent(0, row, false);
+      if (OnChange) OnChange(-1, row);
+      const TStringTable& texts = *deletion->Texts;
+      if (texts.RowCount() > 0) {
+        const int count = std::min(texts.ColumnCount(), ColumnsForRow());
+        for (int c = 0; c < count; ++c) {
+          if (texts.Unicode()) SetCellWide(c, row, texts.WideRow(0).Strings(c));
+          else if (table_->Unicode()) SetCellWide(c, row, cp::ToWide(texts.AnsiRow(0).Strings(c), CodePageOf(c)));
+          else SetCell(c, row, texts.AnsiRow(0).Strings(c));
+        }
+      }
+      RepaintAll();
+    }
+  } catch (...) {
+    RecordUndo = true;
+    throw;
+  }
+  RecordUndo = true;
+}
+
+}  // namespace pd

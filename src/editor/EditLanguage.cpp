@@ -1,0 +1,79 @@
+#include "editor/EditLanguage.h"
+
+#include "model/Dictionary.h"
+#include "platform/Locale.h"
+
+namespace pd {
+
+TVxEditLanguage::TVxEditLanguage(bool reset) {
+  if (reset) Reset();
+}
+
+TVxEditLanguage::TVxEditLanguage(const TVxLanguage& language) {
+  PrimaryLanguage = language.PrimaryLanguage;
+  SubLanguage = language.SubLanguage;
+  CurrentSubLanguage = language.CurrentSubLanguage;
+  SubLanguages = language.SubLanguages;
+  Flags = language.Flags;
+  Name = language.Name;
+  NativeName = language.NativeName;
+  CodePage = language.CodePage;
+  Reset();
+}
+
+void TVxEditLanguage::Assign(const TVxLanguage& other) {
+  if (this == &other) return;
+  TVxLanguage::Assign(other);
+  if (const auto* edit = dynamic_cast<const TVxEditLanguage*>(&other)) {
+    DisplayName = edit->DisplayName;
+    SecondDisplayName = edit->SecondDisplayName;
+    EditFontName = edit->EditFontName;
+    EditFontSize = edit->EditFontSize;
+    Visible = edit->IsShown();
+    Shown = true;
+    Supported = edit->Supported;
+    ImeMode = edit->ImeMode;
+  }
+}
+
+std::unique_ptr<TVxLanguage> TVxEditLanguage::Clone() const { return CloneEdit(); }
+
+std::unique_ptr<TVxEditLanguage> TVxEditLanguage::CloneEdit() const {
+  auto copy = std::make_unique<TVxEditLanguage>();
+  copy->Assign(*this);
+  return copy;
+}
+
+void TVxEditLanguage::Reset() {
+  // A language known only by its ISO codes gets its identifier from them first, so that
+  // the defaults below fill the rest from the locale.
+  if (PrimaryLanguage == 0 && !LanguageCode.empty()) {
+    std::string name = LanguageCode;
+    if (!CountryCode.empty()) name += "_" + CountryCode;
+    platform::LCID id = platform::Locale::FromName(name);
+    if (id == 0) id = platform::Locale::FromName(LanguageCode);
+    if (id != 0) {
+      PrimaryLanguage = platform::PrimaryLangId(id);
+      SubLanguage = platform::SubLangId(id);
+    }
+  }
+  FillDefaults();
+  EditFontName.clear();
+  EditFontSize = 0;
+  Visible = true;
+  Shown = true;
+
+  // Neutral, English and Indonesian text is plain ASCII or close to it.
+  Supported = PrimaryLanguage == 0 || PrimaryLanguage == 9 || PrimaryLanguage == 33 || IsCodePageIndependent() ||
+              TVxDictionary::LanguageSupportedBySystem(*this);
+  switch (PrimaryLanguage) {
+    case 4: ImeMode = imeChinese; break;
+    case 17: ImeMode = imeHiragana; break;
+    case 18: ImeMode = imeHangul; break;
+    default: ImeMode = imeDisable; break;
+  }
+  DisplayName = Name;
+  SecondDisplayName = NativeName;
+}
+
+}  // namespace pd
