@@ -73,11 +73,23 @@ bool Succeeded(GError* error) {
   return false;
 }
 
+// Connects to the session bus the store's calls share. By default GLib ends the program
+// when that connection closes; a bus going away must only take the store with it.
+bool ConnectSessionBus(const TDeadline& deadline) {
+  if (!SessionBusPresent()) return false;
+  GError* error = nullptr;
+  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.Cancellable(), &error);
+  if (!Succeeded(error) || !bus) return false;
+  g_dbus_connection_set_exit_on_close(bus, FALSE);
+  g_object_unref(bus);
+  return true;
+}
+
 }  // namespace
 
 bool CredentialStoreAvailable() noexcept try {
-  if (!SessionBusPresent()) return false;
   TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return false;
   GError* error = nullptr;
   // Opening a session asks the service itself, not only the bus.
   SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.Cancellable(), &error);
@@ -89,9 +101,9 @@ bool CredentialStoreAvailable() noexcept try {
 }
 
 bool StorePassword(const std::string& projectPath, const std::string& password) noexcept try {
-  if (!SessionBusPresent()) return false;
   const std::string label = "Phrasedesk desktop table password: " + projectPath;
   TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return false;
   GError* error = nullptr;
   const gboolean stored =
       secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
@@ -103,8 +115,8 @@ bool StorePassword(const std::string& projectPath, const std::string& password) 
 }
 
 std::optional<std::string> LookupPassword(const std::string& projectPath) noexcept try {
-  if (!SessionBusPresent()) return std::nullopt;
   TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return std::nullopt;
   GError* error = nullptr;
   gchar* found = secret_password_lookup_sync(Schema(), deadline.Cancellable(), &error, kCredentialProjectAttribute,
                                              projectPath.c_str(), static_cast<const char*>(nullptr));
@@ -120,8 +132,8 @@ std::optional<std::string> LookupPassword(const std::string& projectPath) noexce
 }
 
 void ClearPassword(const std::string& projectPath) noexcept try {
-  if (!SessionBusPresent()) return;
   TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return;
   GError* error = nullptr;
   secret_password_clear_sync(Schema(), deadline.Cancellable(), &error, kCredentialProjectAttribute, projectPath.c_str(),
                              static_cast<const char*>(nullptr));
