@@ -586,7 +586,8 @@ void TMainForm::SaveMenuClick() {
 
 bool TMainForm::SaveDispatch() {
   TWaitCursor wait;
-  if (BeforeSave) BeforeSave();
+  // What the editor holds goes into the table first.
+  if (grid_->Grid().IsEditing()) grid_->Grid().EndEdit();
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {

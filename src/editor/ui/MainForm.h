@@ -102,8 +102,6 @@ class TMainForm : public QMainWindow {
 
   // Replaces the Save command (tests).
   std::function<void()> SaveCommand;
-  // Runs before a save: the editor hands over what is typed.
-  std::function<void()> BeforeSave;
   // The Update command, when the program has one; true also translates duplicates.
   std::function<void(bool)> UpdateCommand;
   // The include string sets whose selections a project file read keeps.
