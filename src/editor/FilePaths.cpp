@@ -45,7 +45,11 @@ std::string RelativePath(std::string_view path, std::string_view directory) {
   std::string dir = UnifySeparators(StripTrailingSeparators(directory));
   if (dir != "/") dir += '/';
   // Names on this system are case-sensitive: only an exact prefix is inside the directory.
-  if (p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0) return p.substr(dir.size());
+  if (p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0) {
+    // "dir//x" or "dir/C:x" would leave a rest that reads back as absolute, another file.
+    std::string rest = p.substr(dir.size());
+    if (IsRelativePath(rest)) return rest;
+  }
   return p;
 }
 

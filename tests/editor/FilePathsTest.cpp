@@ -17,6 +17,9 @@ TEST(FilePaths, RelativeAndAbsoluteForms) {
       {"forms/main.dfm", "forms/main.dfm"},
   };
   for (const auto& c : toRelative) EXPECT_EQ(RelativePath(c.path, "/home/dev/app/"), c.relative) << c.path;
+  // What would be left reads back as absolute, another file: such a path is kept whole.
+  for (const char* inside : {"/srv/app//etc/main.dfm", "/srv/app/C:/main.dfm"})
+    EXPECT_EQ(RelativePath(inside, "/srv/app"), inside);
 
   const struct {
     const char* stored;
