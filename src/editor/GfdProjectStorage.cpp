@@ -25,28 +25,52 @@ double DaysSince1899(const TGfdTime& t) {
   return (day - epoch).count() + (t.Hour * 3600 + t.Minute * 60 + t.Second) / 86400.0;
 }
 
-// Appends every row of an open file; strings cut or padded to the table's columns.
-void AppendRows(TVxGFDFile& file, TTranslationTable& table, int columns) {
+// The two row kinds of a table: 8-bit strings or UTF-16.
+template <class S>
+struct TRowKind;
+template <>
+struct TRowKind<AnsiString> {
+  using List = TVxStringList;
+  static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddAnsiRow(std::move(l)); }
+  static int Find(const TTranslationTable& t, const AnsiString& native, const TVxContext& c) {
+    return t.Find(native, c.Context1, c.Context2);
+  }
+  static void Set(TTranslationTable& t, int column, int row, const AnsiString& text) { t.SetAnsiCell(column, row, text); }
+};
+template <>
+struct TRowKind<WideString> {
+  using List = TVxWideStringList;
+  static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
+  static int Find(const TTranslationTable& t, const WideString& native, const TVxContext& c) {
+    return t.Find(native, platform::CodePage::Utf8ToWide(c.Context1), platform::CodePage::Utf8ToWide(c.Context2));
+  }
+  static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
+};
+
+template <class S>
+void AddRow(TTranslationTable& table, std::vector<S> strings, const TVxContext& context) {
+  auto list = std::make_unique<typename TRowKind<S>::List>();
+  for (auto& s : strings) list->Add(std::move(s));
+  list->SetRowInfo(std::make_unique<TRowInfo>(context));
+  TRowKind<S>::Add(table, std::move(list));
+}
+
+template <class S>
+void AppendRowsOf(TVxGFDFile& file, TTranslationTable& table, int columns) {
   file.SeekRows();
   const int rows = file.RowCount();
   for (int i = 0; i < rows; ++i) {
     TVxContext context;
-    if (table.Unicode()) {
-      std::vector<WideString> strings;
-      file.ReadRow(strings, context, columns);
-      auto list = std::make_unique<TVxWideStringList>();
-      for (auto& s : strings) list->Add(std::move(s));
-      list->SetRowInfo(std::make_unique<TRowInfo>(context));
-      table.AddWideRow(std::move(list));
-    } else {
-      std::vector<AnsiString> strings;
-      file.ReadRow(strings, context, columns);
-      auto list = std::make_unique<TVxStringList>();
-      for (auto& s : strings) list->Add(std::move(s));
-      list->SetRowInfo(std::make_unique<TRowInfo>(context));
-      table.AddAnsiRow(std::move(list));
-    }
+    std::vector<S> strings;
+    file.ReadRow(strings, context, columns);
+    AddRow(table, std::move(strings), context);
   }
+}
+
+// Appends every row of an open file; strings cut or padded to the table's columns.
+void AppendRows(TVxGFDFile& file, TTranslationTable& table, int columns) {
+  if (table.Unicode()) AppendRowsOf<WideString>(file, table, columns);
+  else AppendRowsOf<AnsiString>(file, table, columns);
 }
 
 void ReadLanguages(TVxGFDFile& file, std::vector<TVxLanguage>& languages) {
@@ -74,43 +98,32 @@ std::string Resolve(const TProjectFile& project, const std::string& name) {
   return ExpandPath(name, project.ProjectDirectory());
 }
 
-// The rows of one per-language file into column `column`: the first column's file adds
-// every row, later ones fill the row of the same native text and context, or add one.
-void MergeLanguageFile(TVxGFDFile& file, TDictionaryContent& content, int column) {
-  TTranslationTable& table = *content.Table;
-  const int columns = static_cast<int>(content.Languages.size());
+template <class S>
+void MergeLanguageFileOf(TVxGFDFile& file, TTranslationTable& table, int columns, int column) {
   file.SeekRows();
   const int rows = file.RowCount();
   for (int i = 0; i < rows; ++i) {
     TVxContext context;
-    if (table.Unicode()) {
-      std::vector<WideString> pair;
-      file.ReadRow(pair, context, 2);
-      int row = column == 1 ? -1
-                            : table.Find(pair[0], platform::CodePage::Utf8ToWide(context.Context1),
-                                         platform::CodePage::Utf8ToWide(context.Context2));
-      if (row < 0) {
-        auto list = std::make_unique<TVxWideStringList>();
-        for (int c = 0; c < columns; ++c) list->Add(c == 0 ? pair[0] : c == column ? pair[1] : WideString());
-        list->SetRowInfo(std::make_unique<TRowInfo>(context));
-        table.AddWideRow(std::move(list));
-      } else {
-        table.SetWideCell(column, row, pair[1]);
-      }
-    } else {
-      std::vector<AnsiString> pair;
-      file.ReadRow(pair, context, 2);
-      int row = column == 1 ? -1 : table.Find(pair[0], context.Context1, context.Context2);
-      if (row < 0) {
-        auto list = std::make_unique<TVxStringList>();
-        for (int c = 0; c < columns; ++c) list->Add(c == 0 ? pair[0] : c == column ? pair[1] : AnsiString());
-        list->SetRowInfo(std::make_unique<TRowInfo>(context));
-        table.AddAnsiRow(std::move(list));
-      } else {
-        table.SetAnsiCell(column, row, pair[1]);
-      }
+    std::vector<S> pair;
+    file.ReadRow(pair, context, 2);
+    const int row = column == 1 ? -1 : TRowKind<S>::Find(table, pair[0], context);
+    if (row >= 0) {
+      TRowKind<S>::Set(table, column, row, pair[1]);
+      continue;
     }
+    std::vector<S> strings(columns);
+    strings[0] = pair[0];
+    strings[column] = pair[1];
+    AddRow(table, std::move(strings), context);
   }
+}
+
+// The rows of one per-language file into column `column`: the first column's file adds
+// every row, later ones fill the row of the same native text and context, or add one.
+void MergeLanguageFile(TVxGFDFile& file, TDictionaryContent& content, int column) {
+  const int columns = static_cast<int>(content.Languages.size());
+  if (content.Table->Unicode()) MergeLanguageFileOf<WideString>(file, *content.Table, columns, column);
+  else MergeLanguageFileOf<AnsiString>(file, *content.Table, columns, column);
 }
 
 void LoadPerLanguage(TProjectFile& project, TDictionaryContent& content, const std::string& base, bool first) {
