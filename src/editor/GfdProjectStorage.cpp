@@ -42,7 +42,9 @@ struct TRowKind<WideString> {
   using List = TVxWideStringList;
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
   static int Find(const TTranslationTable& t, const WideString& native, const TVxContext& c) {
-    return t.Find(native, platform::CodePage::Utf8ToWide(c.Context1), platform::CodePage::Utf8ToWide(c.Context2));
+    // Contexts are kept in the system code page.
+    return t.Find(native, platform::CodePage::ToWide(c.Context1, platform::CP_ACP),
+                  platform::CodePage::ToWide(c.Context2, platform::CP_ACP));
   }
   static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
 };
