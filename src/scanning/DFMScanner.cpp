@@ -1,0 +1,206 @@
+#include "scanning/DFMScanner.h"
+
+#include "model/Exceptions.h"
+#include "platform/Error.h"
+
+namespace pd {
+
+namespace {
+
+// Collections inside collection items nest by recursion; a damaged file must not exhaust
+// the stack.
+constexpr int kMaxDepth = 256;
+
+std::string_view FirstToken(std::string_view line) { return line.substr(0, line.find(' ')); }
+
+bool IsHeaderWord(std::string_view token) { return token == "object" || token == "inherited" || token == "inline"; }
+
+bool IsEndLine(std::string_view line) { return line == "end" || line.substr(0, 4) == "end "; }
+
+int HexDigit(char c) {
+  if (c >= '0' && c <= '9') return c - '0';
+  if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+  if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+  return -1;
+}
+
+// Two digits a byte, up to the first character that is not a digit.
+std::string HexBytes(std::string_view hex) {
+  std::string out;
+  out.reserve(hex.size() / 2);
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) {
+    const int hi = HexDigit(hex[i]), lo = HexDigit(hex[i + 1]);
+    if (hi < 0 || lo < 0) break;
+    out += static_cast<char>(hi << 4 | lo);
+  }
+  return out;
+}
+
+}  // namespace
+
+TDFMScanner::TDFMScanner(std::string fileName) { SetFileName(std::move(fileName)); }
+
+bool TDFMScanner::ReadHeader(std::string_view line, Object& object) const {
+  std::vector<std::string_view> tokens;
+  while (!line.empty()) {
+    const std::size_t blank = line.find(' ');
+    if (blank != 0) tokens.push_back(line.substr(0, blank));
+    if (blank == std::string_view::npos) break;
+    line.remove_prefix(blank + 1);
+  }
+  if (tokens.empty() || !IsHeaderWord(tokens[0])) return false;
+  object = {};
+  if (tokens.size() < 2) return true;
+  if (tokens[1].back() != ':') {
+    // A component without a name is written with its class alone.
+    object.className = tokens[1];
+    return true;
+  }
+  object.name = tokens[1].substr(0, tokens[1].size() - 1);
+  if (tokens.size() > 2) object.className = tokens[2];
+  return true;
+}
+
+void TDFMScanner::EnterObject(const Object& object, bool isRoot) {
+  if (onComponent_) onComponent_(object.className, object.name);
+  if (isRoot) {
+    rootClass_ = object.className;
+    componentName_.clear();
+  } else {
+    componentName_ = object.name;
+  }
+  className_ = object.className;
+}
+
+void TDFMScanner::Report(const AnsiString& value) {
+  if (!value.empty() && onString_) onString_(value, fileName_, className_, propertyName_, rootClass_, componentName_);
+}
+
+AnsiString TDFMScanner::CollectHere() {
+  current_.clear();
+  CollectString();
+  return std::move(current_);
+}
+
+void TDFMScanner::ScanForm() {
+  Open();
+  rootClass_.clear();
+  componentName_.clear();
+  objects_.clear();
+  try {
+    Object root;
+    bool header = NextRestLine();
+    if (header) {
+      std::string_view first = TrimView(Rest());
+      if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
+      header = ReadHeader(first, root);
+    }
+    if (!header) throw EVxUnknownFormat(fileName_ + " is not a VCL form file");
+    EnterObject(root, true);
+    objects_.push_back(root);
+    while (!objects_.empty() && NextRestLine()) {
+      const std::string line(TrimView(Rest()));
+      if (line.empty()) continue;
+      if (IsEndLine(line)) {
+        objects_.pop_back();
+        if (!objects_.empty()) {
+          // Back in the owner: its own class and name again.
+          className_ = objects_.back().className;
+          componentName_ = objects_.size() == 1 ? AnsiString() : objects_.back().name;
+        }
+        continue;
+      }
+      Object object;
+      if (ReadHeader(line, object)) {
+        EnterObject(object, false);
+        objects_.push_back(std::move(object));
+        continue;
+      }
+      ReadProperty(line, 0);
+    }
+  } catch (const EConvertError& e) {
+    throw EConvertError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+  } catch (const EInOutError& e) {
+    // Damaged tree or list view data; open failures have left before the try.
+    throw EInOutError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+  }
+}
+
+void TDFMScanner::ReadProperty(std::string_view line, int depth) {
+  propertyName_ = FirstToken(line);
+  switch (line.back()) {
+    case '(': ReadListLines(); return;
+    case '{': ReadBinaryLines(); return;
+    case '<': ReadCollectionLines(depth + 1); return;
+    case '=':
+      if (!NextRestLine()) return;
+      Skip(ssBlanks);
+      if (RestStartsWith('\'') || RestStartsWith('#')) Report(CollectHere());
+      return;
+    default:
+      Skip(kSkipToLiteral);
+      if (!Rest().empty()) Report(CollectHere());
+      return;
+  }
+}
+
+void TDFMScanner::ReadListLines() {
+  const bool join = form_rules::JoinsListItems(className_);
+  const bool strip = form_rules::StripsLevelTabs(className_, propertyName_);
+  AnsiString joined;
+  bool any = false;
+  // Nested lists (numbers and lists of the translator's targets) are walked, not reported.
+  int depth = 1;
+  while (depth > 0 && NextRestLine()) {
+    Skip(ssBlanks);
+    if (RestStartsWith('\'') || RestStartsWith('#')) {
+      AnsiString item = CollectHere();
+      if (depth == 1) {
+        if (join) {
+          if (any) joined += "\r\n";
+          joined += item;
+          any = true;
+        } else {
+          if (strip) form_rules::StripLeadingTabs(item);
+          Report(item);
+        }
+      }
+    }
+    const std::string_view tail = TrimView(Rest());
+    if (!tail.empty() && tail.back() == '(') ++depth;
+    for (std::size_t i = tail.size(); i > 0 && tail[i - 1] == ')'; --i) --depth;
+  }
+  if (any) Report(joined);
+}
+
+void TDFMScanner::ReadBinaryLines() {
+  std::string hex;
+  while (NextRestLine()) {
+    std::string_view text = TrimView(Rest());
+    const bool last = !text.empty() && text.back() == '}';
+    if (last) text.remove_suffix(1);
+    hex.append(text);
+    if (last) break;
+  }
+  if (propertyName_ != "Items.Data") return;
+  const TVclClassLists defaults;
+  const TVclClassLists& lists = lists_ ? *lists_ : defaults;
+  const auto report = [this](const AnsiString& s) { Report(s); };
+  if (lists.IsTreeView(className_))
+    TDFMReader::DecodeTreeView(HexBytes(hex), report);
+  else if (lists.IsListView(className_))
+    TDFMReader::DecodeListView(HexBytes(hex), report);
+}
+
+void TDFMScanner::ReadCollectionLines(int depth) {
+  if (depth > kMaxDepth) throw EInOutError("Collections nested too deeply");
+  while (NextRestLine()) {
+    const std::string line(TrimView(Rest()));
+    if (line.empty() || line == "item") continue;
+    if (line == "end>") return;
+    if (line == "end") continue;
+    ReadProperty(line, depth);
+  }
+}
+
+}  // namespace pd

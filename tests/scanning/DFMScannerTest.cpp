@@ -1,0 +1,235 @@
+#include <gtest/gtest.h>
+
+#include "DFMFormBuilder.h"
+#include "ScanTestSupport.h"
+#include "model/Exceptions.h"
+#include "platform/Error.h"
+#include "scanning/DFMScanner.h"
+
+namespace pd {
+namespace {
+
+using namespace testing::dfm;
+using testing::ScanTempDir;
+
+std::vector<Report> ScanTextForm(const std::string& text,
+                                 std::vector<std::pair<AnsiString, AnsiString>>* components = nullptr) {
+  ScanTempDir dir;
+  TDFMScanner scanner(dir.Put("Form1.dfm", text));
+  std::vector<Report> found;
+  scanner.SetOnFormString(Collect(found));
+  if (components)
+    scanner.SetOnComponent([components](const AnsiString& c, const AnsiString& n) { components->emplace_back(c, n); });
+  scanner.ScanForm();
+  return found;
+}
+
+std::vector<Report> ReadBinaryForm(const std::string& bytes) {
+  ScanTempDir dir;
+  TDFMReader reader(dir.Put("Form1.dfm", bytes));
+  std::vector<Report> found;
+  reader.SetOnFormString(Collect(found));
+  reader.ReadForm();
+  return found;
+}
+
+std::string Lines(std::initializer_list<const char*> lines) {
+  std::string s;
+  for (const char* l : lines) s += std::string(l) + "\r\n";
+  return s;
+}
+
+// One form, as the form designer writes it in both forms.
+const std::string kTreeData = TreeData({{"First", {{"Child", {}}}}, {"Second", {}}});
+const std::string kListData = ListData({{"Name", "Size"}, {"Other"}});
+
+std::string SampleText() {
+  return Lines({"inherited Form2: TForm2",
+                "  Left = 192",
+                "  Caption = 'Main window'",
+                "  Font.Name = 'Tahoma'",
+                "  Font.Style = [fsBold]",
+                "  Hint = ",
+                "    'A hint that is long enough to be written ' +",
+                "    'over two lines'",
+                "  object Panel1: TPanel",
+                "    Caption = 'Line one'#13#10'Line two'",
+                "    object Button1: TButton [0]",
+                "      Caption = '&OK'",
+                "      Default = True",
+                "    end",
+                "  end",
+                "  inline Frame1: TFrame1",
+                "    object Label1: TLabel",
+                "      Caption = 'It''s here'",
+                "    end",
+                "  end",
+                "  object Memo1: TMemo",
+                "    Lines.Strings = (",
+                "      'One'",
+                "      'Two'",
+                "      'Three')",
+                "  end",
+                "  object ListBox1: TListBox",
+                "    Items.Strings = (",
+                "      'One'",
+                "      'Two')",
+                "  end",
+                "  object StatusBar1: TStatusBar",
+                "    Panels = <",
+                "      item",
+                "        Text = 'Ready'",
+                "        Width = 200",
+                "      end",
+                "      item",
+                "        Text = 'Idle'",
+                "      end>",
+                "  end",
+                "  object TreeView1: TTreeView",
+                "    Items.Data = {",
+                ("      " + Hex(kTreeData.substr(0, 20))).c_str(),
+                ("      " + Hex(kTreeData.substr(20)) + "}").c_str(),
+                "  end",
+                "  object ListView1: TListView",
+                ("    Items.Data = {" ),
+                ("      " + Hex(kListData) + "}").c_str(),
+                "  end",
+                "  object VxTranslator1: TVxTranslator",
+                "    TargetsData = (",
+                "      1",
+                "      1",
+                "      (",
+                "        ''",
+                "        'Caption'",
+                "        0))",
+                "  end",
+                "end"});
+}
+
+std::string SampleBinary() {
+  const std::string button =
+      Object("TButton", "Button1", Prop("Caption", Str("&OK")) + Prop("Default", "\x09"), "", "\xF2" + Int8(0));
+  const std::string panel =
+      Object("TPanel", "Panel1", Prop("Caption", Str("Line one\r\nLine two")), button);
+  const std::string frame = Object("TFrame1", "Frame1", "", Object("TLabel", "Label1", Prop("Caption", Str("It's here"))), "\xF4");
+  const std::string memo = Object("TMemo", "Memo1", Prop("Lines.Strings", List(Str("One") + Str("Two") + Str("Three"))));
+  const std::string list = Object("TListBox", "ListBox1", Prop("Items.Strings", List(Str("One") + Str("Two"))));
+  const std::string status = Object(
+      "TStatusBar", "StatusBar1",
+      Prop("Panels", Collection(Item(Prop("Text", Str("Ready")) + Prop("Width", Int16(200))) + Item(Prop("Text", Str("Idle"))))));
+  const std::string tree = Object("TTreeView", "TreeView1", Prop("Items.Data", Binary(kTreeData)));
+  const std::string listView = Object("TListView", "ListView1", Prop("Items.Data", Binary(kListData)));
+  const std::string translator =
+      Object("TVxTranslator", "VxTranslator1",
+             Prop("TargetsData", List(Int8(1) + Int8(1) + List(Str("") + Str("Caption") + Int8(0)))));
+  return Form(Object("TForm2", "Form2",
+                     Prop("Left", Int16(192)) + Prop("Caption", Str("Main window")) + Prop("Font.Name", Str("Tahoma")) +
+                         Prop("Font.Style", "\x0B" + Short("fsBold") + kNull) +
+                         Prop("Hint", LStr("A hint that is long enough to be written over two lines")),
+                     panel + frame + memo + list + status + tree + listView + translator, "\xF1"));
+}
+
+TEST(DFMScanner, TextAndBinaryFormsReportTheSame) {
+  const std::vector<Report> expected{
+      {"Main window", "TForm2", "Caption", "TForm2", ""},
+      {"Tahoma", "TForm2", "Font.Name", "TForm2", ""},
+      {"A hint that is long enough to be written over two lines", "TForm2", "Hint", "TForm2", ""},
+      {"Line one\r\nLine two", "TPanel", "Caption", "TForm2", "Panel1"},
+      {"&OK", "TButton", "Caption", "TForm2", "Button1"},
+      {"It's here", "TLabel", "Caption", "TForm2", "Label1"},
+      {"One\r\nTwo\r\nThree", "TMemo", "Lines.Strings", "TForm2", "Memo1"},
+      {"One", "TListBox", "Items.Strings", "TForm2", "ListBox1"},
+      {"Two", "TListBox", "Items.Strings", "TForm2", "ListBox1"},
+      {"Ready", "TStatusBar", "Text", "TForm2", "StatusBar1"},
+      {"Idle", "TStatusBar", "Text", "TForm2", "StatusBar1"},
+      {"First", "TTreeView", "Items.Data", "TForm2", "TreeView1"},
+      {"Child", "TTreeView", "Items.Data", "TForm2", "TreeView1"},
+      {"Second", "TTreeView", "Items.Data", "TForm2", "TreeView1"},
+      {"Name", "TListView", "Items.Data", "TForm2", "ListView1"},
+      {"Size", "TListView", "Items.Data", "TForm2", "ListView1"},
+      {"Other", "TListView", "Items.Data", "TForm2", "ListView1"},
+  };
+  std::vector<std::pair<AnsiString, AnsiString>> components;
+  EXPECT_EQ(ScanTextForm(SampleText(), &components), expected);
+  EXPECT_EQ(ReadBinaryForm(SampleBinary()), expected);
+  EXPECT_EQ(components, (std::vector<std::pair<AnsiString, AnsiString>>{
+                            {"TForm2", "Form2"}, {"TPanel", "Panel1"}, {"TButton", "Button1"}, {"TFrame1", "Frame1"},
+                            {"TLabel", "Label1"}, {"TMemo", "Memo1"}, {"TListBox", "ListBox1"},
+                            {"TStatusBar", "StatusBar1"}, {"TTreeView", "TreeView1"}, {"TListView", "ListView1"},
+                            {"TVxTranslator", "VxTranslator1"}}));
+}
+
+TEST(DFMScanner, PropertyLines) {
+  struct Case {
+    const char* name;
+    std::string properties;  // lines inside "object Form1: TForm1"
+    std::vector<AnsiString> values;
+  };
+  const Case cases[] = {
+      {"joined with codes", "  Caption = 'a' + #13#10 + 'b'\r\n", {"a\r\nb"}},
+      {"plus at the end, next line", "  Caption = 'A' +\r\n    'B'\r\n", {"AB"}},
+      {"value on the next line", "  Caption = \r\n    'Next'#9'line'\r\n", {"Next\tline"}},
+      {"numbers, identifiers and sets give nothing", "  Left = 8\r\n  Color = clRed\r\n  Anchors = [akLeft]\r\n", {}},
+      {"empty string not reported", "  Caption = ''\r\n  Hint = 'x'\r\n", {"x"}},
+      {"empty list and collection", "  Items.Strings = ()\r\n  Panels = <>\r\n  Hint = 'x'\r\n", {"x"}},
+      {"nested collection", "  Bands = <\r\n    item\r\n      Columns = <\r\n        item\r\n          Text = 'In'\r\n"
+                            "        end>\r\n      Caption = 'Out'\r\n    end>\r\n  Hint = 'x'\r\n", {"In", "Out", "x"}},
+      {"list item joined over lines", "  Items.Strings = (\r\n    'a' +\r\n    'b'\r\n    'c')\r\n", {"ab", "c"}},
+      {"binary data of other components skipped", "  Picture.Data = {\r\n    0102\r\n    0304}\r\n  Hint = 'x'\r\n", {"x"}},
+      {"closing brace missing reads to the end", "  Picture.Data = {\r\n    0102\r\n", {}},
+  };
+  for (const auto& c : cases) {
+    std::vector<AnsiString> values;
+    for (const auto& r : ScanTextForm("object Form1: TForm1\r\n" + c.properties + "end\r\n")) values.push_back(r.value);
+    EXPECT_EQ(values, c.values) << c.name;
+  }
+}
+
+TEST(DFMScanner, OutlineNodesLoseTheirLevelTabs) {
+  const auto found = ScanTextForm(Lines({"object Form1: TForm1", "  object Outline1: TOutline", "    Lines.Nodes = (",
+                                         "      'Root'", "      #9'Child'", "      #9#9'Leaf')", "  end", "end"}));
+  std::vector<AnsiString> values;
+  for (const auto& r : found) values.push_back(r.value);
+  EXPECT_EQ(values, (std::vector<AnsiString>{"Root", "Child", "Leaf"}));
+}
+
+TEST(DFMScanner, ComponentsWithoutNameAndAfterNesting) {
+  std::vector<std::pair<AnsiString, AnsiString>> components;
+  const auto found = ScanTextForm(Lines({"object Form1: TForm1", "  object Panel1: TPanel", "    object TMenuItem",
+                                         "      Caption = 'Unnamed'", "    end", "  end", "  Hint = 'Form again'", "end"}),
+                                  &components);
+  EXPECT_EQ(found, (std::vector<Report>{{"Unnamed", "TMenuItem", "Caption", "TForm1", ""},
+                                        {"Form again", "TForm1", "Hint", "TForm1", ""}}));
+  EXPECT_EQ(components[2], (std::pair<AnsiString, AnsiString>{"TMenuItem", ""}));
+}
+
+TEST(DFMScanner, Failures) {
+  ScanTempDir dir;
+  auto failure = [&](const std::string& text) -> std::string {
+    const std::string file = dir.Put("Bad.dfm", text);
+    try {
+      TDFMScanner scanner(file);
+      scanner.ScanForm();
+    } catch (const EVxError& e) {
+      const std::string message = e.what();
+      EXPECT_EQ(message.find(file), 0u) << message;
+      return message.substr(file.size());
+    }
+    return "";
+  };
+  EXPECT_EQ(failure("unit Unit1;\r\n"), " is not a VCL form file");
+  EXPECT_EQ(failure(""), " is not a VCL form file");
+  EXPECT_EQ(failure("\xEF\xBB\xBFobject Form1: TForm1\r\nend\r\n"), "");
+  // A binary stream without its resource header is no text form either.
+  EXPECT_EQ(failure(Form(Object("TForm1", "Form1", ""), false)), " is not a VCL form file");
+  EXPECT_EQ(failure("object Form1: TForm1\r\n  Left = 1\r\n  Caption = #$\r\nend\r\n"),
+            ", line 3: '$' is not a valid integer value");
+  EXPECT_EQ(failure("object Form1: TForm1\r\n  object TreeView1: TTreeView\r\n    Items.Data = {\r\n      01000000FF}\r\n"),
+            ", line 4: Stream read error");
+  std::string deep = "object Form1: TForm1\r\n";
+  for (int i = 0; i < 10000; ++i) deep += "  Items = <\r\n";
+  EXPECT_EQ(failure(deep), ", line 258: Collections nested too deeply");
+}
+
+}  // namespace
+}  // namespace pd
