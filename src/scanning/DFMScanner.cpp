@@ -41,6 +41,7 @@ std::string HexBytes(std::string_view hex) {
 TDFMScanner::TDFMScanner(std::string fileName) { SetFileName(std::move(fileName)); }
 
 bool TDFMScanner::ReadHeader(std::string_view line, Object& object) const {
+  if (!IsHeaderWord(FirstToken(line))) return false;
   std::vector<std::string_view> tokens;
   while (!line.empty()) {
     const std::size_t blank = line.find(' ');
@@ -99,7 +100,9 @@ void TDFMScanner::ScanForm() {
     EnterObject(root, true);
     objects_.push_back(root);
     while (!objects_.empty() && NextRestLine()) {
-      const std::string line(TrimView(Rest()));
+      // A view of the line: valid until the next line is read, which ReadProperty does
+      // only after it has looked at it.
+      const std::string_view line = TrimView(Rest());
       if (line.empty()) continue;
       if (IsEndLine(line)) {
         objects_.pop_back();
@@ -174,28 +177,28 @@ void TDFMScanner::ReadListLines() {
 }
 
 void TDFMScanner::ReadBinaryLines() {
+  const TVclClassLists defaults;
+  const TVclClassLists& lists = lists_ ? *lists_ : defaults;
+  const bool tree = propertyName_ == "Items.Data" && lists.IsTreeView(className_);
+  const bool listView = propertyName_ == "Items.Data" && !tree && lists.IsListView(className_);
+  // Pictures and other data are only passed over.
   std::string hex;
   while (NextRestLine()) {
     std::string_view text = TrimView(Rest());
     const bool last = !text.empty() && text.back() == '}';
     if (last) text.remove_suffix(1);
-    hex.append(text);
+    if (tree || listView) hex.append(text);
     if (last) break;
   }
-  if (propertyName_ != "Items.Data") return;
-  const TVclClassLists defaults;
-  const TVclClassLists& lists = lists_ ? *lists_ : defaults;
   const auto report = [this](const AnsiString& s) { Report(s); };
-  if (lists.IsTreeView(className_))
-    TDFMReader::DecodeTreeView(HexBytes(hex), report);
-  else if (lists.IsListView(className_))
-    TDFMReader::DecodeListView(HexBytes(hex), report);
+  if (tree) TDFMReader::DecodeTreeView(HexBytes(hex), report);
+  if (listView) TDFMReader::DecodeListView(HexBytes(hex), report);
 }
 
 void TDFMScanner::ReadCollectionLines(int depth) {
   if (depth > kMaxDepth) throw EInOutError("Collections nested too deeply");
   while (NextRestLine()) {
-    const std::string line(TrimView(Rest()));
+    const std::string_view line = TrimView(Rest());
     if (line.empty() || line == "item") continue;
     if (line == "end>") return;
     if (line == "end") continue;

@@ -6,6 +6,7 @@
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "scanning/DelphiScanner.h"
+#include "scanning/FormStringHandler.h"
 #include "scanning/ScanSink.h"
 #include "scanning/SourceFile.h"
 #include "scanning/SourceScanner.h"
@@ -46,6 +47,7 @@ void RegisterBuiltIns(std::map<int, TScanFunction>& table) {
     TDelphiScanner scanner;
     RunLineScanner(scanner, job);
   });
+  table.emplace(skDelphiForm, ScanDelphiForm);
   table.emplace(skCustom, [](TScanJob& job) {
     const auto& entry = dynamic_cast<const TSourceFile&>(*job.Entry);
     TSourceScanner scanner(entry.StringChar, entry.LineComment, entry.StartComment, entry.EndComment);
