@@ -7,6 +7,7 @@
 #include <cerrno>
 
 #include "model/Exceptions.h"
+#include "model/TargetProperties.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
@@ -108,7 +109,39 @@ bool StripsLevelTabs(std::string_view className, std::string_view propertyName) 
 
 void StripLeadingTabs(AnsiString& s) { s.erase(0, std::min(s.find_first_not_of('\t'), s.size())); }
 
+bool IsTargetsData(std::string_view className, std::string_view propertyName, bool& oldForm) {
+  oldForm = false;
+  if (propertyName == "TargetsData") return true;
+  if (propertyName != "Data") return false;
+  const std::string lower = AsciiLowerCopy(className);
+  oldForm = lower.find("translator") != std::string::npos;
+  return oldForm;
+}
+
 }  // namespace form_rules
+
+void ReadTargetsData(const std::vector<TFormValue>& items, bool oldForm, TVxTargetProperties& targets) {
+  std::size_t next = 0;
+  const auto take = [&](TFormValue::TKind kind) -> const TFormValue& {
+    if (next >= items.size() || items[next].Kind != kind) throw EInOutError("Damaged target properties data");
+    return items[next++];
+  };
+  if (!oldForm) CheckTargetsDataVersion(take(TFormValue::fvInteger).Integer);
+  const std::int64_t count = take(TFormValue::fvInteger).Integer;
+  for (std::int64_t i = 0; i < count; ++i) {
+    if (oldForm) {
+      AnsiString className = take(TFormValue::fvString).Text;
+      AnsiString propertyName = take(TFormValue::fvString).Text;
+      targets.AddUnique({std::move(className), std::move(propertyName), vxtkInclude});
+      continue;
+    }
+    const auto& entry = take(TFormValue::fvList).Items;
+    if (entry.size() != 3 || entry[0].Kind != TFormValue::fvString || entry[1].Kind != TFormValue::fvString ||
+        entry[2].Kind != TFormValue::fvInteger || (entry[2].Integer != vxtkInclude && entry[2].Integer != vxtkExclude))
+      throw EInOutError("Damaged target properties data");
+    targets.AddUnique({entry[0].Text, entry[1].Text, static_cast<TVxTargetKind>(entry[2].Integer)});
+  }
+}
 
 void TDFMReader::DecodeTreeView(std::string_view data, const std::function<void(const AnsiString&)>& report) {
   ByteCursor cursor(data);
@@ -222,6 +255,11 @@ void TDFMReader::ReadComponent(int depth) {
 
 void TDFMReader::ReadProperty(int depth) {
   propertyName_ = ReadShortString();
+  bool oldForm = false;
+  if (onTargets_ && quiet_ == 0 && PeekByte() == vaList && form_rules::IsTargetsData(className_, propertyName_, oldForm)) {
+    ReadTargets(oldForm, depth + 1);
+    return;
+  }
   AnsiString value;
   if (ReadValue(&value, depth + 1)) Report(value);
 }
@@ -309,6 +347,49 @@ void TDFMReader::ReadList(int depth) {
   }
   ReadListEnd();
   if (any) Report(joined);
+}
+
+TFormValue TDFMReader::ReadListValue(int depth) {
+  Enter(depth);
+  TFormValue list;
+  list.Kind = TFormValue::fvList;
+  while (!EndOfList()) {
+    TFormValue& item = list.Items.emplace_back();
+    switch (PeekByte()) {
+      case vaInt8:
+      case vaInt16:
+      case vaInt32:
+        item.Kind = TFormValue::fvInteger;
+        item.Integer = ReadInteger();
+        break;
+      case vaList:
+        ReadByte();
+        item = ReadListValue(depth + 1);
+        break;
+      default:
+        ++quiet_;
+        if (ReadValue(&item.Text, depth + 1)) item.Kind = TFormValue::fvString;
+        --quiet_;
+        break;
+    }
+  }
+  ReadListEnd();
+  return list;
+}
+
+void TDFMReader::ReadTargets(bool oldForm, int depth) {
+  ReadByte();
+  const std::size_t at = pos_;
+  const TFormValue list = ReadListValue(depth);
+  TVxTargetProperties targets;
+  try {
+    ReadTargetsData(list.Items, oldForm, targets);
+  } catch (const EVxUnknownFormat& e) {
+    throw EVxUnknownFormat(fileName_ + ": " + e.what());
+  } catch (const EInOutError& e) {
+    Fail(e.what(), at);
+  }
+  onTargets_(className_, componentName_, targets);
 }
 
 void TDFMReader::ReadCollection(int depth) {

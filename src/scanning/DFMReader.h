@@ -15,12 +15,18 @@
 
 namespace pd {
 
+class TVxTargetProperties;
+
 // The arguments of AddFormString: what both form readers report for a string property.
 using TFormStringEvent =
     std::function<void(const AnsiString& value, const std::string& fileName, const AnsiString& className,
                        const AnsiString& propertyName, const AnsiString& rootClass, const AnsiString& componentName)>;
 // Every component header, the form's included.
 using TFormComponentEvent = std::function<void(const AnsiString& className, const AnsiString& componentName)>;
+// The targets a translator component streams in the form ("TargetsData", or the older
+// "Data"), entries that repeat kept once.
+using TFormTargetsEvent = std::function<void(const AnsiString& className, const AnsiString& componentName,
+                                             const TVxTargetProperties& targets)>;
 
 // Components whose binary "Items" data is a tree of nodes or a list of items with sub-items.
 struct TVclClassLists {
@@ -35,6 +41,15 @@ struct TVclClassLists {
 // cannot be read counts as text; its scanner then names the failure.
 bool IsTextForm(const std::string& fileName);
 
+// A list value as far as target lists need it: numbers, strings and nested lists.
+struct TFormValue {
+  enum TKind : std::uint8_t { fvOther, fvInteger, fvString, fvList };
+  TKind Kind = fvOther;
+  std::int64_t Integer = 0;
+  AnsiString Text;
+  std::vector<TFormValue> Items;
+};
+
 class TDFMReader {
  public:
   // EInOutError "Could not open the file <name>"; EVxUnknownFormat "<name> is not a VCL
@@ -43,6 +58,8 @@ class TDFMReader {
 
   void SetOnFormString(TFormStringEvent event) { onString_ = std::move(event); }
   void SetOnComponent(TFormComponentEvent event) { onComponent_ = std::move(event); }
+  // Without it the translator's lists are walked like any other value.
+  void SetOnTargetsData(TFormTargetsEvent event) { onTargets_ = std::move(event); }
   // Not owned; the initial lists when absent.
   void SetClassLists(const TVclClassLists* lists) { lists_ = lists; }
 
@@ -81,6 +98,9 @@ class TDFMReader {
   void ReadList(int depth);
   void ReadCollection(int depth);
   void ReadBinary();
+  void ReadTargets(bool oldForm, int depth);
+  // The items of a list whose type byte has been read.
+  TFormValue ReadListValue(int depth);
   void Report(const AnsiString& value);
   void Enter(int depth) const;
 
@@ -98,6 +118,7 @@ class TDFMReader {
   AnsiString propertyName_;
   TFormStringEvent onString_;
   TFormComponentEvent onComponent_;
+  TFormTargetsEvent onTargets_;
 };
 
 // The class-specific value rules both readers share.
@@ -107,6 +128,14 @@ bool JoinsListItems(std::string_view className);
 // "TOutline" "Lines.Nodes": the leading TABs that give the level are not text.
 bool StripsLevelTabs(std::string_view className, std::string_view propertyName);
 void StripLeadingTabs(AnsiString& s);
+
+// Whether the property is a translator's target list, and in which form: "TargetsData"
+// of any component, or the older "Data" of a translator.
+bool IsTargetsData(std::string_view className, std::string_view propertyName, bool& oldForm);
 }  // namespace form_rules
+
+// The entries of a target list's items. EVxUnknownFormat for a version above 1, EInOutError
+// "Damaged target properties data" when the items do not have the list's shape.
+void ReadTargetsData(const std::vector<TFormValue>& items, bool oldForm, TVxTargetProperties& targets);
 
 }  // namespace pd

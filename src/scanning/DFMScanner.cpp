@@ -1,6 +1,7 @@
 #include "scanning/DFMScanner.h"
 
 #include "model/Exceptions.h"
+#include "model/TargetProperties.h"
 #include "platform/Error.h"
 
 namespace pd {
@@ -132,7 +133,14 @@ void TDFMScanner::ScanForm() {
 void TDFMScanner::ReadProperty(std::string_view line, int depth) {
   propertyName_ = FirstToken(line);
   switch (line.back()) {
-    case '(': ReadListLines(); return;
+    case '(': {
+      bool oldForm = false;
+      if (onTargets_ && form_rules::IsTargetsData(className_, propertyName_, oldForm))
+        ReadTargetsLines(oldForm);
+      else
+        ReadListLines();
+      return;
+    }
     case '{': ReadBinaryLines(); return;
     case '<': ReadCollectionLines(depth + 1); return;
     case '=':
@@ -174,6 +182,49 @@ void TDFMScanner::ReadListLines() {
     for (std::size_t i = tail.size(); i > 0 && tail[i - 1] == ')'; --i) --depth;
   }
   if (any) Report(joined);
+}
+
+void TDFMScanner::ReadTargetsLines(bool oldForm) {
+  // One value a line: a literal, a number, "(" opening a nested list; ")" closes one.
+  std::vector<TFormValue> open(1);
+  open.back().Kind = TFormValue::fvList;
+  TFormValue list;
+  while (!open.empty() && NextRestLine()) {
+    Skip(ssBlanks);
+    if (RestStartsWith('\'') || RestStartsWith('#')) {
+      TFormValue& item = open.back().Items.emplace_back();
+      item.Kind = TFormValue::fvString;
+      item.Text = CollectHere();
+    }
+    std::string_view tail = TrimView(Rest());
+    std::size_t closing = 0;
+    while (closing < tail.size() && tail[tail.size() - 1 - closing] == ')') ++closing;
+    tail = TrimView(tail.substr(0, tail.size() - closing));
+    long long number = 0;
+    if (tail == "(") {
+      if (open.size() > kMaxDepth) throw EInOutError("Lists nested too deeply");
+      open.emplace_back().Kind = TFormValue::fvList;
+    } else if (!tail.empty() && TryParseInt(tail, number)) {
+      TFormValue& item = open.back().Items.emplace_back();
+      item.Kind = TFormValue::fvInteger;
+      item.Integer = number;
+    }
+    for (; closing > 0 && !open.empty(); --closing) {
+      TFormValue done = std::move(open.back());
+      open.pop_back();
+      if (open.empty())
+        list = std::move(done);
+      else
+        open.back().Items.push_back(std::move(done));
+    }
+  }
+  TVxTargetProperties targets;
+  try {
+    ReadTargetsData(list.Items, oldForm, targets);
+  } catch (const EVxUnknownFormat& e) {
+    throw EVxUnknownFormat(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+  }
+  onTargets_(className_, componentName_, targets);
 }
 
 void TDFMScanner::ReadBinaryLines() {

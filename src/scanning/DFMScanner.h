@@ -18,6 +18,7 @@ class TDFMScanner : public TDelphiScanner {
 
   void SetOnFormString(TFormStringEvent event) { onString_ = std::move(event); }
   void SetOnComponent(TFormComponentEvent event) { onComponent_ = std::move(event); }
+  void SetOnTargetsData(TFormTargetsEvent event) { onTargets_ = std::move(event); }
   // Not owned; the initial lists when absent.
   void SetClassLists(const TVclClassLists* lists) { lists_ = lists; }
 
@@ -40,6 +41,7 @@ class TDFMScanner : public TDelphiScanner {
   void EnterObject(const Object& object, bool isRoot);
   void ReadProperty(std::string_view line, int depth);
   void ReadListLines();
+  void ReadTargetsLines(bool oldForm);
   void ReadBinaryLines();
   void ReadCollectionLines(int depth);
   // The literal at the front of Rest, with its + joins.
@@ -54,6 +56,7 @@ class TDFMScanner : public TDelphiScanner {
   const TVclClassLists* lists_ = nullptr;
   TFormStringEvent onString_;
   TFormComponentEvent onComponent_;
+  TFormTargetsEvent onTargets_;
 };
 
 }  // namespace pd

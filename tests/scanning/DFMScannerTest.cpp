@@ -3,6 +3,7 @@
 #include "DFMFormBuilder.h"
 #include "ScanTestSupport.h"
 #include "model/Exceptions.h"
+#include "model/TargetProperties.h"
 #include "platform/Error.h"
 #include "scanning/DFMScanner.h"
 
@@ -157,6 +158,89 @@ TEST(DFMScanner, TextAndBinaryFormsReportTheSame) {
                             {"TLabel", "Label1"}, {"TMemo", "Memo1"}, {"TListBox", "ListBox1"},
                             {"TStatusBar", "StatusBar1"}, {"TTreeView", "TreeView1"}, {"TListView", "ListView1"},
                             {"TVxTranslator", "VxTranslator1"}}));
+}
+
+// What the translator components of a form stream as their targets, read from one form
+// file by the scanner of its kind.
+std::vector<std::vector<TVxTargetProperty>> TargetsOf(const std::string& bytes, bool text) {
+  ScanTempDir dir;
+  const std::string file = dir.Put("Form1.dfm", bytes);
+  std::vector<std::vector<TVxTargetProperty>> found;
+  auto collect = [&](const AnsiString& className, const AnsiString& componentName, const TVxTargetProperties& t) {
+    EXPECT_EQ(className.substr(className.size() - 10), "Translator");
+    EXPECT_EQ(componentName, "VxTranslator1");
+    found.push_back(t.All());
+  };
+  if (text) {
+    TDFMScanner scanner(file);
+    scanner.SetOnTargetsData(collect);
+    scanner.ScanForm();
+  } else {
+    TDFMReader reader(file);
+    reader.SetOnTargetsData(collect);
+    reader.ReadForm();
+  }
+  return found;
+}
+
+TEST(DFMScanner, TranslatorTargetsInBothForms) {
+  const std::string textEntries = Lines({"      (", "        ''", "        'Caption'", "        0)", "      (",
+                                         "        'TLabel'", "        'Caption'", "        1)", "      (", "        ''",
+                                         "        'Caption'", "        0))"});
+  const std::string binaryEntries = List(Str("") + Str("Caption") + Int8(0)) +
+                                    List(Str("TLabel") + Str("Caption") + Int8(1)) +
+                                    List(Str("") + Str("Caption") + Int8(0));
+  const std::vector<TVxTargetProperty> expected{{"", "Caption", vxtkInclude}, {"TLabel", "Caption", vxtkExclude}};
+  auto text = [&](const std::string& translator, const std::string& property, const std::string& lines) {
+    return "object Form1: TForm1\r\n  object VxTranslator1: " + translator + "\r\n    " + property + " = (\r\n" + lines +
+           "  end\r\nend\r\n";
+  };
+  auto binary = [&](const std::string& translator, const std::string& property, const std::string& value) {
+    return Form(Object("TForm1", "Form1", "", Object(translator, "VxTranslator1", Prop(property, value))));
+  };
+  // A repeated entry is kept once.
+  EXPECT_EQ(TargetsOf(text("TVxTranslator", "TargetsData", Lines({"      1", "      3"}) + textEntries), true),
+            (std::vector<std::vector<TVxTargetProperty>>{expected}));
+  EXPECT_EQ(TargetsOf(binary("TVxTranslator", "TargetsData", List(Int8(1) + Int8(3) + binaryEntries)), false),
+            (std::vector<std::vector<TVxTargetProperty>>{expected}));
+  // The older list: a count, then class and property names, all of them targets.
+  const std::vector<TVxTargetProperty> old{{"TButton", "Caption", vxtkInclude}, {"", "Hint", vxtkInclude}};
+  EXPECT_EQ(TargetsOf(text("TVxExtendedTranslator", "Data",
+                           Lines({"      2", "      'TButton'", "      'Caption'", "      ''", "      'Hint')"})),
+                      true),
+            (std::vector<std::vector<TVxTargetProperty>>{old}));
+  EXPECT_EQ(TargetsOf(binary("TVxExtendedTranslator", "Data", List(Int8(2) + Str("TButton") + Str("Caption") +
+                                                                   Str("") + Str("Hint"))),
+                      false),
+            (std::vector<std::vector<TVxTargetProperty>>{old}));
+
+  struct Failure {
+    const char* name;
+    std::string bytes;
+    bool text;
+    std::string message;
+  };
+  const Failure failures[] = {
+      {"newer version, text", text("TVxTranslator", "TargetsData", Lines({"      2", "      0)"})), true,
+       ", line 5: Unknown target properties data version: 2"},
+      {"newer version, binary", binary("TVxTranslator", "TargetsData", List(Int8(2) + Int8(0))), false,
+       ": Unknown target properties data version: 2"},
+      {"count beyond the entries", binary("TVxTranslator", "TargetsData", List(Int8(1) + Int32(1000000) + binaryEntries)),
+       false, ": Damaged target properties data at byte "},
+      {"entry of another shape", text("TVxTranslator", "TargetsData", Lines({"      1", "      1", "      (", "        ''", "        0))"})),
+       true, ", line 8: Damaged target properties data"},
+  };
+  for (const auto& f : failures) {
+    try {
+      TargetsOf(f.bytes, f.text);
+      ADD_FAILURE() << f.name;
+    } catch (const EVxError& e) {
+      const std::string message = e.what();
+      const std::size_t at = message.find("Form1.dfm");
+      ASSERT_NE(at, std::string::npos) << message;
+      EXPECT_EQ(message.substr(at + 9, f.message.size()), f.message) << f.name;
+    }
+  }
 }
 
 TEST(DFMScanner, PropertyLines) {
