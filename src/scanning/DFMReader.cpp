@@ -8,6 +8,7 @@
 
 #include "model/Exceptions.h"
 #include "model/TargetProperties.h"
+#include "model/Translate.h"
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 
@@ -52,7 +53,7 @@ class ByteCursor {
  public:
   explicit ByteCursor(std::string_view data) : data_(data) {}
   std::string_view Bytes(std::uint64_t count) {
-    if (count > data_.size() - pos_) throw EInOutError("Stream read error");
+    if (count > data_.size() - pos_) throw EInOutError(TranslateText("Stream read error"));
     const std::string_view out = data_.substr(pos_, static_cast<std::size_t>(count));
     pos_ += static_cast<std::size_t>(count);
     return out;
@@ -73,11 +74,11 @@ constexpr std::size_t kNodeChildCount = 20;
 constexpr std::size_t kNodeText = 24;
 
 void DecodeNode(ByteCursor& cursor, const std::function<void(const AnsiString&)>& report, int depth) {
-  if (depth > kMaxDepth) throw EInOutError("Tree nodes nested too deeply");
+  if (depth > kMaxDepth) throw EInOutError(TranslateText("Tree nodes nested too deeply"));
   const std::string_view record = cursor.Bytes(cursor.U32());
-  if (record.size() <= kNodeText) throw EInOutError("Stream read error");
+  if (record.size() <= kNodeText) throw EInOutError(TranslateText("Stream read error"));
   const std::size_t length = static_cast<unsigned char>(record[kNodeText]);
-  if (length > record.size() - kNodeText - 1) throw EInOutError("Stream read error");
+  if (length > record.size() - kNodeText - 1) throw EInOutError(TranslateText("Stream read error"));
   report(AnsiString(record.substr(kNodeText + 1, length)));
   const std::uint32_t children = LittleEndian32(record, kNodeChildCount);
   for (std::uint32_t i = 0; i < children; ++i) DecodeNode(cursor, report, depth + 1);
@@ -123,7 +124,7 @@ bool IsTargetsData(std::string_view className, std::string_view propertyName, bo
 void ReadTargetsData(const std::vector<TFormValue>& items, bool oldForm, TVxTargetProperties& targets) {
   std::size_t next = 0;
   const auto take = [&](TFormValue::TKind kind) -> const TFormValue& {
-    if (next >= items.size() || items[next].Kind != kind) throw EInOutError("Damaged target properties data");
+    if (next >= items.size() || items[next].Kind != kind) throw EInOutError(TranslateText("Damaged target properties data"));
     return items[next++];
   };
   if (!oldForm) CheckTargetsDataVersion(take(TFormValue::fvInteger).Integer);
@@ -138,7 +139,7 @@ void ReadTargetsData(const std::vector<TFormValue>& items, bool oldForm, TVxTarg
     const auto& entry = take(TFormValue::fvList).Items;
     if (entry.size() != 3 || entry[0].Kind != TFormValue::fvString || entry[1].Kind != TFormValue::fvString ||
         entry[2].Kind != TFormValue::fvInteger || (entry[2].Integer != vxtkInclude && entry[2].Integer != vxtkExclude))
-      throw EInOutError("Damaged target properties data");
+      throw EInOutError(TranslateText("Damaged target properties data"));
     targets.AddUnique({entry[0].Text, entry[1].Text, static_cast<TVxTargetKind>(entry[2].Integer)});
   }
 }
@@ -152,7 +153,7 @@ void TDFMReader::DecodeTreeView(std::string_view data, const std::function<void(
 void TDFMReader::DecodeListView(std::string_view data, const std::function<void(const AnsiString&)>& report) {
   ByteCursor outer(data);
   const std::uint32_t total = outer.U32();  // counts itself
-  if (total < 4) throw EInOutError("Stream read error");
+  if (total < 4) throw EInOutError(TranslateText("Stream read error"));
   ByteCursor cursor(outer.Bytes(total - 4));
   const std::uint32_t items = cursor.U32();
   for (std::uint32_t i = 0; i < items; ++i) {
@@ -172,24 +173,24 @@ TDFMReader::TDFMReader(std::string fileName) : fileName_(std::move(fileName)) {
   while (matched < 4 && pos_ < data_.size()) matched = data_[pos_++] == kSignature[matched] ? matched + 1 : 0;
   if (matched < 4) {
     data_.clear();
-    throw EVxUnknownFormat(fileName_ + " is not a VCL form file");
+    throw EVxUnknownFormat(fileName_ + TranslateText(" is not a VCL form file"));
   }
 }
 
 void TDFMReader::Fail(std::string_view what) const { Fail(what, pos_); }
 
 void TDFMReader::Fail(std::string_view what, std::size_t at, std::string_view detail) const {
-  throw EInOutError(fileName_ + ": " + std::string(what) + " at byte " + std::to_string(at) + std::string(detail));
+  throw EInOutError(FormatText("%s: %s at byte %d", {fileName_, what, at}) + std::string(detail));
 }
 
 void TDFMReader::Enter(int depth) const {
-  if (depth > kMaxDepth) Fail("Components or values nested too deeply");
+  if (depth > kMaxDepth) Fail(TranslateText("Components or values nested too deeply"));
 }
 
 std::string_view TDFMReader::ReadBytes(std::uint64_t count) {
   if (count > data_.size() - pos_)
-    Fail("Stream read error", pos_,
-         " (" + std::to_string(count) + " bytes wanted, " + std::to_string(data_.size() - pos_) + " left)");
+    Fail(TranslateText("Stream read error"), pos_,
+         FormatText(" (%d bytes wanted, %d left)", {count, data_.size() - pos_}));
   const std::string_view out = std::string_view(data_).substr(pos_, static_cast<std::size_t>(count));
   pos_ += static_cast<std::size_t>(count);
   return out;
@@ -198,7 +199,7 @@ std::string_view TDFMReader::ReadBytes(std::uint64_t count) {
 std::uint8_t TDFMReader::ReadByte() { return static_cast<std::uint8_t>(ReadBytes(1)[0]); }
 
 std::uint8_t TDFMReader::PeekByte() {
-  if (pos_ >= data_.size()) Fail("Stream read error");
+  if (pos_ >= data_.size()) Fail(TranslateText("Stream read error"));
   return static_cast<std::uint8_t>(data_[pos_]);
 }
 
@@ -215,7 +216,7 @@ std::int64_t TDFMReader::ReadInteger() {
       return static_cast<std::int16_t>(static_cast<unsigned char>(b[0]) | static_cast<unsigned char>(b[1]) << 8);
     }
     case vaInt32: return static_cast<std::int32_t>(ReadU32());
-    default: Fail("Integer value expected", at);
+    default: Fail(TranslateText("Integer value expected"), at);
   }
 }
 
@@ -223,7 +224,7 @@ bool TDFMReader::EndOfList() { return PeekByte() == vaNull; }
 
 void TDFMReader::ReadListEnd() {
   const std::size_t at = pos_;
-  if (ReadByte() != vaNull) Fail("End of list expected", at);
+  if (ReadByte() != vaNull) Fail(TranslateText("End of list expected"), at);
 }
 
 void TDFMReader::ReadForm() {
@@ -315,7 +316,7 @@ bool TDFMReader::ReadValue(AnsiString* text, int depth) {
       for (std::uint8_t length = ReadByte(); length != 0; length = ReadByte()) ReadBytes(length);
       return false;
     case vaCollection: ReadCollection(depth); return false;
-    default: Fail("Invalid property value type " + std::to_string(type), at);
+    default: Fail(FormatText("Invalid property value type %d", {type}), at);
   }
 }
 
@@ -397,7 +398,7 @@ void TDFMReader::ReadCollection(int depth) {
     const std::uint8_t type = PeekByte();
     if (type == vaInt8 || type == vaInt16 || type == vaInt32) ReadInteger();  // the item's order
     const std::size_t at = pos_;
-    if (ReadByte() != vaList) Fail("Collection item expected", at);
+    if (ReadByte() != vaList) Fail(TranslateText("Collection item expected"), at);
     while (!EndOfList()) ReadProperty(depth);
     ReadListEnd();
   }

@@ -2,6 +2,7 @@
 
 #include "model/Exceptions.h"
 #include "model/TargetProperties.h"
+#include "model/Translate.h"
 #include "platform/Error.h"
 
 namespace pd {
@@ -97,7 +98,7 @@ void TDFMScanner::ScanForm() {
       if (first.substr(0, 3) == "\xEF\xBB\xBF") first.remove_prefix(3);
       header = ReadHeader(first, root);
     }
-    if (!header) throw EVxUnknownFormat(fileName_ + " is not a VCL form file");
+    if (!header) throw EVxUnknownFormat(fileName_ + TranslateText(" is not a VCL form file"));
     EnterObject(root, true);
     objects_.push_back(root);
     while (!objects_.empty() && NextRestLine()) {
@@ -202,7 +203,7 @@ void TDFMScanner::ReadTargetsLines(bool oldForm) {
     tail = TrimView(tail.substr(0, tail.size() - closing));
     long long number = 0;
     if (tail == "(") {
-      if (open.size() > kMaxDepth) throw EInOutError("Lists nested too deeply");
+      if (open.size() > kMaxDepth) throw EInOutError(TranslateText("Lists nested too deeply"));
       open.emplace_back().Kind = TFormValue::fvList;
     } else if (!tail.empty() && TryParseInt(tail, number)) {
       TFormValue& item = open.back().Items.emplace_back();
@@ -247,7 +248,7 @@ void TDFMScanner::ReadBinaryLines() {
 }
 
 void TDFMScanner::ReadCollectionLines(int depth) {
-  if (depth > kMaxDepth) throw EInOutError("Collections nested too deeply");
+  if (depth > kMaxDepth) throw EInOutError(TranslateText("Collections nested too deeply"));
   while (NextRestLine()) {
     const std::string_view line = TrimView(Rest());
     if (line.empty() || line == "item") continue;
