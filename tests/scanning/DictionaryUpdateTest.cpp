@@ -132,7 +132,9 @@ TEST_F(UpdateTest, FormStringsInTwoComponentsMakeRowsByTheKeyMode) {
     u.AddFormString("OK", "main.dfm", "TButton", "Caption", "TMainForm", "YesButton");
     u.MovePending();
     EXPECT_EQ(m.RowCount(), flags == 0 ? 1 : 2);
-    if (flags == 0) EXPECT_EQ(m.RowInfo(0).LocationCount(), 2);
+    if (flags == 0) {
+      EXPECT_EQ(m.RowInfo(0).LocationCount(), 2);
+    }
   }
 }
 
