@@ -3,6 +3,7 @@
 #include "model/Exceptions.h"
 #include "model/TargetProperties.h"
 #include "model/Translate.h"
+#include "platform/CodePage.h"
 #include "platform/Error.h"
 
 namespace pd {
@@ -41,6 +42,25 @@ std::string HexBytes(std::string_view hex) {
 }  // namespace
 
 TDFMScanner::TDFMScanner(std::string fileName) { SetFileName(std::move(fileName)); }
+
+void TDFMScanner::ReadString(AnsiString& s) {
+  const std::string_view rest = Rest();
+  const bool hex = rest.size() > 1 && rest[1] == '$';
+  std::size_t end = hex ? 2 : 1;
+  std::uint32_t value = 0;
+  while (end < rest.size() && value <= 0xFFFF) {
+    const int digit = hex ? HexDigit(rest[end]) : (rest[end] >= '0' && rest[end] <= '9' ? rest[end] - '0' : -1);
+    if (digit < 0) break;
+    value = value * (hex ? 16 : 10) + static_cast<std::uint32_t>(digit);
+    ++end;
+  }
+  if (rest.empty() || rest[0] != '#' || value <= 0xFF || value > 0xFFFF) {
+    TDelphiScanner::ReadString(s);
+    return;
+  }
+  Drop(end);
+  s = platform::CodePage::FromWide(std::u16string(1, static_cast<char16_t>(value)), platform::CP_ACP);
+}
 
 bool TDFMScanner::ReadHeader(std::string_view line, Object& object) const {
   if (!IsHeaderWord(FirstToken(line))) return false;

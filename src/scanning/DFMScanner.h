@@ -30,6 +30,11 @@ class TDFMScanner : public TDelphiScanner {
 
   const AnsiString& RootClass() const { return rootClass_; }
 
+ protected:
+  // Forms write characters beyond the code page as UTF-16 codes of any length (#1082):
+  // those become the system code page's character; shorter codes stay bytes.
+  void ReadString(AnsiString& s) override;
+
  private:
   struct Object {
     AnsiString name;

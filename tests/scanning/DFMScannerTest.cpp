@@ -252,6 +252,7 @@ TEST(DFMScanner, PropertyLines) {
   const Case cases[] = {
       {"joined with codes", "  Caption = 'a' + #13#10 + 'b'\r\n", {"a\r\nb"}},
       {"plus at the end, next line", "  Caption = 'A' +\r\n    'B'\r\n", {"AB"}},
+      {"codes beyond the code page", "  Caption = 'Gr'#252#223'e '#8364#$20AC#$41#65\r\n", {"Gr\xFC\xDF" "e \x80\x80" "AA"}},
       {"value on the next line", "  Caption = \r\n    'Next'#9'line'\r\n", {"Next\tline"}},
       {"numbers, identifiers and sets give nothing", "  Left = 8\r\n  Color = clRed\r\n  Anchors = [akLeft]\r\n", {}},
       {"empty string not reported", "  Caption = ''\r\n  Hint = 'x'\r\n", {"x"}},
