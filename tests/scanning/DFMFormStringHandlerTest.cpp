@@ -80,7 +80,8 @@ std::vector<Report> Scan(const std::string& form, TVxTargetProperties* targets, 
   job.FileName = dir.Put("Form1.dfm", form);
   job.Sink = &sink;
   job.Targets = targets;
-  ScanDelphiForm(job);
+  // Through the table of scanner kinds, as the update reaches it.
+  RunScanner(skDelphiForm, job);
   for (const auto& f : sink.files) EXPECT_EQ(f, job.FileName);
   if (sinkOut) *sinkOut = sink;
   return sink.strings;
