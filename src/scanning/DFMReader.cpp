@@ -355,6 +355,7 @@ TFormValue TDFMReader::ReadListValue(int depth) {
   TFormValue list;
   list.Kind = TFormValue::fvList;
   while (!EndOfList()) {
+    if (++targetValues_ > kMaxTargetsDataValues) Fail(TranslateText("Damaged target properties data"));
     TFormValue& item = list.Items.emplace_back();
     switch (PeekByte()) {
       case vaInt8:
@@ -381,6 +382,7 @@ TFormValue TDFMReader::ReadListValue(int depth) {
 void TDFMReader::ReadTargets(bool oldForm, int depth) {
   ReadByte();
   const std::size_t at = pos_;
+  targetValues_ = 0;
   const TFormValue list = ReadListValue(depth);
   TVxTargetProperties targets;
   try {

@@ -50,6 +50,10 @@ struct TFormValue {
   std::vector<TFormValue> Items;
 };
 
+// A target list holds four values an entry; far more than any form has is damage, and is
+// refused before it costs memory out of proportion to the file.
+inline constexpr std::size_t kMaxTargetsDataValues = 100000;
+
 class TDFMReader {
  public:
   // EInOutError "Could not open the file <name>"; EVxUnknownFormat "<name> is not a VCL
@@ -110,7 +114,8 @@ class TDFMReader {
   std::string fileName_;
   std::string data_;
   std::size_t pos_ = 0;
-  int quiet_ = 0;  // inside values whose strings are walked, not reported
+  int quiet_ = 0;
+  std::size_t targetValues_ = 0;  // of the target list being read  // inside values whose strings are walked, not reported
   const TVclClassLists* lists_ = nullptr;
   AnsiString rootClass_;
   AnsiString componentName_;

@@ -210,7 +210,9 @@ void TDFMScanner::ReadTargetsLines(bool oldForm) {
   std::vector<TFormValue> open(1);
   open.back().Kind = TFormValue::fvList;
   TFormValue list;
+  std::size_t values = 0;
   while (!open.empty() && NextRestLine()) {
+    if (++values > kMaxTargetsDataValues) throw EInOutError(TranslateText("Damaged target properties data"));
     Skip(ssBlanks);
     if (RestStartsWith('\'') || RestStartsWith('#')) {
       TFormValue& item = open.back().Items.emplace_back();

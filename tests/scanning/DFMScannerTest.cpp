@@ -227,6 +227,9 @@ TEST(DFMScanner, TranslatorTargetsInBothForms) {
        ": Unknown target properties data version: 2"},
       {"count beyond the entries", binary("TVxTranslator", "TargetsData", List(Int8(1) + Int32(1000000) + binaryEntries)),
        false, ": Damaged target properties data at byte "},
+      {"more values than any target list has",
+       binary("TVxTranslator", "TargetsData", List(Int8(1) + Int8(0) + std::string(2 * 100000, '\x02'))), false,
+       ": Damaged target properties data at byte "},
       {"entry of another shape", text("TVxTranslator", "TargetsData", Lines({"      1", "      1", "      (", "        ''", "        0))"})),
        true, ", line 8: Damaged target properties data"},
   };
