@@ -396,6 +396,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     Log.Outcome(TranslateText("OK"));
     const std::string added = FormatText("%d new strings added", {newCount_});
     if (ShowStatus) ShowStatus(TranslateText("Dictionary updated. ") + added, 3000);
+    lastNewCount_ = newCount_;
     newCount_ = -1;
     Log.Line(TranslateText("Getting the glossary data."));
     if (InGlossary && Mode != pmGlossary) {

@@ -91,6 +91,8 @@ class TDictionaryUpdate : public TScanSink {
   void ScanEntry(TScanFile& entry);
 
   int NewCount() const { return newCount_; }
+  // The rows the last update added.
+  int LastNewCount() const { return lastNewCount_; }
   bool Complete() const { return complete_; }
   TFormMode FormMode = fmScan;
   TVxTargetProperties* CurrentTargets = nullptr;
@@ -117,6 +119,7 @@ class TDictionaryUpdate : public TScanSink {
   std::string currentExcludeChars_;
   bool excludeChar_[256] = {};
   int newCount_ = -1;
+  int lastNewCount_ = 0;
   bool complete_ = true;
 };
 
