@@ -36,6 +36,8 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "scanning/ui/UpdateCommands.h"
+#include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
 #include "model/IsoLocaleTable.h"
 #include "model/Translate.h"
@@ -101,6 +103,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   });
 
   CreateMenus();
+  CreateScanning();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);
@@ -263,16 +266,16 @@ void TMainForm::CreateMenus() {
   QMenu* project = AddMenu(nullptr, "ProjectMenu", "&Project", "", 300);
   connect(project, &QMenu::aboutToShow, this, &TMainForm::ProjectMenuClick);
   AddItem(project, "UpdateDictionaryMenu", "&Update", "Ctrl+U", "Scans the source files and updates the dictionary",
-          301, false);
+          301, true);
   QMenu* include = AddMenu(project, "IncludeMenu", "&Include Strings", "Adds strings to the dictionary", 302);
-  AddItem(include, "ProjectStringsMenu", "&Project Strings...", "", "Edits the strings of the project", 3021, false);
+  AddItem(include, "ProjectStringsMenu", "&Project Strings...", "", "Edits the strings of the project", 3021, true);
   include->addSeparator();  // the include string sets follow from position 2
   AddItem(project, "ExcludeStringsMenu", "&Exclude Strings...", "", "Edits the strings never added to the dictionary",
-          303, false);
+          303, true);
   AddItem(project, "RemoveUnusedStringsMenu", "&Remove Unused Strings", "",
-          "Removes the strings that the last update did not find", 304, false);
+          "Removes the strings that the last update did not find", 304, true);
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
-  AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, false);
+  AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
   AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
   QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
   AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
@@ -505,6 +508,53 @@ void TMainForm::RegisterFileTypes() {
   }
 }
 
+void TMainForm::CreateScanning() {
+  TUpdateCommands::THost host;
+  host.Window = this;
+  host.State = [this]() -> ProjectState& { return state_; };
+  host.Table = [this] { return table_.get(); };
+  host.Languages = [this] {
+    std::vector<TVxLanguage> languages;
+    for (int c = 0; c < columns_.Count(); ++c) languages.push_back(columns_.Language(c));
+    return languages;
+  };
+  host.SetModified = [this] { SetModified(); };
+  host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
+  host.RebuildPages = [this] {
+    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+    if (table_) SetPages(CollectPages(*table_, nullptr, base));
+    if (grid_) grid_->update();
+  };
+  host.EnableMenus = [this](bool enabled) {
+    for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
+                             "ToolsMenu"})
+      if (QAction* a = Action(name)) a->setEnabled(enabled);
+  };
+  const std::string programDirectory =
+      options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
+  try {
+    scanning_ = std::make_unique<TUpdateCommands>(host, programDirectory);
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    scanning_ = std::make_unique<TUpdateCommands>(host, std::string());
+  }
+  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
+  connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
+  connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
+  connect(Action("ProjectStringsMenu"), &QAction::triggered, this, [this] { scanning_->ProjectStringsClick(); });
+  connect(Action("ExcludeStringsMenu"), &QAction::triggered, this, [this] { scanning_->ExcludeStringsClick(); });
+  // One item per include string set, after the separator of the submenu.
+  QMenu* include = Menu("IncludeMenu");
+  for (int i = 0; i < scanning_->IncludeStrings.Count(); ++i) {
+    const TIncludeStringFile& set = scanning_->IncludeStrings.Items(i);
+    auto* a = new QAction(QString::fromStdString(set.Name), this);
+    a->setObjectName(QString("IncludeSet%1").arg(i));
+    a->setProperty(kHelpContext, set.HelpContext);
+    connect(a, &QAction::triggered, this, [this, i] { scanning_->IncludeSetClick(i); });
+    include->addAction(a);
+  }
+}
+
 void TMainForm::SetToolVisible(const char* name, bool visible) {
   for (auto& [widget, action] : toolActions_)
     if (widget->objectName() == QLatin1String(name)) {
@@ -567,6 +617,7 @@ void TMainForm::SaveMenuClick() {
 
 void TMainForm::ResetProject() {
   state_.Reset();
+  if (scanning_) scanning_->Clear();
   projectOptions_ = TProjectOptions();
   ClearModified();
   pages_.clear();
@@ -878,7 +929,14 @@ void TMainForm::ProcessCommandLine() {
     UserInterface().MessageDlg(text, mtInformation, mbOK, 0);
     Report(text);
   }
-  if (cl.Update) SayNotYet("Updating the dictionary is not available in this version");
+  if (cl.Update) {
+    if (state_.Opened && table_) {
+      scanning_->Update(/*silent=*/cl.Exit);
+      Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
+    } else {
+      SayNotYet("Updating the dictionary is not available in this version");
+    }
+  }
   if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
   else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {

@@ -28,6 +28,7 @@ class TPage;
 class TPageInfoForm;
 struct TPageList;
 class TTranslationTable;
+class TUpdateCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -81,6 +82,11 @@ class TMainForm : public QMainWindow {
   void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
   const TTranslationTable* Table() const { return table_.get(); }
+
+  // Scanning: the scan files, include strings, the pending table and the update commands.
+  TUpdateCommands& Scanning() const { return *scanning_; }
+  // The main table for the commands that change rows (none without a project).
+  TTranslationTable* MutableTable() { return table_.get(); }
 
   // The Save command; until projects can be saved the window says so and stays modified.
   std::function<void()> SaveCommand;
@@ -166,6 +172,7 @@ class TMainForm : public QMainWindow {
   // A command the program cannot do yet says so.
   void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
+  void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
@@ -176,6 +183,7 @@ class TMainForm : public QMainWindow {
   TProjectOptions projectOptions_;
   TColumnLanguages columns_;
   std::unique_ptr<TTranslationTable> table_;
+  std::unique_ptr<TUpdateCommands> scanning_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
