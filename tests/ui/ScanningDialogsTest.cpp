@@ -10,9 +10,14 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "UiTestSupport.h"
+#include "editor/ProjectFile.h"
+#include "editor/Settings.h"
+#include "editor/TranslationTable.h"
+#include "editor/ui/MainForm.h"
 #include "platform/AtomicFile.h"
 #include "scanning/FormFile.h"
 #include "scanning/ScanFiles.h"
@@ -23,6 +28,7 @@
 #include "scanning/ui/ScanPropertyDialog.h"
 #include "scanning/ui/SelectScanFileDialog.h"
 #include "scanning/ui/StringListDialog.h"
+#include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 
 namespace pd {
@@ -178,6 +184,59 @@ TEST(ScanningDialogs, StringListAndLogWindow) {
   log.show();
   log.close();
   EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+// The command line's -s on an open project, as a batch run gives it: a silent update
+// with its log beside the project, then -e saves.
+TEST(ScanningCommands, CommandLineUpdatesTheOpenProjectAndSaves) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pd_ui_update_command_line";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(PD_TEST_DATA) + "/update", dir / "project", fs::copy_options::recursive);
+  TSettings settings((dir / "pdesk.ini").string(), dir.string());
+  settings.Load();
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  options.StartDirectory = dir.string();
+  options.ProgramDirectory = dir.string();
+  std::vector<std::string> reported;
+  options.Report = [&](const std::string& line) { reported.push_back(line); };
+  {
+    TMainForm form(settings, {"-s", "-e"}, options);
+    TProjectFile project;
+    ReadProjectFile((dir / "project" / "app.pdp").string(), project);
+    form.State() = project.State;
+    form.Scanning().LoadFrom(project);
+    form.ProjectOpened(TColumnLanguages(), std::make_unique<TTranslationTable>());
+    bool saved = false;
+    form.SaveCommand = [&] { saved = true; };
+    form.ProcessCommandLine();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(form.Terminated());
+    EXPECT_TRUE(form.State().Modified);
+    ASSERT_NE(form.Table(), nullptr);
+    EXPECT_EQ(form.Table()->RowCount(), 7);
+    EXPECT_FALSE(form.Scanning().LogForm()->isVisible());
+    EXPECT_TRUE(fs::exists(dir / "project" / "app.log"));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "Dictionary updated. 7 new strings added"), reported.end());
+
+    TProjectFile back;
+    form.Scanning().SaveTo(back);
+    ASSERT_EQ(back.ScanFiles.size(), 2u);
+    EXPECT_EQ(back.ScanFiles[0].Value("ExcludeFiles"), "old.pas");
+    EXPECT_EQ(back.ExcludeStrings, (std::vector<std::string>{"Ignored"}));
+  }
+  fs::remove_all(dir);
 }
 
 }  // namespace
