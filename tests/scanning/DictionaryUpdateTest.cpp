@@ -255,7 +255,9 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   const std::string log = dir.File("project.log");
   platform::WriteFileAtomic(log, "old log");
   std::vector<std::string> shown;
+  std::string duringUpdate;
   update.Log.OnText = [&](const std::string& text, bool append) {
+    if (duringUpdate.empty()) duringUpdate = platform::ReadFileBytes(log);
     if (append && !shown.empty())
       shown.back() += text;
     else
@@ -276,7 +278,10 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
       << text;
   EXPECT_EQ(shown.size(), 9u);
   EXPECT_EQ(shown[2], AsciiLowerCopy(dir.File("good.pas")) + ", OK");
-  for (const auto& e : fs::directory_iterator(dir.File(""))) EXPECT_EQ(e.path().string().find(".tmp"), std::string::npos);
+  // The old log stays whole until the new one is renamed over it; no temporary is left.
+  EXPECT_EQ(duringUpdate, "old log");
+  for (const auto& e : fs::directory_iterator(dir.File("")))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
 }
 
 TEST_F(UpdateTest, IncludeSetsProjectStringsAndLanguageNames) {

@@ -164,11 +164,19 @@ TEST(ScanFiles, DelphiProjectGivesSourceEntriesPerDirectoryAndFormEntriesWhereFo
   dir.Put("app.dpr",
           "program App;\r\n\r\nuses\r\n  Forms,\r\n  Main in 'forms\\Main.pas' {MainForm},\r\n"
           "  Tools in 'lib\\Tools.pas',\r\n  More in 'lib\\More.pas';\r\n\r\n  Extra in 'late\\Extra.pas';\r\nbegin\r\nend.\r\n");
+  std::filesystem::create_directories(dir.File("forms"));
+  dir.Put("forms/Main.dfm", "object MainForm: TMainForm\r\n  Caption = 'Main'\r\n  object Ok: TButton\r\n"
+                            "    Hint = 'Closes'\r\n    Caption = 'OK'\r\n  end\r\nend\r\n");
   const std::string root = dir.File("");
   TScanFiles files;
   files.Project = {root.substr(0, root.size() - 1), 1};
   files.MakeDefault();
   ASSERT_EQ(files.Count(), 3);
+  // The form entry starts with the properties its forms hold, in the order first met.
+  const auto& targets = dynamic_cast<const TFormFile&>(files.Items(2)).Targets;
+  ASSERT_EQ(targets.Count(), 2);
+  EXPECT_EQ(targets.Items(0), (TVxTargetProperty{"", "Caption", vxtkInclude}));
+  EXPECT_EQ(targets.Items(1).PropertyName, "Hint");
   EXPECT_EQ(RelativePath(files.Items(0).FileName, files.Project.Directory), "forms/*.pas");
   EXPECT_EQ(RelativePath(files.Items(1).FileName, files.Project.Directory), "lib/*.pas");
   EXPECT_NE(dynamic_cast<const TFormFile*>(&files.Items(2)), nullptr);
