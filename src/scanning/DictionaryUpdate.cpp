@@ -357,6 +357,8 @@ void TDictionaryUpdate::AddLanguageNames() {
 void TDictionaryUpdate::Update(const std::string& logFileName) {
   if (ClearUndo) ClearUndo();
   main_.ResetScanMarks();
+  // Look-ups halve the main table; a table sorted already stays as it is.
+  main_.Sort();
   complete_ = true;
   Log.Open(logFileName);
   try {
