@@ -3,6 +3,8 @@
 #include <filesystem>
 
 #include "editor/FilePaths.h"
+#include "editor/ProjectFile.h"
+#include "platform/IniFile.h"
 #include "scanning/EXEFile.h"
 #include "scanning/FormFile.h"
 #include "scanning/ResourceFile.h"
@@ -186,6 +188,48 @@ TEST(ScanFiles, DelphiProjectGivesSourceEntriesPerDirectoryAndFormEntriesWhereFo
   dir.Put("app.dpr", "program App;\r\nuses\r\n  Tools in 'lib\\Tools.pas';\r\nbegin end.\r\n");
   files.MakeDefault();
   EXPECT_EQ(files.Count(), 1 + 3 + 1);
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST(ScanFiles, MasksBelowTheProjectAreStoredRelativeAndComeBackAbsolute) {
+  testing::ScanTempDir dir;
+  const std::string root = dir.File("");
+  TProjectFile project;
+  project.State.ProjectFileName = dir.File("app.pdp");
+  TScanFiles files;
+  files.Project = {root.substr(0, root.size() - 1), 1};
+  auto inside = std::make_unique<TSourceFile>(files.Project);
+  inside->SetDefaults();
+  inside->FileName = dir.File("src/*.pas");
+  files.Add(std::move(inside));
+  auto outside = std::make_unique<TEXEFile>(files.Project);
+  outside->SetDefaults();
+  outside->FileName = "/opt/app/*.exe";
+  outside->ScanSubDirs = false;
+  files.Add(std::move(outside));
+  files.SaveTo(project.ScanFiles);
+  WriteProjectFile(project);
+
+  const auto ini = platform::IniFile(dir.File("app.pdp"));
+  EXPECT_EQ(ini.ReadString("Scan Files", "Count"), "2");
+  EXPECT_EQ(ini.ReadString("Scan File 1", "FileName"), "src/*.pas");
+  EXPECT_EQ(ini.ReadString("Scan File 2", "FileName"), "/opt/app/*.exe");
+  EXPECT_FALSE(ini.ValueExists("Scan File 2", "ScanSubDirs"));
+
+  TProjectFile back;
+  ReadProjectFile(dir.File("app.pdp"), back);
+  TScanFiles loaded;
+  loaded.Project = files.Project;
+  loaded.LoadFrom(back.ScanFiles);
+  ASSERT_EQ(loaded.Count(), 2);
+  EXPECT_EQ(loaded.Items(0).FileName, dir.File("src/*.pas"));
+  EXPECT_TRUE(loaded.Items(0).ScanSubDirs);
+  EXPECT_FALSE(loaded.Items(1).ScanSubDirs);
 }
 
 }  // namespace
