@@ -538,6 +538,8 @@ void TMainForm::CreateScanning() {
     UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
     scanning_ = std::make_unique<TUpdateCommands>(host, std::string());
   }
+  scanning_->VclNoDetect.Load(settings_.Ini(), "VCL No Detect");
+  scanning_->VbNoDetect.Load(settings_.Ini(), "VB No Detect");
   connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
   connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
   connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
@@ -839,6 +841,8 @@ void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
   settings_.SaveOnClose();
+  scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
+  scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
   try {
     settings_.Flush();
   } catch (const EVxError& e) {
