@@ -719,6 +719,7 @@ void TMainForm::ProjectMenuClick() {
   SetVisible(Action("ProjectOptionsMenu"), r.OptionsVisible);
   SetVisible(Action("LocalesMenu"), r.LocalesVisible);
   SetVisible(Action("AccessRightsMenu"), r.AccessRightsVisible);
+  SetVisible(Action("ProjectStringsMenu"), state_.Mode != pmGlossary);
 }
 
 void TMainForm::ViewMenuClick() {
