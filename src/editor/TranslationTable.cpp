@@ -236,16 +236,17 @@ bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query&
 
 void TTranslationTable::Sort() {
   Refresh();
-  if (hasLookup_) {
-    // Nothing moved since the last sort: the order and the look-up stand.
-    if (Sorted() && lookupWrites_ == KeyWrites()) return;
-    // Only rows added at the end, as the merges of an update add them: sort those in.
-    if (KeyWrites() - lookupWrites_ == AppendWrites() - lookupAppends_ &&
+  if (hasSortState_) {
+    // Nothing moved since the last sort: the order stands.
+    if (Sorted() && mergeWrites_ == KeyWrites()) return;
+    // Only rows added at the end, as the merges of an update add them: merge those in.
+    if (KeyWrites() - mergeWrites_ == AppendWrites() - mergeAppends_ &&
         static_cast<std::size_t>(RowCount()) >= sortedRows_) {
       MergeAppended();
       return;
     }
   }
+  hasSortState_ = false;
   hasLookup_ = false;
   auto& rows = Rows();
   const std::size_t n = rows.size();
@@ -377,46 +378,54 @@ void TTranslationTable::Sort() {
   CountKeyWrite();
   SetSorted(true);
   hashes_.swap(hashes);
+  RecordSortState();
   BuildLookup();
+}
+
+void TTranslationTable::RecordSortState() {
+  mergeWrites_ = KeyWrites();
+  mergeAppends_ = AppendWrites();
+  sortedRows_ = Rows().size();
+  hasSortState_ = true;
+  hasLookup_ = false;
+  binaryFinds_ = 0;
 }
 
 // The rows before sortedRows_ are as the last sort left them; the ones after it are new.
 // Each new row goes where the full sort would put it: after the rows that are not
-// greater, by native key and then by full text.
+// greater, by native key and then by full text. The two sorted runs are merged in place
+// from the back, so each old row moves once and the cost is linear in the table.
 void TTranslationTable::MergeAppended() {
   auto& rows = Rows();
   const std::size_t old = sortedRows_, n = rows.size();
   const int flags = KeyFlags();
   struct Added {
-    std::size_t row;
+    std::unique_ptr<TVxCustomStringList> row;
     WideString full;
     std::uint64_t hash;
+    std::size_t at;  // the number of old rows before it
   };
   std::vector<Added> added;
   added.reserve(n - old);
   WideString native;
   for (std::size_t i = old; i < n; ++i) {
-    Added a{i, {}, 0};
-    KeyText(*rows[i], native, a.full);
+    Added a{std::move(rows[i]), {}, 0, 0};
+    KeyText(*a.row, native, a.full);
     a.hash = HashKey(native, a.full);
     added.push_back(std::move(a));
   }
   // Negative, zero, positive as row x goes before, with or after the new row.
   auto compare = [&](const TVxCustomStringList& x, std::u16string_view xFull, const Added& a) {
-    const int c = NativeKey(x).compare(NativeKey(*rows[a.row]));
+    const int c = NativeKey(x).compare(NativeKey(*a.row));
     if (c != 0 || flags == 0) return c;
     return Comparer().Compare(xFull, a.full);
   };
   std::stable_sort(added.begin(), added.end(),
-                   [&](const Added& a, const Added& b) { return compare(*rows[a.row], a.full, b) < 0; });
+                   [&](const Added& a, const Added& b) { return compare(*a.row, a.full, b) < 0; });
 
-  std::vector<std::unique_ptr<TVxCustomStringList>> merged;
-  std::vector<std::uint64_t> hashes;
-  merged.reserve(n);
-  hashes.reserve(n);
   std::size_t taken = 0;
   WideString full;
-  for (const Added& a : added) {
+  for (Added& a : added) {
     std::size_t low = taken, high = old;  // the first old row greater than the new one
     while (low < high) {
       const std::size_t mid = low + (high - low) / 2;
@@ -427,29 +436,31 @@ void TTranslationTable::MergeAppended() {
         high = mid;
       }
     }
-    for (; taken < low; ++taken) {
-      merged.push_back(std::move(rows[taken]));
-      hashes.push_back(hashes_[taken]);
+    a.at = taken = low;
+  }
+  hashes_.resize(n);
+  std::size_t from = old, to = n;
+  for (std::size_t j = added.size(); j-- > 0;) {
+    while (from > added[j].at) {
+      --from;
+      --to;
+      rows[to] = std::move(rows[from]);
+      hashes_[to] = hashes_[from];
     }
-    merged.push_back(std::move(rows[a.row]));
-    hashes.push_back(a.hash);
+    --to;
+    rows[to] = std::move(added[j].row);
+    hashes_[to] = added[j].hash;
   }
-  for (; taken < old; ++taken) {
-    merged.push_back(std::move(rows[taken]));
-    hashes.push_back(hashes_[taken]);
-  }
-  rows.swap(merged);
   CountKeyWrite();
   SetSorted(true);
-  hashes_.swap(hashes);
-  BuildLookup();
+  RecordSortState();
 }
 
 // In a sorted table the rows with one native string form one run, and in the run the
 // first row with the full key is the first row whose texts are those of the key, since
 // the collator calls only identical texts equal. So a hash of the texts finds the row
 // the binary search and the walk through the run would find.
-void TTranslationTable::BuildLookup() {
+void TTranslationTable::BuildLookup() const {
   const std::vector<std::uint64_t>& hashes = hashes_;
   const auto& rows = Rows();
   std::size_t size = 16;
@@ -475,8 +486,6 @@ void TTranslationTable::BuildLookup() {
   }
   hasLookup_ = true;
   lookupWrites_ = KeyWrites();
-  lookupAppends_ = AppendWrites();
-  sortedRows_ = rows.size();
 }
 
 int TTranslationTable::FindHashed(const Query& q) const {
@@ -537,6 +546,12 @@ int TTranslationTable::Find(std::u16string_view native, std::u16string_view cont
 int TTranslationTable::FindQuery(Query& q) const {
   if (!Sorted()) return FindLinear(q);
   if (hasLookup_ && lookupWrites_ == KeyWrites()) return FindHashed(q);
+  // Rows as the last merge left them: once the binary searches since have cost about what
+  // building the look-up costs, build it.
+  if (hasSortState_ && mergeWrites_ == KeyWrites() && ++binaryFinds_ > Rows().size() / 4) {
+    BuildLookup();
+    return FindHashed(q);
+  }
   return FindBinary(q);
 }
 
@@ -565,9 +580,11 @@ int TTranslationTable::FindBinary(const Query& q) const {
       break;
     }
   }
-  if (hit < 0 || KeyFlags() == 0) return hit;
+  if (hit < 0) return hit;
+  // The first row with the key, as the hashed look-up finds it.
   int i = hit;
   while (i > 0 && NativeKey(*rows[static_cast<std::size_t>(i - 1)]) == key) --i;
+  if (KeyFlags() == 0) return i;
   for (; i < RowCount() && NativeKey(*rows[static_cast<std::size_t>(i)]) == key; ++i)
     if (SameFullKey(*rows[static_cast<std::size_t>(i)], q)) return i;
   return -1;

@@ -65,7 +65,8 @@ class TTranslationTable : public TStringTable {
   bool SameFullKey(const TVxCustomStringList& row, const Query& q) const;
   void KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const;
   void MergeAppended();
-  void BuildLookup();
+  void RecordSortState();
+  void BuildLookup() const;
   int FindQuery(Query& q) const;
   int FindLinear(const Query& q) const;
   int FindBinary(const Query& q) const;
@@ -77,14 +78,20 @@ class TTranslationTable : public TStringTable {
   mutable std::optional<platform::Collator> collator_;
   mutable Params params_;
   mutable std::uint64_t epoch_ = 0;
-  // Valid while KeyWrites() equals lookupWrites_. hashes_ holds the hash of every row
-  // of the last sort, by position; appended rows after sortedRows_ can be merged in.
-  std::vector<Slot> lookup_;
+  // What the last sort or merge left: hashes_ holds the hash of every row by position, and
+  // while only rows were appended since (mergeWrites_, mergeAppends_) the rows after
+  // sortedRows_ can be merged in.
   std::vector<std::uint64_t> hashes_;
-  std::uint64_t lookupWrites_ = 0;
-  std::uint64_t lookupAppends_ = 0;
+  std::uint64_t mergeWrites_ = 0;
+  std::uint64_t mergeAppends_ = 0;
   std::size_t sortedRows_ = 0;
-  bool hasLookup_ = false;
+  bool hasSortState_ = false;
+  // The hashed look-up, valid while KeyWrites() equals lookupWrites_. A full sort builds
+  // it; after a merge it waits until the binary searches have cost about as much.
+  mutable std::vector<Slot> lookup_;
+  mutable std::uint64_t lookupWrites_ = 0;
+  mutable bool hasLookup_ = false;
+  mutable std::size_t binaryFinds_ = 0;
 };
 
 }  // namespace pd

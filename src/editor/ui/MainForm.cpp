@@ -41,6 +41,8 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "scanning/ui/UpdateCommands.h"
+#include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
 #include "model/IsoLocaleTable.h"
 #include "model/Translate.h"
@@ -116,6 +118,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   });
 
   CreateMenus();
+  CreateScanning();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);
@@ -281,16 +284,16 @@ void TMainForm::CreateMenus() {
   QMenu* project = AddMenu(nullptr, "ProjectMenu", "&Project", "", 300);
   connect(project, &QMenu::aboutToShow, this, &TMainForm::ProjectMenuClick);
   AddItem(project, "UpdateDictionaryMenu", "&Update", "Ctrl+U", "Scans the source files and updates the dictionary",
-          301, false);
+          301, true);
   QMenu* include = AddMenu(project, "IncludeMenu", "&Include Strings", "Adds strings to the dictionary", 302);
-  AddItem(include, "ProjectStringsMenu", "&Project Strings...", "", "Edits the strings of the project", 3021, false);
+  AddItem(include, "ProjectStringsMenu", "&Project Strings...", "", "Edits the strings of the project", 3021, true);
   include->addSeparator();  // the include string sets follow from position 2
   AddItem(project, "ExcludeStringsMenu", "&Exclude Strings...", "", "Edits the strings never added to the dictionary",
-          303, false);
+          303, true);
   AddItem(project, "RemoveUnusedStringsMenu", "&Remove Unused Strings", "",
-          "Removes the strings that the last update did not find", 304, false);
+          "Removes the strings that the last update did not find", 304, true);
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
-  AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, false);
+  AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
   AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
   QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
   AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
@@ -523,6 +526,57 @@ void TMainForm::RegisterFileTypes() {
   }
 }
 
+void TMainForm::CreateScanning() {
+  TUpdateCommands::THost host;
+  host.Window = this;
+  host.State = [this]() -> ProjectState& { return state_; };
+  host.Table = [this] { return MutableTable(); };
+  host.PendingTable = [this]() -> TTranslationTable* { return state_.Opened ? &grid_->Grid().PendingTable() : nullptr; };
+  host.ClearUndo = [this] { grid_->Grid().ClearUndo(); };
+  host.Languages = [this] {
+    std::vector<TVxLanguage> languages;
+    for (int c = 0; c < columns_.Count(); ++c) languages.push_back(columns_.Language(c));
+    return languages;
+  };
+  host.SetModified = [this] { SetModified(); };
+  host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
+  host.RebuildPages = [this] {
+    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+    if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    grid_->Refresh();
+  };
+  host.EnableMenus = [this](bool enabled) {
+    for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
+                             "ToolsMenu"})
+      if (QAction* a = Action(name)) a->setEnabled(enabled);
+  };
+  const std::string programDirectory =
+      options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
+  try {
+    scanning_ = std::make_unique<TUpdateCommands>(host, programDirectory);
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    scanning_ = std::make_unique<TUpdateCommands>(host, std::string());
+  }
+  scanning_->VclNoDetect.Load(settings_.Ini(), "VCL No Detect");
+  scanning_->VbNoDetect.Load(settings_.Ini(), "VB No Detect");
+  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
+  connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
+  connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
+  connect(Action("ProjectStringsMenu"), &QAction::triggered, this, [this] { scanning_->ProjectStringsClick(); });
+  connect(Action("ExcludeStringsMenu"), &QAction::triggered, this, [this] { scanning_->ExcludeStringsClick(); });
+  // One item per include string set, after the separator of the submenu.
+  QMenu* include = Menu("IncludeMenu");
+  for (int i = 0; i < scanning_->IncludeStrings.Count(); ++i) {
+    const TIncludeStringFile& set = scanning_->IncludeStrings.Items(i);
+    auto* a = new QAction(QString::fromStdString(set.Name), this);
+    a->setObjectName(QString("IncludeSet%1").arg(i));
+    a->setProperty(kHelpContext, set.HelpContext);
+    connect(a, &QAction::triggered, this, [this, i] { scanning_->IncludeSetClick(i); });
+    include->addAction(a);
+  }
+}
+
 void TMainForm::SetToolVisible(const char* name, bool visible) {
   for (auto& [widget, action] : toolActions_)
     if (widget->objectName() == QLatin1String(name)) {
@@ -600,6 +654,7 @@ bool TMainForm::SaveDispatch() {
     switch (state_.Mode) {
       case pmProject:
         SyncLanguageViews();
+        scanning_->SaveTo(project_);
         SaveDictionary(project_, content, hooks);
         settings_.AddRecent(state_.ProjectFileName);
         RebuildReopenMenu();
@@ -702,7 +757,10 @@ void TMainForm::OpenFile(const std::string& fileName) {
     state_.Mode = pmDictionaryFile;
     state_.Modified = content.Converted;
   } else {
-    report = OpenProject(name, project_, content, IncludeSetNames);
+    std::vector<std::string> includeSets;
+    for (int i = 0; i < scanning_->IncludeStrings.Count(); ++i) includeSets.push_back(scanning_->IncludeStrings.Items(i).Name);
+    report = OpenProject(name, project_, content, includeSets);
+    scanning_->LoadFrom(project_);
   }
   const bool modified = state_.Modified;
   ProjectOpened(std::move(content));
@@ -712,7 +770,7 @@ void TMainForm::OpenFile(const std::string& fileName) {
   if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
-  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), UpdateCommand);
+  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
 }
 
 void TMainForm::ResetProject() {
@@ -722,6 +780,7 @@ void TMainForm::ResetProject() {
   state_ = std::move(kept);
   locales_.clear();
   contextMode_ = 0;
+  if (scanning_) scanning_->Clear();
   ClearModified();
   pages_.clear();
   visiblePage_->clear();
@@ -820,6 +879,7 @@ void TMainForm::ProjectMenuClick() {
   SetVisible(Action("ProjectOptionsMenu"), r.OptionsVisible);
   SetVisible(Action("LocalesMenu"), r.LocalesVisible);
   SetVisible(Action("AccessRightsMenu"), r.AccessRightsVisible);
+  SetVisible(Action("ProjectStringsMenu"), state_.Mode != pmGlossary);
 }
 
 void TMainForm::ViewMenuClick() {
@@ -994,6 +1054,8 @@ void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
   settings_.SaveOnClose();
+  scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
+  scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
   try {
     settings_.Flush();
   } catch (const EVxError& e) {
@@ -1080,7 +1142,14 @@ void TMainForm::ProcessCommandLine() {
     return;
   }
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
-  if (cl.Update) SayNotYet("Updating the dictionary is not available in this version");
+  if (cl.Update) {
+    if (state_.Opened && state_.Mode == pmProject) {
+      scanning_->Update(/*silent=*/cl.Exit);
+      Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
+    } else {
+      SayNotYet("Updating the dictionary is not available in this version");
+    }
+  }
   if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
   else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
@@ -1187,6 +1256,7 @@ bool TMainForm::PageHasRows(const TPage& page) const {
 }
 
 const TTranslationTable* TMainForm::Table() const { return state_.Opened ? &grid_->Grid().Table() : nullptr; }
+TTranslationTable* TMainForm::MutableTable() { return state_.Opened ? &grid_->Grid().Table() : nullptr; }
 
 void TMainForm::HookGrid() {
   TVxDictionaryGrid& grid = grid_->Grid();

@@ -35,6 +35,7 @@ class TPageInfoForm;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
+class TUpdateCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -100,12 +101,13 @@ class TMainForm : public QMainWindow {
   const TTranslationTable* Table() const;
   TDictionaryGridWidget* GridWidget() const { return grid_; }
 
+  // Scanning: the scan files, include strings, the pending table and the update commands.
+  TUpdateCommands& Scanning() const { return *scanning_; }
+  // The main table for the commands that change rows (none without a project).
+  TTranslationTable* MutableTable();
+
   // Replaces the Save command (tests).
   std::function<void()> SaveCommand;
-  // The Update command, when the program has one; true also translates duplicates.
-  std::function<void(bool)> UpdateCommand;
-  // The include string sets whose selections a project file read keeps.
-  std::vector<std::string> IncludeSetNames;
 
   // The grid's answer to a page filter: false when the page has no rows. Without it the
   // rows of the table are counted.
@@ -203,6 +205,7 @@ class TMainForm : public QMainWindow {
   TDictionaryContent TakeContent();
   void GiveBackContent(TDictionaryContent& content);
   void SyncLanguageViews();
+  void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
@@ -215,6 +218,7 @@ class TMainForm : public QMainWindow {
   std::vector<TVxLocale> locales_;
   int contextMode_ = 0;
   TColumnLanguages columns_;
+  std::unique_ptr<TUpdateCommands> scanning_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;

@@ -1,0 +1,213 @@
+#include "scanning/ui/UpdateCommands.h"
+
+#include <QApplication>
+#include <QCursor>
+
+#include "editor/FilePaths.h"
+#include "editor/ProjectFile.h"
+#include "model/Exceptions.h"
+#include "model/Translate.h"
+#include "platform/AtomicFile.h"
+#include "scanning/DictionaryUpdate.h"
+#include "scanning/ui/IncludeSetDialog.h"
+#include "scanning/ui/ScanFilesDialog.h"
+#include "scanning/ui/StringListDialog.h"
+#include "scanning/ui/UpdateLogForm.h"
+
+namespace pd {
+
+TUpdateCommands::TUpdateCommands(THost host, const std::string& programDirectory)
+    : IncludeStrings(programDirectory), host_(std::move(host)) {
+  logForm_ = new TUpdateLogForm(host_.Window);
+  logForm_->OnClosed = [this] {
+    if (host_.EnableMenus) host_.EnableMenus(true);
+  };
+}
+
+TUpdateCommands::~TUpdateCommands() = default;
+
+TScanProject TUpdateCommands::Project() const {
+  if (!host_.State) return {};
+  const ProjectState& s = host_.State();
+  return {ExtractFileDir(s.ProjectFileName), s.ApplicationType};
+}
+
+const TVxDetectProperties* TUpdateCommands::NoDetect() const {
+  const int type = host_.State ? host_.State().ApplicationType : 1;
+  return type == 4 || type == 6 ? &VbNoDetect : &VclNoDetect;
+}
+
+void TUpdateCommands::LoadFrom(const TProjectFile& project) {
+  ScanFiles.Project = {project.ProjectDirectory(), project.State.ApplicationType};
+  ScanFiles.LoadFrom(project.ScanFiles);
+  ProjectStrings = project.ProjectStrings;
+  ExcludeStrings = project.ExcludeStrings;
+  IncludeStrings.ClearSelections();
+  for (const auto& selection : project.IncludeSelections)
+    if (TIncludeStringFile* set = IncludeStrings.FindByName(selection.Name)) set->Selected = selection.Groups;
+  ClassLists = TVclClassLists();
+  if (!project.ListViews.empty()) ClassLists.ListViews = project.ListViews;
+  if (!project.TreeViews.empty()) ClassLists.TreeViews = project.TreeViews;
+}
+
+void TUpdateCommands::SaveTo(TProjectFile& project) const {
+  ScanFiles.SaveTo(project.ScanFiles);
+  project.ProjectStrings = ProjectStrings;
+  project.ExcludeStrings = ExcludeStrings;
+  project.IncludeSelections.clear();
+  for (int i = 0; i < IncludeStrings.Count(); ++i)
+    project.IncludeSelections.push_back({IncludeStrings.Items(i).Name, IncludeStrings.Items(i).Selected});
+  project.ListViews = ClassLists.ListViews;
+  project.TreeViews = ClassLists.TreeViews;
+}
+
+void TUpdateCommands::MakeDefault() {
+  ScanFiles.Project = Project();
+  ScanFiles.NoDetect = NoDetect();
+  ScanFiles.MakeDefault();
+}
+
+void TUpdateCommands::Clear() {
+  ScanFiles.Clear();
+  ProjectStrings.clear();
+  ExcludeStrings.clear();
+  IncludeStrings.ClearSelections();
+  ClassLists = TVclClassLists();
+  Pending.Clear();
+}
+
+std::string TUpdateCommands::LogFileName() const {
+  if (!host_.State) return {};
+  const ProjectState& s = host_.State();
+  if (!s.ProjectFileName.empty() && platform::FileExists(s.ProjectFileName))
+    return RemoveFileExt(s.ProjectFileName) + ".log";
+  return s.DictionaryName.empty() ? std::string() : RemoveFileExt(s.DictionaryName) + ".log";
+}
+
+void TUpdateCommands::Configure(TDictionaryUpdate& update) {
+  const ProjectState& s = host_.State();
+  update.ApplicationType = s.ApplicationType;
+  update.DictionaryType = s.DictionaryType;
+  update.Mode = s.Mode;
+  ScanFiles.Project = Project();
+  ScanFiles.NoDetect = NoDetect();
+  update.ScanFiles = &ScanFiles;
+  update.IncludeStrings = &IncludeStrings;
+  update.ProjectStrings = ProjectStrings;
+  update.SetExcludeStrings(ExcludeStrings);
+  update.NoDetect = NoDetect();
+  update.ClassLists = &ClassLists;
+  update.OnModified = host_.SetModified;
+  update.ShowStatus = host_.ShowMessage;
+  update.RebuildPages = host_.RebuildPages;
+  update.ClearUndo = host_.ClearUndo;
+}
+
+TTranslationTable& TUpdateCommands::PendingRows() {
+  TTranslationTable* pending = host_.PendingTable ? host_.PendingTable() : nullptr;
+  return pending ? *pending : Pending;
+}
+
+void TUpdateCommands::Update(bool silent) {
+  TTranslationTable* table = host_.Table ? host_.Table() : nullptr;
+  if (!table || !host_.State || running_) return;
+  running_ = true;
+  std::vector<TVxLanguage> languages = host_.Languages ? host_.Languages() : std::vector<TVxLanguage>();
+  TDictionaryUpdate update(*table, PendingRows());
+  Configure(update);
+  update.Languages = &languages;
+  update.ColumnCount = static_cast<int>(languages.size());
+  const std::string logName = LogFileName();
+  if (!silent) {
+    logForm_->Start(logName);
+    if (host_.EnableMenus) host_.EnableMenus(false);
+    logForm_->show();
+    update.Log.OnText = [this](const std::string& text, bool append) { logForm_->AddText(text, append); };
+  }
+  QApplication::setOverrideCursor(Qt::WaitCursor);
+  try {
+    update.Update(logName);
+  } catch (const EVxCancelled&) {
+  } catch (const std::exception& e) {
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+    MessageText(e.what(), mtError, mbOK);
+    return;
+  }
+  QApplication::restoreOverrideCursor();
+  running_ = false;
+  lastNewCount_ = update.LastNewCount();
+  lastComplete_ = update.Complete();
+}
+
+std::string TUpdateCommands::LastResult() const { return FormatText("%d new strings added", {lastNewCount_}); }
+
+void TUpdateCommands::RemoveUnusedStrings() {
+  TTranslationTable* table = host_.Table ? host_.Table() : nullptr;
+  if (!table) return;
+  if (MessageText("This will remove permanently all the rows that are not used.\r\n"
+                  "A row is not used if it can not be found when updating the project.\r\n"
+                  "Are you sure that you want to continue?",
+                  mtWarning, mbYes | mbNo) != mrYes)
+    return;
+  TDictionaryUpdate update(*table, PendingRows());
+  update.OnModified = host_.SetModified;
+  if (update.RemoveUnusedStrings() > 0 && host_.RebuildPages) host_.RebuildPages();
+}
+
+void TUpdateCommands::ScanFilesClick() {
+  ScanFiles.Project = Project();
+  TScanFilesDialog dialog(ScanFiles, NoDetect(), &ClassLists, host_.Window);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ScanFiles = dialog.Files();
+  if (host_.SetModified) host_.SetModified();
+}
+
+void TUpdateCommands::AskToUpdate() {
+  if (MessageText("Would you like to update the project now?", mtConfirmation, mbYes | mbNo) == mrYes) Update(false);
+}
+
+void TUpdateCommands::IncludeSetClick(int index) {
+  if (index < 0 || index >= IncludeStrings.Count() || !host_.State) return;
+  TIncludeStringFile& set = IncludeStrings.Items(index);
+  try {
+    TIncludeSetDialog dialog(set, host_.State().ApplicationType, host_.Window);
+    if (dialog.exec() != QDialog::Accepted) return;
+    set.Selected = dialog.Checked();
+    if (host_.SetModified) host_.SetModified();
+    if (host_.State().Mode == pmGlossary) {
+      if (TTranslationTable* table = host_.Table ? host_.Table() : nullptr) {
+        TDictionaryUpdate update(*table, PendingRows());
+        Configure(update);
+        TIncludeStrings::AddSetStrings(
+            set, host_.State().ApplicationType,
+            [&](const AnsiString& text, const std::string& group, const std::string& name) {
+              update.AddGroupString(text, group, name);
+            });
+        update.MovePending();
+      }
+    } else {
+      AskToUpdate();
+    }
+  } catch (const EVxError& e) {
+    MessageText(e.what(), mtError, mbOK);
+  }
+}
+
+void TUpdateCommands::ProjectStringsClick() {
+  TStringListDialog dialog("Project Strings", 3021, ProjectStrings, host_.Window);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ProjectStrings = dialog.Strings();
+  AskToUpdate();
+  if (host_.SetModified) host_.SetModified();
+}
+
+void TUpdateCommands::ExcludeStringsClick() {
+  TStringListDialog dialog("Exclude Strings", 303, ExcludeStrings, host_.Window);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ExcludeStrings = dialog.Strings();
+  AskToUpdate();
+  if (host_.SetModified) host_.SetModified();
+}
+
+}  // namespace pd

@@ -1,0 +1,9 @@
+unit Old;
+
+interface
+
+implementation
+
+const S = Translate('Never scanned');
+
+end.

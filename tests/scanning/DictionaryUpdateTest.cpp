@@ -1,0 +1,377 @@
+#include "scanning/DictionaryUpdate.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <tuple>
+
+#include "editor/TranslationTable.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "scanning/EXEFile.h"
+#include "scanning/IncludeStrings.h"
+#include "scanning/ScanFiles.h"
+#include "scanning/ScanTextFile.h"
+#include "scanning/SourceFile.h"
+#include "ScanTestSupport.h"
+
+namespace pd {
+namespace {
+
+using testing::ScanTempDir;
+namespace fs = std::filesystem;
+
+struct Row {
+  std::string Native, Context1, Context2;
+  bool Unused;
+  std::vector<TLocation> Locations;
+};
+
+class UpdateTest : public ::testing::Test {
+ protected:
+  UpdateTest() {
+    const std::string root = dir.File("");
+    project = {root.substr(0, root.size() - 1), 1};
+    files.Project = project;
+    update.ScanFiles = &files;
+    update.OnModified = [this] { ++modified; };
+  }
+
+  std::vector<Row> Rows() const {
+    std::vector<Row> rows;
+    for (int r = 0; r < main.RowCount(); ++r) {
+      const TRowInfo& info = main.RowInfo(r);
+      rows.push_back({main.Native(r), info.Context().Context1, info.Context().Context2, info.HasFlag(rfUnused),
+                      info.LocationList()});
+    }
+    return rows;
+  }
+  std::vector<std::string> Natives() const {
+    std::vector<std::string> out;
+    for (int r = 0; r < main.RowCount(); ++r) out.push_back(main.Native(r));
+    return out;
+  }
+  const Row* Find(const std::vector<Row>& rows, const std::string& native) const {
+    for (const auto& r : rows)
+      if (r.Native == native) return &r;
+    return nullptr;
+  }
+  void AddSource(const std::string& mask, bool subDirs = false) {
+    auto e = std::make_unique<TSourceFile>(project);
+    e->SetDefaults();
+    e->FileName = mask;
+    e->SetTypeFromMask();
+    e->ScanSubDirs = subDirs;
+    files.Add(std::move(e));
+  }
+  std::string Unit(const std::string& name, const std::string& body) {
+    return dir.Put(name, "unit " + name + ";\r\ninterface\r\nimplementation\r\n" + body + "end.\r\n");
+  }
+
+  ScanTempDir dir;
+  TScanProject project;
+  TScanFiles files;
+  TTranslationTable main, pending;
+  TDictionaryUpdate update{main, pending};
+  int modified = 0;
+};
+
+// What each form of AddString records and the context a new row gets.
+TEST_F(UpdateTest, LocationsPerKindAndTheContextOfNewRows) {
+  main.SetContextFlags(3);
+  update.AddGroupString("Cancel", "Open", "Dialog Strings");
+  update.AddSourceString("From source", "Src/Main.PAS");
+  update.AddFormString("Caption text", "Forms/Main.DFM", "TButton", "Caption", "TMainForm", "OkButton");
+  update.AddResourceString("Resource text", 1, "IDD_ABOUT", "App.RC");
+  update.AddExeString("From exe");
+  update.AddHtmlString("Html text", "Pages/Index.HTML", "P");
+  update.MovePending();
+  const auto rows = Rows();
+  struct Case {
+    const char* native;
+    TLocation location;
+    const char *c1, *c2;
+  } cases[] = {
+      {"Cancel", {lkInclude, "Dialog Strings", "Open", "", ""}, "", ""},
+      {"From source", {lkSource, "src/main.pas", "", "", ""}, "", ""},
+      {"Caption text", {lkForm, "forms/main.dfm", "TButton", "OkButton", "Caption"}, "TMainForm", "OkButton"},
+      {"Resource text", {lkResource, "app.rc", "IDD_ABOUT", "", "1"}, "", ""},
+      {"From exe", {lkExecutable, "", "", "", ""}, "", ""},
+      {"Html text", {lkHtml, "Pages/Index.HTML", "", "", "P"}, "", ""},
+  };
+  ASSERT_EQ(rows.size(), std::size(cases));
+  for (const auto& c : cases) {
+    const Row* r = Find(rows, c.native);
+    ASSERT_NE(r, nullptr) << c.native;
+    EXPECT_EQ(r->Locations, std::vector<TLocation>{c.location}) << c.native;
+    EXPECT_EQ(r->Context1, c.c1) << c.native;
+    EXPECT_EQ(r->Context2, c.c2) << c.native;
+  }
+
+  // Resource bundles keep the case of names and file their strings by the file.
+  TTranslationTable main2, pending2;
+  TDictionaryUpdate bundles(main2, pending2);
+  bundles.ApplicationType = 9;
+  main2.SetContextFlags(1);
+  bundles.AddSourceString("Key text", "Res/Labels.properties");
+  bundles.AddSourceString("Key text", "Res/Other.properties");
+  bundles.AddResourceString("Script", 0, "STRINGTABLE", "App.RC");
+  bundles.MovePending();
+  ASSERT_EQ(main2.RowCount(), 3);
+  EXPECT_EQ(main2.Context(main2.Find("Key text", "Res/Labels.properties")).Context1, "Res/Labels.properties");
+  EXPECT_GE(main2.Find("Key text", "Res/Other.properties"), 0);
+  EXPECT_EQ(main2.RowInfo(main2.Find("Script")).Locations(0).FileName, "app.rc");  // always lower-cased
+}
+
+TEST_F(UpdateTest, FormStringsInTwoComponentsMakeRowsByTheKeyMode) {
+  for (int flags : {0, 3}) {
+    TTranslationTable m, p;
+    m.SetContextFlags(flags);
+    TDictionaryUpdate u(m, p);
+    u.AddFormString("OK", "main.dfm", "TButton", "Caption", "TMainForm", "OkButton");
+    u.AddFormString("OK", "main.dfm", "TButton", "Caption", "TMainForm", "YesButton");
+    u.MovePending();
+    EXPECT_EQ(m.RowCount(), flags == 0 ? 1 : 2);
+    if (flags == 0) {
+      EXPECT_EQ(m.RowInfo(0).LocationCount(), 2);
+    }
+  }
+}
+
+TEST_F(UpdateTest, ExcludeStringsAndExcludeCharacters) {
+  update.SetExcludeStrings({"Never"});
+  update.SetCurrentExcludeChars(kDefaultExcludeChars);
+  for (const char* s : {"1.0", "--", "", "Never", "(100%)", "Keep 1.0", "never"}) update.AddSourceString(s, "a.pas");
+  update.MovePending();
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Keep 1.0", "never"}));
+
+  update.SetCurrentExcludeChars({});
+  update.AddSourceString("1.0", "a.pas");
+  update.AddSourceString("Never", "a.pas");
+  update.MovePending();
+  EXPECT_EQ(main.RowCount(), 3);
+}
+
+TEST_F(UpdateTest, TheFiftiethNewStringMovesThePendingRows) {
+  for (int i = 0; i < 49; ++i) update.AddSourceString("s" + std::to_string(100 + i), "a.pas");
+  EXPECT_EQ(pending.RowCount(), 49);
+  EXPECT_EQ(main.RowCount(), 0);
+  update.AddSourceString("s149", "a.pas");
+  EXPECT_EQ(pending.RowCount(), 0);
+  EXPECT_EQ(main.RowCount(), 50);
+  update.AddSourceString("s149", "b.pas");  // found in the main table
+  update.AddSourceString("a first", "a.pas");
+  EXPECT_EQ(pending.RowCount(), 1);
+  update.AddSourceString("a first", "b.pas");  // found in the pending table
+  EXPECT_EQ(pending.RowInfo(0).LocationCount(), 2);
+  EXPECT_EQ(main.RowInfo(main.Find("s149")).LocationCount(), 2);
+  update.MovePending();
+  EXPECT_EQ(main.Native(0), "a first");
+  EXPECT_TRUE(main.Sorted());
+  EXPECT_EQ(modified, 51);
+}
+
+// The merge keeps the table as one full sort leaves it, whatever the order of arrival.
+TEST_F(UpdateTest, MergedTableEqualsAFullSort) {
+  main.SetContextFlags(3);
+  std::vector<std::tuple<std::string, std::string, std::string>> keys;
+  for (int i = 0; i < 400; ++i)
+    keys.emplace_back("Text " + std::to_string((i * 7919) % 263), "Form" + std::to_string(i % 3), std::to_string(i % 5));
+  for (const auto& [t, c1, c2] : keys) update.AddFormString(t, "f.dfm", "TLabel", "Caption", c1, c2);
+  update.MovePending();
+  // Reversed before a full sort, so that only the sort can put them in order.
+  TTranslationTable shuffled;
+  shuffled.SetContextFlags(3);
+  for (int r = main.RowCount() - 1; r >= 0; --r) {
+    auto row = std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{main.Native(r)});
+    row->SetRowInfo(std::make_unique<TRowInfo>(main.Context(r)));
+    shuffled.AddAnsiRow(std::move(row));
+  }
+  shuffled.Sort();
+  ASSERT_EQ(shuffled.RowCount(), main.RowCount());
+  for (int r = 0; r < main.RowCount(); ++r) {
+    EXPECT_EQ(shuffled.Native(r), main.Native(r));
+    EXPECT_EQ(shuffled.Context(r), main.Context(r));
+  }
+  for (const auto& [t, c1, c2] : keys) EXPECT_GE(main.Find(t, c1, c2), 0);
+}
+
+TEST_F(UpdateTest, SecondUpdateChangesNothingAndUnusedRowsGoOnRequest) {
+  Unit("one.pas", "  a := Translate('Shared');\r\n  b := Translate('Only one');\r\n  c := Translate('1.0');\r\n");
+  Unit("two.pas", "  a := Translate('Shared');\r\n  b := Translate('Only two');\r\n");
+  AddSource(dir.File("one.pas"));
+  AddSource(dir.File("two.pas"));
+  update.Update({});
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Only one", "Only two", "Shared"}));
+  const auto first = Rows();
+  EXPECT_EQ(Find(first, "Shared")->Locations.size(), 2u);
+
+  modified = 0;
+  update.Update({});
+  const auto second = Rows();
+  ASSERT_EQ(second.size(), first.size());
+  for (std::size_t i = 0; i < first.size(); ++i) {
+    EXPECT_FALSE(second[i].Unused);
+    EXPECT_EQ(second[i].Locations, first[i].Locations);
+  }
+  EXPECT_EQ(modified, 0);
+  EXPECT_EQ(update.NewCount(), -1);
+
+  files.Remove(1);
+  update.Update({});
+  EXPECT_TRUE(Find(Rows(), "Only two")->Unused);
+  EXPECT_FALSE(Find(Rows(), "Shared")->Unused);
+  EXPECT_EQ(Find(Rows(), "Shared")->Locations.size(), 1u);
+  EXPECT_EQ(update.RemoveUnusedStrings(), 1);
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Only one", "Shared"}));
+  EXPECT_EQ(modified, 1);
+  EXPECT_EQ(update.RemoveUnusedStrings(), 0);
+  EXPECT_EQ(modified, 1);
+}
+
+TEST_F(UpdateTest, ExcludedStringsLoseTheirFirstRowAtTheEnd) {
+  Unit("one.pas", "  a := Translate('Drop me');\r\n");
+  AddSource(dir.File("one.pas"));
+  update.Update({});
+  ASSERT_EQ(main.RowCount(), 1);
+  main.SetContextFlags(1);  // two rows of one native text, in two contexts
+  auto row = std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{"Drop me"});
+  row->SetRowInfo(std::make_unique<TRowInfo>(TVxContext{"zzz", ""}));
+  main.AddAnsiRow(std::move(row));
+  main.Sort();
+  update.SetExcludeStrings({"Drop me"});
+  update.Update({});
+  ASSERT_EQ(main.RowCount(), 1);
+  EXPECT_EQ(main.Context(0).Context1, "zzz");
+}
+
+TEST_F(UpdateTest, LogFileAndFailingFiles) {
+  Unit("good.pas", "  a := Translate('Good');\r\n");
+  Unit("bad.pas", "  a := Translate(#);\r\n");
+  AddSource(dir.File("bad.pas"));
+  AddSource(dir.File("good.pas"));
+  AddSource(dir.File("*.cpp"));  // no C++ scanner yet: its files fail one by one
+  dir.Put("x.cpp", "s = translate(\"C\");\n");
+  const std::string log = dir.File("project.log");
+  platform::WriteFileAtomic(log, "old log");
+  std::vector<std::string> shown;
+  std::string duringUpdate;
+  update.Log.OnText = [&](const std::string& text, bool append) {
+    if (duringUpdate.empty()) duringUpdate = platform::ReadFileBytes(log);
+    if (append && !shown.empty())
+      shown.back() += text;
+    else
+      shown.push_back(text);
+  };
+  update.Update(log);
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Good"}));
+  EXPECT_FALSE(update.Complete());
+  const std::string text = platform::ReadFileBytes(log);
+  EXPECT_EQ(text, update.Log.Text());
+  EXPECT_EQ(text.rfind("Start scanning...\r\n", 0), 0u);
+  EXPECT_NE(text.find("bad.pas, ERROR at line 4: "), std::string::npos) << text;
+  EXPECT_NE(text.find("good.pas, OK\r\n"), std::string::npos);
+  EXPECT_NE(text.find("x.cpp, ERROR at line 0: No scanner for C/C++ file files\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("Language and country names, OK\r\nProject strings, OK\r\nExcluding strings, OK\r\n"
+                      "Getting the glossary data.\r\nScanning completed, 1 new strings added, Could not scan all files.\r\n"),
+            std::string::npos)
+      << text;
+  EXPECT_EQ(shown.size(), 9u);
+  EXPECT_EQ(shown[2], AsciiLowerCopy(dir.File("good.pas")) + ", OK");
+  // The old log stays whole until the new one is renamed over it; no temporary is left.
+  EXPECT_EQ(duringUpdate, "old log");
+  for (const auto& e : fs::directory_iterator(dir.File("")))
+    EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+TEST_F(UpdateTest, IncludeSetsProjectStringsAndLanguageNames) {
+  dir.Put("dialogs.pds",
+          "Dialog Strings\tD32 CB\t77\r\n"
+          "Open\tLook &in:\r\n"
+          "Open\tOpen as &read-only\tD16\r\n"
+          "Save\tSave &in:\r\n"
+          "Explorer Save\tSave as &type:\r\n");
+  TIncludeStrings sets(dir.File(""));
+  ASSERT_EQ(sets.Count(), 1);
+  EXPECT_EQ(sets.Items(0).HelpContext, 77);
+  sets.Items(0).Selected = {"open"};
+  update.IncludeStrings = &sets;
+  update.ProjectStrings = {"Project wide"};
+  std::vector<TVxLanguage> languages(2);
+  languages[0].Name = "Native";
+  languages[1].PrimaryLanguage = 7;
+  languages[1].SubLanguage = 3;
+  languages[1].Name = "German";
+  update.Languages = &languages;
+  update.SelectForComponent("TSaveDialog");  // a 32-bit project: the explorer group
+  update.Update({});
+  const auto rows = Rows();
+  EXPECT_NE(Find(rows, "Look &in:"), nullptr);
+  EXPECT_EQ(Find(rows, "Open as &read-only"), nullptr);  // the line is for 16-bit only
+  EXPECT_NE(Find(rows, "Save as &type:"), nullptr);
+  EXPECT_EQ(Find(rows, "Save &in:"), nullptr);
+  EXPECT_EQ(Find(rows, "Native"), nullptr);  // the native column has no language
+  ASSERT_NE(Find(rows, "German"), nullptr);
+  EXPECT_EQ(Find(rows, "German")->Locations[0], (TLocation{lkInclude, "System", "Dictionary Languages", "", ""}));
+  ASSERT_NE(Find(rows, "Austria"), nullptr);
+  EXPECT_EQ(Find(rows, "Germany"), nullptr);
+  EXPECT_EQ(Find(rows, "Project wide")->Locations[0], (TLocation{lkInclude, "System", "Project Strings", "", ""}));
+
+  languages[1].SubLanguage = 1;  // every country of the language
+  sets.ClearSelections();
+  update.Update({});
+  EXPECT_TRUE(Find(Rows(), "Look &in:")->Unused);
+  EXPECT_NE(Find(Rows(), "Germany"), nullptr);
+  EXPECT_FALSE(Find(Rows(), "Austria")->Unused);
+
+  // Bundle dictionaries take neither sets nor names.
+  update.DictionaryType = dtBundleFiles;
+  update.Update({});
+  EXPECT_TRUE(Find(Rows(), "German")->Unused);
+  EXPECT_FALSE(Find(Rows(), "Project wide")->Unused);
+}
+
+TEST_F(UpdateTest, TextFilesTakeTheChosenFields) {
+  dir.Put("table.txt", "zero\tone\ttwo\tthree\r\nalpha\t\tgamma\r\n");
+  auto e = std::make_unique<TTextFile>(project);
+  e->SetDefaults();
+  e->FileName = dir.File("table.txt");
+  e->Indexes = "02";
+  files.Add(std::move(e));
+  update.Update({});
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"alpha", "gamma", "two", "zero"}));
+}
+
+TEST_F(UpdateTest, ExecutableEntriesReadStringTables) {
+  for (const char* name : {"strings32.dll", "strings64.dll"})
+    fs::copy_file(std::string(PD_TEST_DATA) + "/pe/" + name, dir.File(name));
+  dir.Put("zz.dll", "not an image");
+  auto e = std::make_unique<TEXEFile>(project);
+  e->SetDefaults();
+  e->FileName = dir.File("*.dll");
+  files.Add(std::move(e));
+  update.Update({});
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Cannot read %s", "Datei \xF6" "ffnen", "Gr\xFC\xDF" "e", "Open file",
+                                                 "Ready", "Save &as..."}));
+  EXPECT_EQ(main.RowInfo(0).LocationList(), (std::vector<TLocation>{TLocation{lkExecutable, "", "", "", ""}}));
+  EXPECT_NE(update.Log.Text().find("Scanning application file\r\nScanning application file\r\n"), std::string::npos);
+
+  // A file that does not load ends the entry: the images after it are not read.
+  fs::rename(dir.File("zz.dll"), dir.File("a.dll"));
+  update.Update({});
+  EXPECT_TRUE(Find(Rows(), "Ready")->Unused);
+  EXPECT_TRUE(update.Complete());
+}
+
+TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
+  main.SetUnicode(true);
+  update.AddSourceString("Gr\xFC\xDF" "e", "a.pas");
+  update.AddSourceString("Gr\xFC\xDF" "e", "b.pas");
+  update.MovePending();
+  ASSERT_EQ(main.RowCount(), 1);
+  EXPECT_EQ(main.WideCell(0, 0), u"Gr\u00FC\u00DFe");
+  EXPECT_EQ(main.RowInfo(0).LocationCount(), 2);
+}
+
+}  // namespace
+}  // namespace pd

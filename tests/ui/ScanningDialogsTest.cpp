@@ -1,0 +1,243 @@
+#include <QCheckBox>
+#include <QComboBox>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QPlainTextEdit>
+#include <QPushButton>
+#include <QRadioButton>
+#include <QTimer>
+#include <QTreeWidget>
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <filesystem>
+
+#include "UiTestSupport.h"
+#include "editor/ProjectFile.h"
+#include "editor/Settings.h"
+#include "editor/TranslationTable.h"
+#include "editor/ui/MainForm.h"
+#include "platform/AtomicFile.h"
+#include "scanning/FormFile.h"
+#include "scanning/ScanFiles.h"
+#include "scanning/SourceFile.h"
+#include "scanning/ui/IncludeSetDialog.h"
+#include "scanning/ui/ScanFileDialog.h"
+#include "scanning/ui/ScanFilesDialog.h"
+#include "scanning/ui/ScanPropertyDialog.h"
+#include "scanning/ui/SelectScanFileDialog.h"
+#include "scanning/ui/StringListDialog.h"
+#include "scanning/ui/UpdateCommands.h"
+#include "scanning/ui/UpdateLogForm.h"
+
+namespace pd {
+namespace {
+
+TEST(ScanningDialogs, ScanPropertyRefusesEmptyAndClasslessExclusiveTargets) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  struct Case {
+    const char *cls, *prop;
+    bool exclude, adding, accepted;
+    const char* message;
+  } cases[] = {
+      {"", "", false, true, false, "Can not add an empty target"},
+      {"", "Caption", true, true, false, "You must give the class/component name for an exclusive target"},
+      {"", "Caption", true, false, true, nullptr},  // editing accepts it
+      {"TLabel", "Caption", true, true, true, nullptr},
+  };
+  for (const auto& c : cases) {
+    ui.Asked.clear();
+    TScanPropertyDialog dialog({}, c.adding);
+    dialog.ClassEdit()->setText(c.cls);
+    dialog.PropertyEdit()->setText(c.prop);
+    dialog.ExcludeButton()->setChecked(c.exclude);
+    dialog.accept();
+    EXPECT_EQ(dialog.result() == QDialog::Accepted, c.accepted) << c.prop;
+    if (c.message) {
+      ASSERT_EQ(ui.Asked.size(), 1u);
+      EXPECT_EQ(ui.Asked[0].Text, c.message);
+    }
+  }
+  TScanPropertyDialog dialog({"TLabel", "Hint", vxtkExclude}, false);
+  EXPECT_EQ(dialog.Entry(), (TVxTargetProperty{"TLabel", "Hint", vxtkExclude}));
+}
+
+TEST(ScanningDialogs, SelectScanFileOffersTheKindsOfTheApplicationType) {
+  test::App();
+  TSelectScanFileDialog html({"/p", 8});
+  ASSERT_EQ(html.KindList()->count(), 2);  // the HTML type also offers text files
+  EXPECT_EQ(html.KindList()->item(0)->text(), "Source Code Files");
+  TSelectScanFileDialog bundles({"/p", 9});
+  EXPECT_EQ(bundles.KindList()->count(), 1);
+  TSelectScanFileDialog delphi({"/p", 1});
+  EXPECT_EQ(delphi.KindList()->count(), 5);
+  delphi.KindList()->setCurrentRow(2);
+  EXPECT_EQ(std::string(delphi.Chosen()->TypeName()), "ExeFile");
+}
+
+TEST(ScanningDialogs, SourceFileDialogShowsAndTakesTheEntry) {
+  test::App();
+  TSourceFile entry({"/p", 1});
+  entry.SetDefaults();
+  entry.SetTagsText("vxpd;mark");
+  TScanFileDialog dialog(entry, nullptr);
+  EXPECT_EQ(dialog.windowTitle(), "Source File");
+  EXPECT_EQ(dialog.MaskCombo()->currentText(), "/p/*.pas");
+  EXPECT_EQ(dialog.MaskCombo()->count(), 3);  // pas, dpr, inc
+  EXPECT_EQ(dialog.TypeCombo()->currentText(), "Delphi");
+  EXPECT_EQ(dialog.SampleLabel()->text(), "Sample: str := Translate('A string');");
+  dialog.FunctionsEdit()->clear();
+  EXPECT_EQ(dialog.SampleLabel()->text(), "Sample: str := 'This is a Delphi sample'#13#10; //vxpd");
+  dialog.TypeCombo()->setCurrentText("HTML");
+  EXPECT_TRUE(dialog.TagsEdit()->text().isEmpty());  // HTML takes no tags
+  dialog.TypeCombo()->setCurrentText("Custom");
+  dialog.MaskCombo()->setEditText("/p/src/*.xyz");
+  const auto out = dialog.Entry();
+  const auto& s = dynamic_cast<const TSourceFile&>(*out);
+  EXPECT_EQ(s.SourceFileType, sftCustom);
+  EXPECT_EQ(s.FileName, "/p/src/*.xyz");
+  EXPECT_EQ(s.LineComment, "//");
+}
+
+TEST(ScanningDialogs, FormFileTargetsAreEditedInTheList) {
+  test::App();
+  TFormFile entry({"/p", 1});
+  entry.SetDefaults();
+  entry.Targets.Add({"", "Caption", vxtkInclude});
+  entry.Targets.Add({"TLabel", "Hint", vxtkExclude});
+  TScanFileDialog dialog(entry, nullptr);
+  ASSERT_EQ(dialog.TargetList()->topLevelItemCount(), 2);
+  EXPECT_EQ(dialog.TargetList()->topLevelItem(1)->text(2), "Exclude");
+  auto* remove = dialog.findChild<QPushButton*>("RemoveTargetButton");
+  EXPECT_FALSE(remove->isEnabled());
+  dialog.TargetList()->setCurrentItem(dialog.TargetList()->topLevelItem(1));
+  EXPECT_TRUE(remove->isEnabled());
+  remove->click();
+  EXPECT_EQ(dynamic_cast<const TFormFile&>(*dialog.Entry()).Targets.Count(), 1);
+  EXPECT_EQ(dialog.TargetList()->currentItem(), dialog.TargetList()->topLevelItem(0));  // the last one left
+}
+
+TEST(ScanningDialogs, ScanFilesDialogRemovesAndRestoresDefaults) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  TScanFiles files;
+  files.Project = {"/p", 8};
+  files.AddDefaults();
+  files.AddDefaults();
+  TScanFilesDialog dialog(files, nullptr, nullptr);
+  ASSERT_EQ(dialog.FileList()->topLevelItemCount(), 6);
+  EXPECT_EQ(dialog.FileList()->topLevelItem(0)->text(1), "Include Tagged HTML file");
+  EXPECT_FALSE(dialog.OptionsButton()->isVisible() && dialog.OptionsButton()->isVisibleTo(&dialog));
+  EXPECT_FALSE(dialog.RemoveButton()->isEnabled());
+  dialog.FileList()->setCurrentItem(dialog.FileList()->topLevelItem(0));
+  dialog.RemoveClick();
+  EXPECT_EQ(dialog.Files().Count(), 5);
+  ui.Answers = {mrNo};
+  dialog.DefaultClick();
+  EXPECT_EQ(dialog.Files().Count(), 5);
+  EXPECT_EQ(ui.Asked.back().Text, "This will remove the current scan files.\r\nDo you want to continue?");
+  ui.Answers = {mrYes};
+  dialog.DefaultClick();
+  EXPECT_EQ(dialog.Files().Count(), 3);
+  EXPECT_EQ(files.Count(), 6);  // the dialog works on clones
+}
+
+TEST(ScanningDialogs, IncludeSetShowsSixteenGroupsWithTheirStrings) {
+  test::App();
+  const std::string file = (std::filesystem::temp_directory_path() / "pd_ui_groups.pds").string();
+  std::string text = "Many Groups\t\t3022\r\n";
+  for (int g = 0; g < 20; ++g) text += "Group " + std::to_string(g) + "\tText " + std::to_string(g) + "\r\n";
+  text += "Group 1\tSecond\r\n";
+  text += "VB only\tBasic\tVB32\r\n";
+  platform::WriteFileAtomic(file, text);
+  TIncludeStringFile set;
+  set.Load(file);
+  set.Selected = {"group 1", "Group 19"};
+  TIncludeSetDialog dialog(set, 1);
+  EXPECT_EQ(dialog.windowTitle(), "Many Groups");
+  ASSERT_EQ(dialog.GroupBoxes().size(), 16u);
+  EXPECT_EQ(dialog.GroupBoxes()[1]->toolTip(), "Text 1\nSecond");
+  EXPECT_TRUE(dialog.GroupBoxes()[1]->isChecked());
+  dialog.GroupBoxes()[3]->setChecked(true);
+  EXPECT_EQ(dialog.Checked(), (std::vector<std::string>{"Group 1", "Group 3"}));
+  std::filesystem::remove(file);
+}
+
+TEST(ScanningDialogs, StringListAndLogWindow) {
+  test::App();
+  TStringListDialog dialog("Exclude Strings", 303, {"one", "two"});
+  EXPECT_EQ(dialog.Memo()->toPlainText(), "one\ntwo");
+  dialog.Memo()->setPlainText("a\n\nb\n");
+  EXPECT_EQ(dialog.Strings(), (std::vector<std::string>{"a", "", "b"}));
+
+  TUpdateLogForm log;
+  log.Start("/p/app.log");
+  EXPECT_EQ(log.windowTitle(), "Update Log - /p/app.log");
+  log.AddText("Start scanning...", false);
+  log.AddText("/p/a.pas", false);
+  log.AddText(", OK", true);
+  EXPECT_EQ(log.Memo()->toPlainText(), "Start scanning...\n/p/a.pas, OK");
+  bool closed = false;
+  log.OnClosed = [&] { closed = true; };
+  log.show();
+  log.close();
+  EXPECT_TRUE(closed);
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+// The command line's -s on an open project, as a batch run gives it: a silent update
+// with its log beside the project, then -e saves.
+TEST(ScanningCommands, CommandLineUpdatesTheOpenProjectAndSaves) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pd_ui_update_command_line";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(PD_TEST_DATA) + "/update", dir / "project", fs::copy_options::recursive);
+  TSettings settings((dir / "pdesk.ini").string(), dir.string());
+  settings.Load();
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  options.StartDirectory = dir.string();
+  options.ProgramDirectory = dir.string();
+  std::vector<std::string> reported;
+  options.Report = [&](const std::string& line) { reported.push_back(line); };
+  {
+    TMainForm form(settings, {"-s", "-e"}, options);
+    TProjectFile project;
+    ReadProjectFile((dir / "project" / "app.pdp").string(), project);
+    form.State() = project.State;
+    form.Scanning().LoadFrom(project);
+    form.ProjectOpened(TColumnLanguages(), std::make_unique<TTranslationTable>());
+    bool saved = false;
+    form.SaveCommand = [&] { saved = true; };
+    form.ProcessCommandLine();
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(form.Terminated());
+    EXPECT_TRUE(form.State().Modified);
+    ASSERT_NE(form.Table(), nullptr);
+    EXPECT_EQ(form.Table()->RowCount(), 7);
+    EXPECT_FALSE(form.Scanning().LogForm()->isVisible());
+    EXPECT_TRUE(fs::exists(dir / "project" / "app.log"));
+    ASSERT_FALSE(reported.empty());
+    EXPECT_NE(std::find(reported.begin(), reported.end(), "Dictionary updated. 7 new strings added"), reported.end());
+
+    TProjectFile back;
+    form.Scanning().SaveTo(back);
+    ASSERT_EQ(back.ScanFiles.size(), 2u);
+    EXPECT_EQ(back.ScanFiles[0].Value("ExcludeFiles"), "old.pas");
+    EXPECT_EQ(back.ExcludeStrings, (std::vector<std::string>{"Ignored"}));
+  }
+  fs::remove_all(dir);
+}
+
+}  // namespace
+}  // namespace pd
