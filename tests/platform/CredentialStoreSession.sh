@@ -13,4 +13,19 @@ chmod 700 "$state/runtime"
 export HOME="$state/home" XDG_DATA_HOME="$state/data" XDG_CONFIG_HOME="$state/config"
 export XDG_CACHE_HOME="$state/cache" XDG_RUNTIME_DIR="$state/runtime" PD_PRIVATE_KEYRING=1
 unset DISPLAY WAYLAND_DISPLAY DBUS_SESSION_BUS_ADDRESS GNOME_KEYRING_CONTROL
-exec dbus-run-session -- sh -c 'printf pw | gnome-keyring-daemon --unlock --components=secrets >/dev/null; exec "$1" --gtest_filter="$2"' sh "$binary" "$filter"
+# The keyring runs in the foreground so that it can be stopped with the session: left to
+# itself it outlives a bus it had not joined yet.
+exec dbus-run-session -- sh -c '
+  printf pw | gnome-keyring-daemon --foreground --unlock --components=secrets >/dev/null 2>&1 &
+  keyring=$!
+  i=0
+  while [ $i -lt 50 ] && ! dbus-send --session --print-reply --dest=org.freedesktop.DBus /org/freedesktop/DBus \
+      org.freedesktop.DBus.NameHasOwner string:org.freedesktop.secrets 2>/dev/null | grep -q true; do
+    sleep 0.1
+    i=$((i + 1))
+  done
+  "$1" --gtest_filter="$2"
+  rc=$?
+  kill $keyring 2>/dev/null
+  wait $keyring 2>/dev/null
+  exit $rc' sh "$binary" "$filter"
