@@ -28,6 +28,13 @@ const fs::path& Directory() {
     fs::create_directories(d);
     return d;
   }();
+  // Registered after the path itself, so it runs while the path is still there.
+  static const bool cleanup = (std::atexit([] {
+                                 std::error_code ignored;
+                                 fs::remove_all(dir, ignored);
+                               }),
+                               true);
+  (void)cleanup;
   return dir;
 }
 
