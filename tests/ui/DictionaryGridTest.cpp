@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -145,13 +147,31 @@ TEST_F(DictionaryGridTest, CtrlZUndoesInTheEditorWhileOpenAndTheCellAfter) {
   Key(Qt::Key_Return);
   ASSERT_EQ(Cell(Grid(), 1, 1), "Speichern");
 
-  Grid().SetCurrentCell(0, 0);
+  Grid().SetCurrentCell(1, 0);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(Grid().IsEditing()) << "a command key no menu took opens no editor";
+  EXPECT_EQ(Cell(Grid(), 1, 0), u"Öffnen");
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(Grid().IsEditing()) << "Ctrl+Z on the grid opens no editor";
   EXPECT_EQ(Cell(Grid(), 1, 1), "");
   EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(1, 1));
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Cell(Grid(), 1, 1), "Speichern");
+}
+
+TEST_F(DictionaryGridTest, RightControlOnTheGridOpensTheEditorComposing) {
+  Fill({{u"Open", u""}});
+  Show();
+  Grid().SetCurrentCell(1, 0);
+  QSignalSpy composing(widget_.get(), &TDictionaryGridWidget::ComposingChanged);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget_.get(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget_.get(), &release);
+  ASSERT_TRUE(Grid().IsEditing());
+  EXPECT_TRUE(Editor()->IsComposing());
+  ASSERT_EQ(composing.count(), 1);
+  EXPECT_TRUE(composing[0][0].toBool());
 }
 
 TEST_F(DictionaryGridTest, HitTestingFindsHeadersCellsAndTheMargin) {
@@ -240,6 +260,10 @@ TEST_F(DictionaryGridTest, AMillionRowsScrollOneRowAStep) {
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(Grid().TopRow(), 1);
   EXPECT_EQ(bar->value(), 1);
+  QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(widget_->viewport(), &wheel);
+  EXPECT_EQ(Grid().TopRow(), 4) << "three rows a notch";
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(bar->value(), Grid().TopRow());
   EXPECT_EQ(Grid().TopRow() + Grid().RowsFitting(Grid().TopRow()), 1'000'000) << "the last rows fill the window";
