@@ -1032,7 +1032,7 @@ bool TVxDictionaryGrid::IsNativeUnique() const {
     if (key.empty()) return false;
     for (int r = 0; r < RowCount(); ++r) {
       if (r == row_) continue;
-      const WideString& native = table_->WideRow(r).Strings(0);
+      const std::u16string_view native = table_->WideRow(r).Strings(0);
       if (native.size() > key.size() || key.compare(0, native.size(), native) != 0) continue;
       if (flags == 0 ? native.size() == key.size() : table_->WideKey(r) == key) return false;
     }
@@ -1041,7 +1041,7 @@ bool TVxDictionaryGrid::IsNativeUnique() const {
     if (key.empty()) return false;
     for (int r = 0; r < RowCount(); ++r) {
       if (r == row_) continue;
-      const AnsiString& native = table_->AnsiRow(r).Strings(0);
+      const std::string_view native = table_->AnsiRow(r).Strings(0);
       if (native.size() + contextLength(r) != key.size() || key.compare(0, native.size(), native) != 0) continue;
       if (table_->Key(r) == key) return false;
     }
