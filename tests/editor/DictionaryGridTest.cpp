@@ -361,7 +361,9 @@ TEST_F(GridTest, FindTextRangesAndModes) {
     grid.SetCurrentCell(c.startCol, c.startRow);
     EXPECT_EQ(grid.FindText(c.text, c.after, c.range, c.matchCase, c.whole), c.found)
         << cp::WideToUtf8(c.text) << " range " << c.range;
-    if (c.found) EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(c.col, c.row)) << cp::WideToUtf8(c.text);
+    if (c.found) {
+      EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(c.col, c.row)) << cp::WideToUtf8(c.text);
+    }
   }
 }
 
@@ -524,7 +526,7 @@ TEST_F(GridTest, PendingRowsMergeInBatchesAsAFullSortWould) {
   }
   for (int i = 0; i < 120; ++i) {
     const std::string native = word(), form = "F" + std::to_string(i % 4);
-    const int at = grid.AddPendingRow(native, form, "", TLocation{lkSource, "unit.pas", "1"});
+    const int at = grid.AddPendingRow(native, form, "", TLocation{lkSource, "unit.pas", "1", "", ""});
     // The 50th row merges the batch.
     EXPECT_EQ(at, (i + 1) % 50 == 0 ? -1 : (i % 50)) << i;
     auto row = std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{native, "", ""});
