@@ -11,12 +11,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/RowInfo.h"
 #include "editor/ui/InplaceEdit.h"
+#include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
-#include "model/Exceptions.h"
 #include "platform/Error.h"
 
 namespace pd {
