@@ -381,6 +381,17 @@ TEST_F(GridInMainFormTest, TheWindowShowsMovesChangesAndARefusedNativeText) {
   EXPECT_EQ(Cell(grid, 0, 1), "Ope");
   EXPECT_EQ(form_->PanelText(1), "Modified");
 
+  // Composing shows in panel 2 while it lasts.
+  grid.SetCurrentCell(1, 0);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget, &release);
+  EXPECT_EQ(form_->PanelText(2), "Composing");
+  QTest::keyClick(Focus(), Qt::Key_Escape);
+  EXPECT_EQ(form_->PanelText(2), "");
+  QTest::keyClick(Focus(), Qt::Key_Return);
+
   // Hiding a column in the View menu hides it in the grid.
   form_->HideAllButNativeMenuClick();
   EXPECT_FALSE(grid.IsColumnShown(1));
