@@ -394,6 +394,9 @@ class TVxDictionaryGrid {
   void CloseEditor();
   void SetAutoScroll(bool running, bool down);
   bool SameNative(int a, int b) const;
+  // A copy of the row in the other kind, through the column code pages.
+  std::unique_ptr<TVxCustomStringList> ConvertedRow(const TVxCustomStringList& row) const;
+  static void AddRowOfKind(TTranslationTable& table, std::unique_ptr<TVxCustomStringList> row);
   bool HasTranslations(int row) const;
 
   std::unique_ptr<TTranslationTable> table_;

@@ -563,6 +563,13 @@ TEST_F(GridTest, UnicodeSwitchConvertsThroughTheColumnCodePages) {
   grid.SetUnicode(false);
   EXPECT_EQ(grid.GetCell(1, 0), "\x9Akola");
 
+  // Rows pending from before the switch take the table's kind when they are merged.
+  grid.AddPendingRow("Th\xE9", "", "", TLocation{lkSource, "unit.pas", "", "", ""});
+  grid.SetUnicode(true);
+  grid.MergePendingRows();
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_GE(grid.Table().Find(u"Thé"), 0);
+
   grid.ClearRows();
   grid.SetUnicode(true);
   EXPECT_TRUE(grid.IsUnicode());
