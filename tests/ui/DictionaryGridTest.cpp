@@ -199,8 +199,12 @@ TEST_F(DictionaryGridTest, HitTestingFindsHeadersCellsAndTheMargin) {
   for (const Case& c : cases) {
     const TDictionaryGridWidget::THit hit = widget_->HitTest(c.at);
     EXPECT_EQ(hit.Kind, c.kind) << c.at.x() << "," << c.at.y();
-    if (c.kind == THitKind::Cell || c.kind == THitKind::ColumnHeader) EXPECT_EQ(hit.Col, c.col) << c.at.x();
-    if (c.kind != THitKind::ColumnHeader && c.kind != THitKind::None) EXPECT_EQ(hit.Row, c.row) << c.at.y();
+    if (c.kind == THitKind::Cell || c.kind == THitKind::ColumnHeader) {
+      EXPECT_EQ(hit.Col, c.col) << c.at.x();
+    }
+    if (c.kind != THitKind::ColumnHeader && c.kind != THitKind::None) {
+      EXPECT_EQ(hit.Row, c.row) << c.at.y();
+    }
   }
 }
 
