@@ -184,22 +184,24 @@ TEST_F(GridTest, LeavingAnEmptyRowDeletesIt) {
 }
 
 TEST_F(GridTest, DuplicateFillCopiesToAdjacentEqualNativesOnly) {
-  Fill({{"Open", "auf"}, {"Open"}, {"open"}, {"Open"}, {"Open"}, {"Open"}, {"Close"}, {"Open"}});
-  grid.Table().RowInfo(5).SetFlag(rfDoNotTranslate, true);
+  Fill({{"open"}, {"Open", "auf"}, {"Open"}, {"Open"}, {"Open"}, {"Open"}, {"Close"}, {"Open"}});
+  grid.Table().RowInfo(4).SetFlag(rfDoNotTranslate, true);
   grid.SetCurrentCell(1, 3);
   Type("\xD6""ffnen");
   ASSERT_TRUE(grid.ValidateEdit());
   grid.EndEdit();
-  // Up stops at "open" (case matters), down skips the row not to translate and stops at
-  // "Close"; the filled-in row 0 keeps its own text.
-  EXPECT_EQ(Column(1), (std::vector<std::string>{"auf", "", "", "\xD6""ffnen", "\xD6""ffnen", "", "", ""}));
-  EXPECT_EQ(grid.UndoStack().Count(), 2);  // the cell and one filled row
+  // Up: row 2 is filled, row 1 keeps its own text, and "open" (case matters) ends the
+  // walk. Down: the row not to translate is passed over and "Close" ends the walk.
+  const std::string t = "\xD6""ffnen";
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", "auf", t, t, "", t, "", ""}));
+  EXPECT_EQ(grid.UndoStack().Count(), 3);  // the cell and the two filled rows
 
   grid.FillDuplicates = false;
-  grid.SetCurrentCell(1, 1);
+  grid.SetCurrentCell(1, 7);
+  grid.AppendRow("Open");
   Type("x");
   ASSERT_TRUE(grid.ValidateEdit());
-  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  EXPECT_EQ(grid.GetCell(1, 8), "");
 }
 
 TEST_F(GridTest, UndoAndRedoOfCellChanges) {
@@ -316,6 +318,8 @@ TEST_F(GridTest, RemoveUnusedRows) {
       // A translated unused row next to an equal native text goes, against the rows as
       // they stand: the second "x" has lost its twin by then and stays.
       {false, {"x", "x", "y"}, {true, true, false}, {true, true, true}, {"x", "y"}, 1},
+      // ... and one whose twin just before it was kept.
+      {false, {"y", "y"}, {false, true}, {true, true}, {"y"}, 1},
       {true, {"a", "b", "c"}, {true, false, true}, {true, true, true}, {"b"}, 2},
       // Nothing left: one empty row.
       {true, {"a", "b"}, {true, true}, {true, true}, {""}, 2},
