@@ -104,6 +104,7 @@ void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTransl
   CloseEditor();
   languages_ = std::move(languages);
   table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
+  RowsChanged();
   pending_ = std::make_unique<TTranslationTable>();
   pending_->SetUnicode(table_->Unicode());
   pending_->SetContextFlags(table_->ContextFlags());
@@ -126,6 +127,7 @@ std::unique_ptr<TTranslationTable> TVxDictionaryGrid::DetachTable() {
   std::unique_ptr<TTranslationTable> out = std::move(table_);
   table_ = std::make_unique<TTranslationTable>();
   ClearUndo();
+  RowsChanged();
   topRow_ = 0;
   return out;
 }
@@ -146,6 +148,7 @@ void TVxDictionaryGrid::ClearAll() {
 }
 
 void TVxDictionaryGrid::ClearRows() {
+  RowsChanged();
   ClearUndo();
   CloseEditor();
   table_->ResetScanMarks();
@@ -164,6 +167,7 @@ void TVxDictionaryGrid::Sort() {
   if (!languages_.empty() && languages_[0]->PrimaryLanguage != 0) lcid = languages_[0]->DefaultLocale();
   table_->SetComparisonLocale(lcid);
   table_->Sort();
+  RowsChanged();
   ClearUndo();
   RepaintAll();
 }
@@ -189,6 +193,7 @@ void TVxDictionaryGrid::SetUnicode(bool unicode) {
   }
   if (old.Sorted()) other->Sort();
   table_ = std::move(other);
+  RowsChanged();
   if (pending_->RowCount() == 0) pending_->SetUnicode(unicode);
   RepaintAll();
 }
@@ -387,6 +392,7 @@ int TVxDictionaryGrid::NewRow(TTranslationTable& table, int index, std::u16strin
   auto info = std::make_unique<TRowInfo>(TVxContext{std::string(context1), std::string(context2)});
   index = std::clamp(index, 0, table.RowCount());
   // The row is filled before it goes in, so that an appended row counts as one addition.
+  RowsChanged();
   if (table.Unicode()) {
     auto list = BlankList<TVxWideStringList>(count);
     list->Put(0, WideString(native));
@@ -409,6 +415,7 @@ int TVxDictionaryGrid::NewRowAnsi(TTranslationTable& table, int index, std::stri
   if (table.Unicode())
     return NewRow(table, index, cp::ToWide(native, CodePageOf(0)), context1, context2, col,
                   col > 0 ? cp::ToWide(translation, CodePageOf(col)) : WideString());
+  RowsChanged();
   const int count = std::max({1, LanguageCount(), table.ColumnCount(), col + 1});
   index = std::clamp(index, 0, table.RowCount());
   auto list = BlankList<TVxStringList>(count);
@@ -498,6 +505,7 @@ void TVxDictionaryGrid::DeleteRow() {
 
 void TVxDictionaryGrid::DeleteRowAt(int row) {
   table_->DeleteRow(row);
+  RowsChanged();
   const int last = std::max(0, RowCount() - 1);
   topRow_ = std::min(topRow_, last);
   row_ = std::min(row_, last);
@@ -548,6 +556,7 @@ void TVxDictionaryGrid::MergePendingRows() {
   pending_->SetUnicode(table_->Unicode());
   // The table sorts only the rows added at its end into the rows it has sorted before.
   table_->Sort();
+  RowsChanged();
   RepaintAll();
 }
 
@@ -593,6 +602,7 @@ int TVxDictionaryGrid::RemoveUnusedRows(bool all) {
   }
   for (auto& row : keep) AddRowOfKind(*table_, std::move(row));
   if (wasSorted && deleted < n) table_->Sort();
+  RowsChanged();
   if (RowCount() == 0) InsertEmptyRow(0);
   col_ = selCol_ = 0;
   row_ = selRow_ = 0;
@@ -630,6 +640,7 @@ int TVxDictionaryGrid::MaxContext2Length() const {
 // ---- Pages and shown rows
 
 void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
+  RowsChanged();
   EndEdit();
   if (auto* system = dynamic_cast<TSystemPage*>(page.get()); system && system->Category() == TSystemCategory::All)
     page.reset();
@@ -675,19 +686,28 @@ int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
 
 int TVxDictionaryGrid::LastShownRow() const { return PrevShownRow(RowCount()); }
 
+const std::vector<int>& TVxDictionaryGrid::ShownRows() const {
+  if (!shownValid_ || shownTable_ != table_.get() || shownRowCount_ != RowCount()) {
+    shownRows_.clear();
+    for (int r = 0; r < RowCount(); ++r)
+      if (RowMatchesPage(r)) shownRows_.push_back(r);
+    shownTable_ = table_.get();
+    shownRowCount_ = RowCount();
+    shownValid_ = true;
+  }
+  return shownRows_;
+}
+
 int TVxDictionaryGrid::VisibleRowCount() const {
   if (!page_) return RowCount();
-  int n = 0;
-  for (int r = 0; r < RowCount(); ++r) n += RowMatchesPage(r) ? 1 : 0;
-  return n;
+  return static_cast<int>(ShownRows().size());
 }
 
 int TVxDictionaryGrid::ShownRowsBefore(int row) const {
   row = std::min(row, RowCount());
   if (!page_) return std::max(0, row);
-  int n = 0;
-  for (int r = 0; r < row; ++r) n += RowMatchesPage(r) ? 1 : 0;
-  return n;
+  const std::vector<int>& shown = ShownRows();
+  return static_cast<int>(std::lower_bound(shown.begin(), shown.end(), row) - shown.begin());
 }
 
 bool TVxDictionaryGrid::IsColumnShown(int col) const {

@@ -130,6 +130,7 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
     EXPECT_EQ(grid.Row(), s.row) << "key " << s.key;
   }
   EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.ShownRowsBefore(4), 2);
 
   // Shift extends from the moving corner; Tab at the last column stays in the row.
   grid.SetCurrentCell(0, 0);
@@ -139,6 +140,14 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
   EXPECT_EQ(grid.Selection(), (TGridRect{0, 0, 1, 2}));
   EXPECT_TRUE(grid.IsSelected(1, 1));
   EXPECT_FALSE(grid.IsSelected(1, 3));
+
+  // The counts follow the rows: a row deleted by the grid, a location added from outside.
+  grid.DeleteRowAt(0);
+  EXPECT_EQ(grid.VisibleRowCount(), 2);
+  grid.Table().RowInfo(0).AddLocation(lkInclude, "Set", "G");
+  grid.RowsChanged();
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+  EXPECT_EQ(grid.ShownRowsBefore(3), 2);
 }
 
 TEST_F(GridTest, EnterOnTheLastRowAppendsUnlessFilteredOrTranslateOnly) {
