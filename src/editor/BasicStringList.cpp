@@ -1,6 +1,7 @@
 #include "editor/BasicStringList.h"
 
 #include <algorithm>
+#include <cstring>
 #include <optional>
 #include <type_traits>
 
@@ -24,9 +25,11 @@ const platform::Collator& ListCollator() {
 
 template <class S>
 TVxBasicStringList<S>::TVxBasicStringList(std::initializer_list<View> strings) {
-  items_.reserve(strings.size());
-  for (const View s : strings) items_.push_back({S(s), 0});
+  Splice(0, 0, strings.begin(), strings.size());
 }
+
+template <class S>
+TVxBasicStringList<S>::~TVxBasicStringList() = default;
 
 template <class S>
 bool TVxBasicStringList<S>::IsWide() const {
@@ -34,56 +37,122 @@ bool TVxBasicStringList<S>::IsWide() const {
 }
 
 template <class S>
-std::size_t TVxBasicStringList<S>::CheckIndex(int index) const {
-  if (index < 0 || index >= Count()) throw ERangeError("Out of string list range");
-  return static_cast<std::size_t>(index);
+void TVxBasicStringList<S>::ThrowRange() {
+  throw ERangeError("Out of string list range");
 }
 
 template <class S>
-void TVxBasicStringList<S>::SetCapacity(int capacity) {
-  if (capacity < Count()) throw ERangeError("Out of string list range");
-  if (capacity > Capacity()) {
-    items_.reserve(static_cast<std::size_t>(capacity));
-  } else if (capacity < Capacity()) {
-    std::vector<Item> fitted;
-    fitted.reserve(static_cast<std::size_t>(capacity));
-    std::move(items_.begin(), items_.end(), std::back_inserter(fitted));
-    items_.swap(fitted);
+void TVxBasicStringList<S>::Reallocate(std::size_t slots, std::size_t room) {
+  const std::size_t words = slots + (room * sizeof(Unit) + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+  std::unique_ptr<std::uint32_t[]> block(words == 0 ? nullptr : new std::uint32_t[words]);
+  if (count_ > 0) {
+    std::memcpy(block.get(), Ends(), count_ * sizeof(std::uint32_t));
+    std::memcpy(reinterpret_cast<Unit*>(block.get() + slots), Units(), Total() * sizeof(Unit));
   }
+  block_ = std::move(block);
+  slots_ = static_cast<std::uint32_t>(slots);
+  room_ = static_cast<std::uint32_t>(room);
 }
 
 // Rows have a handful of columns, so small steps keep them tight; longer lists grow
 // geometrically so that filling one stays linear.
 template <class S>
-void TVxBasicStringList<S>::Grow() {
-  const std::size_t capacity = items_.capacity();
-  if (items_.size() < capacity) return;
-  std::size_t delta;
-  if (capacity < 5) {
-    delta = 4;
-  } else if (capacity < 9) {
-    delta = 8;
-  } else if (capacity < 64) {
-    delta = 16;
-  } else {
-    delta = capacity / 2;
+void TVxBasicStringList<S>::Splice(std::size_t index, std::size_t remove, const View* insert, std::size_t count) {
+  const std::size_t start = Begin(index);
+  const std::size_t removed = (remove == 0 ? start : Ends()[index + remove - 1]) - start;
+  std::size_t inserted = 0;
+  for (std::size_t k = 0; k < count; ++k) inserted += insert[k].size();
+  const std::size_t newCount = count_ - remove + count;
+  const std::size_t total = Total() - removed + inserted;
+  if (total > UINT32_MAX || newCount > UINT32_MAX / 2) throw ERangeError("Out of string list range");
+  const std::size_t tail = Total() - start - removed;
+
+  std::size_t slots = slots_;
+  while (newCount > slots) {
+    if (slots < 5) slots += 4;
+    else if (slots < 9) slots += 8;
+    else if (slots < 64) slots += 16;
+    else slots += slots / 2;
   }
-  items_.reserve(capacity + delta);
+  std::size_t room = room_;
+  if (total > room) room = InTable() ? total : std::max(total, room + room / 2);
+  std::unique_ptr<std::uint32_t[]> old;
+  std::uint32_t* oldEnds = Ends();
+  Unit* oldUnits = Units();
+  if (slots != slots_ || room != room_) {
+    // A new block: the head is copied here, the tail below as in place.
+    const std::size_t words = slots + (room * sizeof(Unit) + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+    old = std::move(block_);
+    block_.reset(new std::uint32_t[words]);
+    slots_ = static_cast<std::uint32_t>(slots);
+    room_ = static_cast<std::uint32_t>(room);
+    if (index > 0) std::memcpy(Ends(), oldEnds, index * sizeof(std::uint32_t));
+    if (start > 0) std::memcpy(Units(), oldUnits, start * sizeof(Unit));
+  }
+  // The tail moves (memmove: it may overlap itself in place), then the new strings go in.
+  if (tail > 0) std::memmove(Units() + start + inserted, oldUnits + start + removed, tail * sizeof(Unit));
+  const std::size_t tailStrings = count_ - index - remove;
+  if (tailStrings > 0)
+    std::memmove(Ends() + index + count, oldEnds + index + remove, tailStrings * sizeof(std::uint32_t));
+  for (std::size_t j = index + count; j < newCount; ++j)
+    Ends()[j] = static_cast<std::uint32_t>(Ends()[j] - removed + inserted);
+  std::size_t at = start;
+  for (std::size_t k = 0; k < count; ++k) {
+    if (!insert[k].empty()) std::memcpy(Units() + at, insert[k].data(), insert[k].size() * sizeof(Unit));
+    at += insert[k].size();
+    Ends()[index + k] = static_cast<std::uint32_t>(at);
+  }
+  count_ = static_cast<std::uint32_t>(newCount);
 }
 
 template <class S>
-int TVxBasicStringList<S>::CompareItems(const S& a, const S& b) const {
+void TVxBasicStringList<S>::ShrinkToFit() {
+  if (slots_ != count_ || room_ != Total()) Reallocate(count_, Total());
+  if (objects_) objects_->shrink_to_fit();
+}
+
+template <class S>
+void TVxBasicStringList<S>::SetCapacity(int capacity) {
+  if (capacity < Count()) throw ERangeError("Out of string list range");
+  if (static_cast<std::uint32_t>(capacity) != slots_) Reallocate(static_cast<std::size_t>(capacity), room_);
+}
+
+template <class S>
+TCellObject TVxBasicStringList<S>::Objects(int index) const {
+  const std::size_t i = CheckIndex(index);
+  return objects_ ? (*objects_)[i] : 0;
+}
+
+template <class S>
+void TVxBasicStringList<S>::PutObject(int index, TCellObject object) {
+  const std::size_t i = CheckIndex(index);
+  if (!objects_) {
+    if (object == 0) return;
+    objects_ = std::make_unique<std::vector<TCellObject>>(count_, 0);
+  }
+  (*objects_)[i] = object;
+}
+
+template <class S>
+void TVxBasicStringList<S>::InsertObject(std::size_t index, TCellObject object) {
+  if (!objects_ && object != 0) objects_ = std::make_unique<std::vector<TCellObject>>(count_ - 1, 0);
+  if (objects_) objects_->insert(objects_->begin() + static_cast<std::ptrdiff_t>(index), object);
+}
+
+template <class S>
+int TVxBasicStringList<S>::CompareItems(View a, View b) const {
   if constexpr (std::is_same_v<S, WideString>) {
-    return ListCollator().Compare(std::u16string_view(a), std::u16string_view(b));
+    return ListCollator().Compare(a, b);
   } else {
-    return ListCollator().Compare(std::string_view(a), std::string_view(b), platform::CP_ACP);
+    return ListCollator().Compare(a, b, platform::CP_ACP);
   }
 }
 
 template <class S>
 void TVxBasicStringList<S>::Put(int index, S value) {
   const std::size_t i = CheckIndex(index);
-  items_[i].text = std::move(value);
+  const View view(value);
+  Splice(i, 1, &view, 1);
   if (sorted_) {
     Sort();
   } else if (i == 0) {
@@ -93,20 +162,22 @@ void TVxBasicStringList<S>::Put(int index, S value) {
 
 template <class S>
 int TVxBasicStringList<S>::Add(S value, TCellObject object) {
-  if (!sorted_) {
-    Grow();
-    items_.push_back({std::move(value), object});
-    if (items_.size() == 1) KeyChanged();
-    return Count() - 1;
+  std::size_t index = count_;
+  if (sorted_) {
+    // After the equal ones, as a resort of the appended item would place it.
+    std::size_t low = 0, high = count_;
+    while (low < high) {
+      const std::size_t mid = low + (high - low) / 2;
+      if (CompareItems(value, Strings(static_cast<int>(mid))) < 0) high = mid;
+      else low = mid + 1;
+    }
+    index = low;
   }
-  // After the equal ones, as a resort of the appended item would place it.
-  const auto at = std::upper_bound(items_.begin(), items_.end(), value,
-                                   [this](const S& v, const Item& item) { return CompareItems(v, item.text) < 0; });
-  const auto index = static_cast<int>(at - items_.begin());
-  Grow();
-  items_.insert(items_.begin() + index, Item{std::move(value), object});
+  const View view(value);
+  Splice(index, 0, &view, 1);
+  InsertObject(index, object);
   if (index == 0) KeyChanged();
-  return index;
+  return static_cast<int>(index);
 }
 
 template <class S>
@@ -116,45 +187,62 @@ void TVxBasicStringList<S>::Insert(int index, S value, TCellObject object) {
     Add(std::move(value), object);
     return;
   }
-  Grow();
-  items_.insert(items_.begin() + index, Item{std::move(value), object});
+  const View view(value);
+  Splice(static_cast<std::size_t>(index), 0, &view, 1);
+  InsertObject(static_cast<std::size_t>(index), object);
   if (index == 0) KeyChanged();
 }
 
 template <class S>
 void TVxBasicStringList<S>::Delete(int index) {
   const std::size_t i = CheckIndex(index);
-  items_.erase(items_.begin() + static_cast<std::ptrdiff_t>(i));
+  Splice(i, 1, nullptr, 0);
+  if (objects_) objects_->erase(objects_->begin() + static_cast<std::ptrdiff_t>(i));
   if (i == 0) KeyChanged();
 }
 
 template <class S>
 void TVxBasicStringList<S>::Exchange(int index1, int index2) {
   const std::size_t a = CheckIndex(index1), b = CheckIndex(index2);
-  std::swap(items_[a], items_[b]);
-  if (a != b && (a == 0 || b == 0)) KeyChanged();
+  if (a == b) return;
+  const S first(Strings(index1)), second(Strings(index2));
+  const View va(first), vb(second);
+  Splice(a, 1, &vb, 1);
+  Splice(b, 1, &va, 1);
+  if (objects_) std::swap((*objects_)[a], (*objects_)[b]);
+  if (a == 0 || b == 0) KeyChanged();
 }
 
 template <class S>
 void TVxBasicStringList<S>::Clear() {
-  const bool had = !items_.empty();
-  items_.clear();
-  items_.shrink_to_fit();
+  const bool had = count_ > 0;
+  block_.reset();
+  objects_.reset();
+  count_ = slots_ = room_ = 0;
   if (had) KeyChanged();
 }
 
 template <class S>
 void TVxBasicStringList<S>::Assign(const TVxBasicStringList& source) {
   if (&source == this) return;
-  items_ = source.items_;
+  const std::size_t words =
+      source.count_ + (source.Total() * sizeof(Unit) + sizeof(std::uint32_t) - 1) / sizeof(std::uint32_t);
+  block_.reset(words == 0 ? nullptr : new std::uint32_t[words]);
+  count_ = slots_ = source.count_;
+  room_ = static_cast<std::uint32_t>(source.Total());
+  if (count_ > 0) {
+    std::memcpy(Ends(), source.Ends(), count_ * sizeof(std::uint32_t));
+    std::memcpy(Units(), source.Units(), Total() * sizeof(Unit));
+  }
+  objects_ = source.objects_ ? std::make_unique<std::vector<TCellObject>>(*source.objects_) : nullptr;
   if (sorted_) Sort();
   KeyChanged();
 }
 
 template <class S>
 int TVxBasicStringList<S>::IndexOf(View value) const {
-  for (std::size_t i = 0; i < items_.size(); ++i)
-    if (items_[i].text == value) return static_cast<int>(i);
+  for (std::size_t i = 0; i < count_; ++i)
+    if (Strings(static_cast<int>(i)) == value) return static_cast<int>(i);
   return -1;
 }
 
@@ -167,9 +255,22 @@ void TVxBasicStringList<S>::SetSorted(bool sorted) {
 
 template <class S>
 void TVxBasicStringList<S>::Sort() {
-  if (items_.size() < 2) return;
-  std::stable_sort(items_.begin(), items_.end(),
+  if (count_ < 2) return;
+  struct Item {
+    S text;
+    TCellObject object;
+  };
+  std::vector<Item> items;
+  items.reserve(count_);
+  for (std::size_t i = 0; i < count_; ++i) items.push_back({S(Strings(static_cast<int>(i))), objects_ ? (*objects_)[i] : 0});
+  std::stable_sort(items.begin(), items.end(),
                    [this](const Item& a, const Item& b) { return CompareItems(a.text, b.text) < 0; });
+  std::vector<View> views;
+  views.reserve(items.size());
+  for (const Item& item : items) views.push_back(item.text);
+  Splice(0, count_, views.data(), views.size());
+  if (objects_)
+    for (std::size_t i = 0; i < count_; ++i) (*objects_)[i] = items[i].object;
   KeyChanged();
 }
 

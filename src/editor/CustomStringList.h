@@ -32,8 +32,13 @@ class TVxCustomStringList {
  protected:
   // Item 0 or the context changed: every cached key of the row is void.
   void KeyChanged();
+  // A row of a table keeps no spare room.
+  bool InTable() const { return keyWrites_ != nullptr; }
 
  private:
+  // Gives back the room kept for growing; the table calls it on the rows it takes.
+  virtual void ShrinkToFit() {}
+
   friend class TRowInfo;
   friend class TStringTable;
   friend class TTranslationTable;

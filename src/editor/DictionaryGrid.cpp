@@ -104,6 +104,7 @@ void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTransl
   CloseEditor();
   languages_ = std::move(languages);
   table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
+  RowsChanged();
   pending_ = std::make_unique<TTranslationTable>();
   pending_->SetUnicode(table_->Unicode());
   pending_->SetContextFlags(table_->ContextFlags());
@@ -126,6 +127,7 @@ std::unique_ptr<TTranslationTable> TVxDictionaryGrid::DetachTable() {
   std::unique_ptr<TTranslationTable> out = std::move(table_);
   table_ = std::make_unique<TTranslationTable>();
   ClearUndo();
+  RowsChanged();
   topRow_ = 0;
   return out;
 }
@@ -146,6 +148,7 @@ void TVxDictionaryGrid::ClearAll() {
 }
 
 void TVxDictionaryGrid::ClearRows() {
+  RowsChanged();
   ClearUndo();
   CloseEditor();
   table_->ResetScanMarks();
@@ -164,6 +167,7 @@ void TVxDictionaryGrid::Sort() {
   if (!languages_.empty() && languages_[0]->PrimaryLanguage != 0) lcid = languages_[0]->DefaultLocale();
   table_->SetComparisonLocale(lcid);
   table_->Sort();
+  RowsChanged();
   ClearUndo();
   RepaintAll();
 }
@@ -183,29 +187,41 @@ void TVxDictionaryGrid::SetUnicode(bool unicode) {
   other->SetUnicode(unicode);
   const TTranslationTable& old = *table_;
   for (int r = 0; r < old.RowCount(); ++r) {
-    const int count = unicode ? old.AnsiRow(r).Count() : old.WideRow(r).Count();
-    auto info = std::make_unique<TRowInfo>();
-    info->Assign(old.RowInfo(r));
-    if (unicode) {
-      const TVxStringList& from = old.AnsiRow(r);
-      auto list = std::make_unique<TVxWideStringList>();
-      list->SetCapacity(count);
-      for (int c = 0; c < count; ++c) list->Add(cp::ToWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
-      list->SetRowInfo(std::move(info));
-      other->AddWideRow(std::move(list));
-    } else {
-      const TVxWideStringList& from = old.WideRow(r);
-      auto list = std::make_unique<TVxStringList>();
-      list->SetCapacity(count);
-      for (int c = 0; c < count; ++c) list->Add(cp::FromWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
-      list->SetRowInfo(std::move(info));
-      other->AddAnsiRow(std::move(list));
-    }
+    const TVxCustomStringList& from =
+        unicode ? static_cast<const TVxCustomStringList&>(old.AnsiRow(r)) : old.WideRow(r);
+    AddRowOfKind(*other, ConvertedRow(from));
   }
   if (old.Sorted()) other->Sort();
   table_ = std::move(other);
+  RowsChanged();
   if (pending_->RowCount() == 0) pending_->SetUnicode(unicode);
   RepaintAll();
+}
+
+std::unique_ptr<TVxCustomStringList> TVxDictionaryGrid::ConvertedRow(const TVxCustomStringList& row) const {
+  auto info = std::make_unique<TRowInfo>();
+  info->Assign(*row.RowInfo());
+  if (!row.IsWide()) {
+    const auto& from = static_cast<const TVxStringList&>(row);
+    auto list = std::make_unique<TVxWideStringList>();
+    list->SetCapacity(from.Count());
+    for (int c = 0; c < from.Count(); ++c)
+      list->Add(cp::ToWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
+    list->SetRowInfo(std::move(info));
+    return list;
+  }
+  const auto& from = static_cast<const TVxWideStringList&>(row);
+  auto list = std::make_unique<TVxStringList>();
+  list->SetCapacity(from.Count());
+  for (int c = 0; c < from.Count(); ++c)
+    list->Add(cp::FromWide(from.Strings(c), CodePageOf(c)), c > 0 ? from.Objects(c) : 0);
+  list->SetRowInfo(std::move(info));
+  return list;
+}
+
+void TVxDictionaryGrid::AddRowOfKind(TTranslationTable& table, std::unique_ptr<TVxCustomStringList> row) {
+  if (row->IsWide()) table.AddWideRow(std::unique_ptr<TVxWideStringList>(static_cast<TVxWideStringList*>(row.release())));
+  else table.AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(row.release())));
 }
 
 void TVxDictionaryGrid::SetContextFlags(int flags) {
@@ -376,6 +392,7 @@ int TVxDictionaryGrid::NewRow(TTranslationTable& table, int index, std::u16strin
   auto info = std::make_unique<TRowInfo>(TVxContext{std::string(context1), std::string(context2)});
   index = std::clamp(index, 0, table.RowCount());
   // The row is filled before it goes in, so that an appended row counts as one addition.
+  RowsChanged();
   if (table.Unicode()) {
     auto list = BlankList<TVxWideStringList>(count);
     list->Put(0, WideString(native));
@@ -398,6 +415,7 @@ int TVxDictionaryGrid::NewRowAnsi(TTranslationTable& table, int index, std::stri
   if (table.Unicode())
     return NewRow(table, index, cp::ToWide(native, CodePageOf(0)), context1, context2, col,
                   col > 0 ? cp::ToWide(translation, CodePageOf(col)) : WideString());
+  RowsChanged();
   const int count = std::max({1, LanguageCount(), table.ColumnCount(), col + 1});
   index = std::clamp(index, 0, table.RowCount());
   auto list = BlankList<TVxStringList>(count);
@@ -443,6 +461,7 @@ void TVxDictionaryGrid::AddRowAndSelect() {
 
 void TVxDictionaryGrid::InsertRow() {
   if (IsRowEmpty(row_)) return;
+  EndEdit();
   if (RecordUndo) {
     undo_.Push(std::make_unique<TInsertAction>(row_));
     redo_.Clear();
@@ -486,7 +505,11 @@ void TVxDictionaryGrid::DeleteRow() {
 
 void TVxDictionaryGrid::DeleteRowAt(int row) {
   table_->DeleteRow(row);
-  if (topRow_ >= RowCount()) topRow_ = std::max(0, RowCount() - 1);
+  RowsChanged();
+  const int last = std::max(0, RowCount() - 1);
+  topRow_ = std::min(topRow_, last);
+  row_ = std::min(row_, last);
+  selRow_ = std::min(selRow_, last);
 }
 
 int TVxDictionaryGrid::AddPendingRow(std::string_view native, std::string_view context1, std::string_view context2,
@@ -516,26 +539,24 @@ int TVxDictionaryGrid::AddPendingRow(std::u16string_view native, std::string_vie
 }
 
 void TVxDictionaryGrid::MergePendingRows() {
+  // The rows move: the editor's cell would be another one afterwards.
+  EndEdit();
   const int n = pending_->RowCount();
   if (n > 0) {
     // Taken from the end, so that nothing moves in the pending table.
     std::vector<std::unique_ptr<TVxCustomStringList>> rows(static_cast<std::size_t>(n));
     for (int i = n - 1; i >= 0; --i) rows[static_cast<std::size_t>(i)] = pending_->ExtractRow(i);
     for (auto& row : rows) {
-      if (row->IsWide() != table_->Unicode() && table_->RowCount() > 0)
-        throw EVxInvalidParameter(row->IsWide() ? "Can not add a wide string list to an Ansi string table"
-                                                : "Can not add an Ansi string list to a wide string table");
-      if (row->IsWide()) {
-        table_->AddWideRow(std::unique_ptr<TVxWideStringList>(static_cast<TVxWideStringList*>(row.release())));
-      } else {
-        table_->AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(row.release())));
-      }
+      // Rows collected before the table changed its kind take the table's kind now.
+      if (row->IsWide() != table_->Unicode()) row = ConvertedRow(*row);
+      AddRowOfKind(*table_, std::move(row));
     }
   }
   pending_->SetContextFlags(table_->ContextFlags());
   pending_->SetUnicode(table_->Unicode());
   // The table sorts only the rows added at its end into the rows it has sorted before.
   table_->Sort();
+  RowsChanged();
   RepaintAll();
 }
 
@@ -579,11 +600,9 @@ int TVxDictionaryGrid::RemoveUnusedRows(bool all) {
       keep.push_back(std::move(rows[i]));
     }
   }
-  for (auto& row : keep) {
-    if (row->IsWide()) table_->AddWideRow(std::unique_ptr<TVxWideStringList>(static_cast<TVxWideStringList*>(row.release())));
-    else table_->AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(row.release())));
-  }
+  for (auto& row : keep) AddRowOfKind(*table_, std::move(row));
   if (wasSorted && deleted < n) table_->Sort();
+  RowsChanged();
   if (RowCount() == 0) InsertEmptyRow(0);
   col_ = selCol_ = 0;
   row_ = selRow_ = 0;
@@ -621,6 +640,8 @@ int TVxDictionaryGrid::MaxContext2Length() const {
 // ---- Pages and shown rows
 
 void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
+  RowsChanged();
+  EndEdit();
   if (auto* system = dynamic_cast<TSystemPage*>(page.get()); system && system->Category() == TSystemCategory::All)
     page.reset();
   page_ = std::move(page);
@@ -665,19 +686,28 @@ int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
 
 int TVxDictionaryGrid::LastShownRow() const { return PrevShownRow(RowCount()); }
 
+const std::vector<int>& TVxDictionaryGrid::ShownRows() const {
+  if (!shownValid_ || shownTable_ != table_.get() || shownRowCount_ != RowCount()) {
+    shownRows_.clear();
+    for (int r = 0; r < RowCount(); ++r)
+      if (RowMatchesPage(r)) shownRows_.push_back(r);
+    shownTable_ = table_.get();
+    shownRowCount_ = RowCount();
+    shownValid_ = true;
+  }
+  return shownRows_;
+}
+
 int TVxDictionaryGrid::VisibleRowCount() const {
   if (!page_) return RowCount();
-  int n = 0;
-  for (int r = 0; r < RowCount(); ++r) n += RowMatchesPage(r) ? 1 : 0;
-  return n;
+  return static_cast<int>(ShownRows().size());
 }
 
 int TVxDictionaryGrid::ShownRowsBefore(int row) const {
   row = std::min(row, RowCount());
   if (!page_) return std::max(0, row);
-  int n = 0;
-  for (int r = 0; r < row; ++r) n += RowMatchesPage(r) ? 1 : 0;
-  return n;
+  const std::vector<int>& shown = ShownRows();
+  return static_cast<int>(std::lower_bound(shown.begin(), shown.end(), row) - shown.begin());
 }
 
 bool TVxDictionaryGrid::IsColumnShown(int col) const {
@@ -755,10 +785,11 @@ void TVxDictionaryGrid::MoveCurrent(int col, int row, bool leaveEmpty) {
   const TGridRect before = Selection();
   bool deleted = false;
   if (leaveEmpty && row_ >= 0 && row_ < RowCount() && row_ != row && RowCount() > 1 && IsRowEmpty(row_)) {
-    DeleteRowAt(row_);
-    if (row > row_) --row;
+    const int left = row_;
+    DeleteRowAt(left);
+    if (row > left) --row;
     deleted = true;
-    if (OnChange) OnChange(-1, row_);
+    if (OnChange) OnChange(-1, left);
   }
   const bool scrolled = ScrollIntoView(row);
   const int oldCol = col_, oldRow = row_;
@@ -1032,7 +1063,7 @@ bool TVxDictionaryGrid::IsNativeUnique() const {
     if (key.empty()) return false;
     for (int r = 0; r < RowCount(); ++r) {
       if (r == row_) continue;
-      const WideString& native = table_->WideRow(r).Strings(0);
+      const std::u16string_view native = table_->WideRow(r).Strings(0);
       if (native.size() > key.size() || key.compare(0, native.size(), native) != 0) continue;
       if (flags == 0 ? native.size() == key.size() : table_->WideKey(r) == key) return false;
     }
@@ -1041,7 +1072,7 @@ bool TVxDictionaryGrid::IsNativeUnique() const {
     if (key.empty()) return false;
     for (int r = 0; r < RowCount(); ++r) {
       if (r == row_) continue;
-      const AnsiString& native = table_->AnsiRow(r).Strings(0);
+      const std::string_view native = table_->AnsiRow(r).Strings(0);
       if (native.size() + contextLength(r) != key.size() || key.compare(0, native.size(), native) != 0) continue;
       if (table_->Key(r) == key) return false;
     }
@@ -1120,6 +1151,12 @@ TGridKeyResult TVxDictionaryGrid::KeyDown(int key, TShiftState shift) {
 }
 
 void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
+  // The editor hands its keys over through EditorLeave; a key that reaches the grid while
+  // it is open leaves it the same way.
+  if (editing_) {
+    if (!ValidateEdit()) return;
+    EndEdit();
+  }
   const bool ctrl = (shift & ssCtrl) != 0, extend = (shift & ssShift) != 0;
   int c = std::max(selCol_, 0), r = std::max(selRow_, 0);
   switch (key) {

@@ -279,9 +279,14 @@ class TVxDictionaryGrid {
   int PrevShownRow(int row) const;
   int FirstShownRow() const;
   int LastShownRow() const;
+  // Both count from a list of the page's rows that the grid keeps; the grid's own row
+  // commands renew it, and so does a change of the row count.
   int VisibleRowCount() const;
   // Shown rows before the row.
   int ShownRowsBefore(int row) const;
+  // For code that changes the rows' locations or replaces rows of Table() directly while
+  // a page is set.
+  void RowsChanged() { shownValid_ = false; }
   bool IsColumnShown(int col) const;
   int NextShownColumn(int col) const;
   int PrevShownColumn(int col) const;
@@ -394,6 +399,9 @@ class TVxDictionaryGrid {
   void CloseEditor();
   void SetAutoScroll(bool running, bool down);
   bool SameNative(int a, int b) const;
+  // A copy of the row in the other kind, through the column code pages.
+  std::unique_ptr<TVxCustomStringList> ConvertedRow(const TVxCustomStringList& row) const;
+  static void AddRowOfKind(TTranslationTable& table, std::unique_ptr<TVxCustomStringList> row);
   bool HasTranslations(int row) const;
 
   std::unique_ptr<TTranslationTable> table_;
@@ -415,6 +423,12 @@ class TVxDictionaryGrid {
   bool dragging_ = false;
   bool autoScrolling_ = false;
   bool autoScrollDown_ = false;
+  // The rows the page shows, ascending; valid for the table and row count it was made for.
+  const std::vector<int>& ShownRows() const;
+  mutable std::vector<int> shownRows_;
+  mutable const TTranslationTable* shownTable_ = nullptr;
+  mutable int shownRowCount_ = -1;
+  mutable bool shownValid_ = false;
 };
 
 }  // namespace pd

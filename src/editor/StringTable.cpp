@@ -72,11 +72,11 @@ const TVxWideStringList& TStringTable::WideRow(int row) const {
 
 AnsiString TStringTable::AnsiCell(int column, int row, int codePage) const {
   if (unicode_) return cp::FromWide(WideRow(row).Strings(column), codePage);
-  return AnsiRow(row).Strings(column);
+  return AnsiString(AnsiRow(row).Strings(column));
 }
 
 WideString TStringTable::WideCell(int column, int row, int codePage) const {
-  if (unicode_) return WideRow(row).Strings(column);
+  if (unicode_) return WideString(WideRow(row).Strings(column));
   return cp::ToWide(AnsiRow(row).Strings(column), codePage);
 }
 
@@ -141,6 +141,7 @@ void TStringTable::CheckWide(const TVxWideStringList* list) const {
 void TStringTable::Adopt(TVxCustomStringList& list) {
   if (!list.RowInfo()) list.SetRowInfo(std::make_unique<TRowInfo>());
   list.keyWrites_ = keyWrites_.get();
+  list.ShrinkToFit();
 }
 
 void TStringTable::Release(TVxCustomStringList& list) { list.keyWrites_ = nullptr; }
@@ -213,7 +214,7 @@ void TStringTable::DeleteRow(int row) { ExtractRow(row).reset(); }
 AnsiString TStringTable::Key(int row) const {
   if (unicode_) return cp::FromWide(WideKey(row), platform::CP_ACP);
   const TVxStringList& list = AnsiRow(row);
-  AnsiString key = list.Empty() ? AnsiString() : list.Strings(0);
+  AnsiString key = list.Empty() ? AnsiString() : AnsiString(list.Strings(0));
   const TVxContext& context = list.RowInfo()->Context();
   if (KeyFlags() & cfContext1) key += context.Context1;
   if (KeyFlags() & cfContext2) key += context.Context2;
@@ -223,7 +224,7 @@ AnsiString TStringTable::Key(int row) const {
 WideString TStringTable::WideKey(int row) const {
   if (!unicode_) return cp::ToWide(Key(row), platform::CP_ACP);
   const TVxWideStringList& list = WideRow(row);
-  WideString key = list.Empty() ? WideString() : list.Strings(0);
+  WideString key = list.Empty() ? WideString() : WideString(list.Strings(0));
   const TVxContext& context = list.RowInfo()->Context();
   if (KeyFlags() & cfContext1) key += cp::ToWide(context.Context1, platform::CP_ACP);
   if (KeyFlags() & cfContext2) key += cp::ToWide(context.Context2, platform::CP_ACP);

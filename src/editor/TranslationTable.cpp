@@ -19,16 +19,14 @@ namespace {
 // keys for valid ones.
 std::atomic<std::uint64_t> g_epochs{0};
 
-const AnsiString& AnsiNative(const TVxCustomStringList& row) {
-  static const AnsiString empty;
+std::string_view AnsiNative(const TVxCustomStringList& row) {
   const auto& list = static_cast<const TVxStringList&>(row);
-  return list.Empty() ? empty : list.Strings(0);
+  return list.Empty() ? std::string_view() : list.Strings(0);
 }
 
-const WideString& WideNative(const TVxCustomStringList& row) {
-  static const WideString empty;
+std::u16string_view WideNative(const TVxCustomStringList& row) {
   const auto& list = static_cast<const TVxWideStringList&>(row);
-  return list.Empty() ? empty : list.Strings(0);
+  return list.Empty() ? std::u16string_view() : list.Strings(0);
 }
 
 // A fast hash of bytes, eight at a time, with a final mix so that the low bits spread.
@@ -75,7 +73,7 @@ void AppendWide(WideString& out, std::string_view text) {
 // The bytes of a native string, for telling equal texts apart.
 std::string_view NativeBytes(const TVxCustomStringList& row) {
   if (row.IsWide()) {
-    const WideString& w = WideNative(row);
+    const std::u16string_view w = WideNative(row);
     return {reinterpret_cast<const char*>(w.data()), w.size() * sizeof(char16_t)};
   }
   return AnsiNative(row);
@@ -201,7 +199,7 @@ void TTranslationTable::KeyText(const TVxCustomStringList& row, WideString& nati
     AppendWide(full, c2);
     return;
   }
-  const AnsiString& bytes = AnsiNative(row);
+  const std::string_view bytes = AnsiNative(row);
   AppendWide(native, bytes);
   if (cp::IsAscii(bytes) && cp::IsAscii(c1) && cp::IsAscii(c2)) {
     full = native;
@@ -209,7 +207,7 @@ void TTranslationTable::KeyText(const TVxCustomStringList& row, WideString& nati
     AppendWide(full, c2);
   } else {
     // A double-byte character may straddle the parts: convert them as one text.
-    full = cp::ToWide(bytes + std::string(c1) + std::string(c2), platform::CP_ACP);
+    full = cp::ToWide(std::string(bytes) + std::string(c1) + std::string(c2), platform::CP_ACP);
   }
 }
 
@@ -222,7 +220,7 @@ bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query&
     const TVxContext& context = row.RowInfo()->Context();
     const std::string_view c1 = (flags & cfContext1) ? std::string_view(context.Context1) : std::string_view();
     const std::string_view c2 = (flags & cfContext2) ? std::string_view(context.Context2) : std::string_view();
-    const AnsiString& native = AnsiNative(row);
+    const std::string_view native = AnsiNative(row);
     const std::string_view full(q.full8);
     if (full.size() == native.size() + c1.size() + c2.size() && full.substr(0, native.size()) == native &&
         full.substr(native.size(), c1.size()) == c1 && full.substr(native.size() + c1.size()) == c2)

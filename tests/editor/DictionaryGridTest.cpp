@@ -130,6 +130,7 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
     EXPECT_EQ(grid.Row(), s.row) << "key " << s.key;
   }
   EXPECT_EQ(grid.RowCount(), 5);
+  EXPECT_EQ(grid.ShownRowsBefore(4), 2);
 
   // Shift extends from the moving corner; Tab at the last column stays in the row.
   grid.SetCurrentCell(0, 0);
@@ -139,6 +140,14 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
   EXPECT_EQ(grid.Selection(), (TGridRect{0, 0, 1, 2}));
   EXPECT_TRUE(grid.IsSelected(1, 1));
   EXPECT_FALSE(grid.IsSelected(1, 3));
+
+  // The counts follow the rows: a row deleted by the grid, a location added from outside.
+  grid.DeleteRowAt(0);
+  EXPECT_EQ(grid.VisibleRowCount(), 2);
+  grid.Table().RowInfo(0).AddLocation(lkInclude, "Set", "G");
+  grid.RowsChanged();
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+  EXPECT_EQ(grid.ShownRowsBefore(3), 2);
 }
 
 TEST_F(GridTest, EnterOnTheLastRowAppendsUnlessFilteredOrTranslateOnly) {
@@ -184,22 +193,24 @@ TEST_F(GridTest, LeavingAnEmptyRowDeletesIt) {
 }
 
 TEST_F(GridTest, DuplicateFillCopiesToAdjacentEqualNativesOnly) {
-  Fill({{"Open", "auf"}, {"Open"}, {"open"}, {"Open"}, {"Open"}, {"Open"}, {"Close"}, {"Open"}});
-  grid.Table().RowInfo(5).SetFlag(rfDoNotTranslate, true);
+  Fill({{"open"}, {"Open", "auf"}, {"Open"}, {"Open"}, {"Open"}, {"Open"}, {"Close"}, {"Open"}});
+  grid.Table().RowInfo(4).SetFlag(rfDoNotTranslate, true);
   grid.SetCurrentCell(1, 3);
   Type("\xD6""ffnen");
   ASSERT_TRUE(grid.ValidateEdit());
   grid.EndEdit();
-  // Up stops at "open" (case matters), down skips the row not to translate and stops at
-  // "Close"; the filled-in row 0 keeps its own text.
-  EXPECT_EQ(Column(1), (std::vector<std::string>{"auf", "", "", "\xD6""ffnen", "\xD6""ffnen", "", "", ""}));
-  EXPECT_EQ(grid.UndoStack().Count(), 2);  // the cell and one filled row
+  // Up: row 2 is filled, row 1 keeps its own text, and "open" (case matters) ends the
+  // walk. Down: the row not to translate is passed over and "Close" ends the walk.
+  const std::string t = "\xD6""ffnen";
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", "auf", t, t, "", t, "", ""}));
+  EXPECT_EQ(grid.UndoStack().Count(), 3);  // the cell and the two filled rows
 
   grid.FillDuplicates = false;
-  grid.SetCurrentCell(1, 1);
+  grid.SetCurrentCell(1, 7);
+  grid.AppendRow("Open");
   Type("x");
   ASSERT_TRUE(grid.ValidateEdit());
-  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  EXPECT_EQ(grid.GetCell(1, 8), "");
 }
 
 TEST_F(GridTest, UndoAndRedoOfCellChanges) {
@@ -316,6 +327,8 @@ TEST_F(GridTest, RemoveUnusedRows) {
       // A translated unused row next to an equal native text goes, against the rows as
       // they stand: the second "x" has lost its twin by then and stays.
       {false, {"x", "x", "y"}, {true, true, false}, {true, true, true}, {"x", "y"}, 1},
+      // ... and one whose twin just before it was kept.
+      {false, {"y", "y"}, {false, true}, {true, true}, {"y"}, 1},
       {true, {"a", "b", "c"}, {true, false, true}, {true, true, true}, {"b"}, 2},
       // Nothing left: one empty row.
       {true, {"a", "b"}, {true, true}, {true, true}, {""}, 2},
@@ -361,7 +374,9 @@ TEST_F(GridTest, FindTextRangesAndModes) {
     grid.SetCurrentCell(c.startCol, c.startRow);
     EXPECT_EQ(grid.FindText(c.text, c.after, c.range, c.matchCase, c.whole), c.found)
         << cp::WideToUtf8(c.text) << " range " << c.range;
-    if (c.found) EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(c.col, c.row)) << cp::WideToUtf8(c.text);
+    if (c.found) {
+      EXPECT_EQ(std::pair(grid.Col(), grid.Row()), std::pair(c.col, c.row)) << cp::WideToUtf8(c.text);
+    }
   }
 }
 
@@ -524,7 +539,7 @@ TEST_F(GridTest, PendingRowsMergeInBatchesAsAFullSortWould) {
   }
   for (int i = 0; i < 120; ++i) {
     const std::string native = word(), form = "F" + std::to_string(i % 4);
-    const int at = grid.AddPendingRow(native, form, "", TLocation{lkSource, "unit.pas", "1"});
+    const int at = grid.AddPendingRow(native, form, "", TLocation{lkSource, "unit.pas", "1", "", ""});
     // The 50th row merges the batch.
     EXPECT_EQ(at, (i + 1) % 50 == 0 ? -1 : (i % 50)) << i;
     auto row = std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{native, "", ""});
@@ -560,6 +575,13 @@ TEST_F(GridTest, UnicodeSwitchConvertsThroughTheColumnCodePages) {
   EXPECT_EQ(grid.CellCode(1, 0), 9);
   grid.SetUnicode(false);
   EXPECT_EQ(grid.GetCell(1, 0), "\x9Akola");
+
+  // Rows pending from before the switch take the table's kind when they are merged.
+  grid.AddPendingRow("Th\xE9", "", "", TLocation{lkSource, "unit.pas", "", "", ""});
+  grid.SetUnicode(true);
+  grid.MergePendingRows();
+  ASSERT_EQ(grid.RowCount(), 2);
+  EXPECT_GE(grid.Table().Find(u"Thé"), 0);
 
   grid.ClearRows();
   grid.SetUnicode(true);

@@ -1,9 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <string>
 #include <vector>
 
 #include "TableHelpers.h"
 #include "editor/StringList.h"
+#include "editor/StringTable.h"
 #include "editor/WideStringList.h"
 #include "platform/Error.h"
 
@@ -73,6 +76,66 @@ TEST(StringList, SortedListKeepsCaseInsensitiveLocaleOrder) {
   EXPECT_EQ(ansi.Strings(0), "A");
   EXPECT_EQ(ansi.Strings(1), "b");
   EXPECT_EQ(ansi.Strings(2), "\xC9" "clair");
+}
+
+// Edits in place and with a new block, inside a table's exact room and outside it, give
+// the strings and objects a plain vector would hold.
+TEST(StringList, EditsMatchAPlainVector) {
+  std::mt19937 rng(99);
+  for (const bool inTable : {false, true}) {
+    TStringTable table;
+    auto owned = std::make_unique<TVxWideStringList>(std::initializer_list<std::u16string_view>{u"seed"});
+    TVxWideStringList* list = owned.get();
+    if (inTable) table.AddWideRow(std::move(owned));
+    std::vector<std::pair<std::u16string, TCellObject>> expected{{u"seed", 0}};
+    for (int step = 0; step < 3000; ++step) {
+      std::u16string text(rng() % 24, static_cast<char16_t>(u'a' + rng() % 26));
+      const int n = static_cast<int>(expected.size());
+      const TCellObject object = rng() % 3 == 0 ? static_cast<TCellObject>(rng() % 100) : 0;
+      switch (rng() % 5) {
+        case 0:
+          list->Add(text, object);
+          expected.push_back({text, object});
+          break;
+        case 1: {
+          const int at = static_cast<int>(rng() % (n + 1));
+          list->Insert(at, text, object);
+          expected.insert(expected.begin() + at, {text, object});
+          break;
+        }
+        case 2:
+          if (n > 1) {
+            const int at = static_cast<int>(rng() % n);
+            list->Delete(at);
+            expected.erase(expected.begin() + at);
+          }
+          break;
+        case 3: {
+          const int at = static_cast<int>(rng() % n);
+          list->Put(at, text);
+          list->PutObject(at, object);
+          expected[at] = {text, object};
+          break;
+        }
+        default: {
+          const int a = static_cast<int>(rng() % n), b = static_cast<int>(rng() % n);
+          list->Exchange(a, b);
+          std::swap(expected[a], expected[b]);
+          break;
+        }
+      }
+      ASSERT_EQ(list->Count(), static_cast<int>(expected.size()));
+      for (int i = 0; i < list->Count(); ++i) {
+        ASSERT_EQ(list->Strings(i), expected[i].first) << "step " << step << " item " << i;
+        ASSERT_EQ(list->Objects(i), expected[i].second) << "step " << step << " item " << i;
+      }
+    }
+    TVxWideStringList copy;
+    copy.Assign(*list);
+    ASSERT_EQ(copy.Count(), list->Count());
+    for (int i = 0; i < copy.Count(); ++i) EXPECT_EQ(copy.Strings(i), list->Strings(i));
+    if (!inTable) owned.reset();
+  }
 }
 
 }  // namespace

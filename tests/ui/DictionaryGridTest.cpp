@@ -5,6 +5,8 @@
 #include <QLabel>
 #include <QMouseEvent>
 #include <QScrollBar>
+#include <QSignalSpy>
+#include <QWheelEvent>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -145,13 +147,31 @@ TEST_F(DictionaryGridTest, CtrlZUndoesInTheEditorWhileOpenAndTheCellAfter) {
   Key(Qt::Key_Return);
   ASSERT_EQ(Cell(Grid(), 1, 1), "Speichern");
 
-  Grid().SetCurrentCell(0, 0);
+  Grid().SetCurrentCell(1, 0);
+  Key(Qt::Key_C, Qt::ControlModifier);
+  EXPECT_FALSE(Grid().IsEditing()) << "a command key no menu took opens no editor";
+  EXPECT_EQ(Cell(Grid(), 1, 0), u"Öffnen");
   Key(Qt::Key_Z, Qt::ControlModifier);
   EXPECT_FALSE(Grid().IsEditing()) << "Ctrl+Z on the grid opens no editor";
   EXPECT_EQ(Cell(Grid(), 1, 1), "");
   EXPECT_EQ(std::make_pair(Grid().Col(), Grid().Row()), std::make_pair(1, 1));
   Key(Qt::Key_Z, Qt::ControlModifier | Qt::ShiftModifier);
   EXPECT_EQ(Cell(Grid(), 1, 1), "Speichern");
+}
+
+TEST_F(DictionaryGridTest, RightControlOnTheGridOpensTheEditorComposing) {
+  Fill({{u"Open", u""}});
+  Show();
+  Grid().SetCurrentCell(1, 0);
+  QSignalSpy composing(widget_.get(), &TDictionaryGridWidget::ComposingChanged);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget_.get(), &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget_.get(), &release);
+  ASSERT_TRUE(Grid().IsEditing());
+  EXPECT_TRUE(Editor()->IsComposing());
+  ASSERT_EQ(composing.count(), 1);
+  EXPECT_TRUE(composing[0][0].toBool());
 }
 
 TEST_F(DictionaryGridTest, HitTestingFindsHeadersCellsAndTheMargin) {
@@ -179,8 +199,12 @@ TEST_F(DictionaryGridTest, HitTestingFindsHeadersCellsAndTheMargin) {
   for (const Case& c : cases) {
     const TDictionaryGridWidget::THit hit = widget_->HitTest(c.at);
     EXPECT_EQ(hit.Kind, c.kind) << c.at.x() << "," << c.at.y();
-    if (c.kind == THitKind::Cell || c.kind == THitKind::ColumnHeader) EXPECT_EQ(hit.Col, c.col) << c.at.x();
-    if (c.kind != THitKind::ColumnHeader && c.kind != THitKind::None) EXPECT_EQ(hit.Row, c.row) << c.at.y();
+    if (c.kind == THitKind::Cell || c.kind == THitKind::ColumnHeader) {
+      EXPECT_EQ(hit.Col, c.col) << c.at.x();
+    }
+    if (c.kind != THitKind::ColumnHeader && c.kind != THitKind::None) {
+      EXPECT_EQ(hit.Row, c.row) << c.at.y();
+    }
   }
 }
 
@@ -240,6 +264,10 @@ TEST_F(DictionaryGridTest, AMillionRowsScrollOneRowAStep) {
   bar->triggerAction(QAbstractSlider::SliderSingleStepAdd);
   EXPECT_EQ(Grid().TopRow(), 1);
   EXPECT_EQ(bar->value(), 1);
+  QWheelEvent wheel(QPointF(50, 50), QPointF(50, 50), QPoint(), QPoint(0, -120), Qt::NoButton, Qt::NoModifier,
+                    Qt::NoScrollPhase, false);
+  QCoreApplication::sendEvent(widget_->viewport(), &wheel);
+  EXPECT_EQ(Grid().TopRow(), 4) << "three rows a notch";
   bar->triggerAction(QAbstractSlider::SliderToMaximum);
   EXPECT_EQ(bar->value(), Grid().TopRow());
   EXPECT_EQ(Grid().TopRow() + Grid().RowsFitting(Grid().TopRow()), 1'000'000) << "the last rows fill the window";
@@ -356,6 +384,17 @@ TEST_F(GridInMainFormTest, TheWindowShowsMovesChangesAndARefusedNativeText) {
   EXPECT_FALSE(grid.IsEditing());
   EXPECT_EQ(Cell(grid, 0, 1), "Ope");
   EXPECT_EQ(form_->PanelText(1), "Modified");
+
+  // Composing shows in panel 2 while it lasts.
+  grid.SetCurrentCell(1, 0);
+  QKeyEvent press(QEvent::KeyPress, Qt::Key_Control, Qt::ControlModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget, &press);
+  QKeyEvent release(QEvent::KeyRelease, Qt::Key_Control, Qt::NoModifier, 105, 0xffe4, 0);
+  QCoreApplication::sendEvent(widget, &release);
+  EXPECT_EQ(form_->PanelText(2), "Composing");
+  QTest::keyClick(Focus(), Qt::Key_Escape);
+  EXPECT_EQ(form_->PanelText(2), "");
+  QTest::keyClick(Focus(), Qt::Key_Return);
 
   // Hiding a column in the View menu hides it in the grid.
   form_->HideAllButNativeMenuClick();

@@ -976,7 +976,7 @@ TEST_F(MainFormFileTest, OpenSaveAndSaveAsADictionaryFile) {
   ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
   EXPECT_EQ(form.State().Mode, pmDictionaryFile);
   EXPECT_EQ(form.ColumnLanguages().Count(), 4);
-  EXPECT_EQ(form.Table()->RowCount(), 44);
+  EXPECT_EQ(form.Table()->RowCount(), 45);
   EXPECT_EQ(settings_->RecentFiles.front(), gfd);
 
   // Save writes the file it came from; Save As turns it into a project beside it.
@@ -999,7 +999,7 @@ TEST_F(MainFormFileTest, OpenSaveAndSaveAsADictionaryFile) {
   EXPECT_FALSE(form.State().Opened);
   form.ReopenClick((dir_ / "Invoices.pdp").string());
   ASSERT_TRUE(form.State().Opened);
-  EXPECT_EQ(form.Table()->RowCount(), 44);
+  EXPECT_EQ(form.Table()->RowCount(), 45);
   EXPECT_EQ(form.State().DictionaryName, gfd);
 }
 

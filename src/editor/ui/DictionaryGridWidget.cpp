@@ -11,12 +11,13 @@
 #include <QWheelEvent>
 #include <algorithm>
 #include <cmath>
+#include <cstdlib>
 
 #include "editor/RowInfo.h"
 #include "editor/ui/InplaceEdit.h"
+#include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
-#include "model/Exceptions.h"
 #include "platform/Error.h"
 
 namespace pd {
@@ -182,6 +183,8 @@ TDictionaryGridWidget::~TDictionaryGridWidget() {
   grid_->OnScrollBarChange = nullptr;
   grid_->OnCurrentLanguage = nullptr;
   grid_->OnAutoScrollTimer = nullptr;
+  // The editor ends composing as it goes, and this window must not hear of it any more.
+  editor_->disconnect(this);
 }
 
 void TDictionaryGridWidget::Refresh() {
@@ -639,6 +642,13 @@ void TDictionaryGridWidget::keyPressEvent(QKeyEvent* event) {
     }
   }
   const int key = VirtualKeyOf(event->key());
+  // A command key (Ctrl+C, Alt+X) that no menu took types nothing: opening the empty
+  // editor on it would clear the cell when the editor is left. (AltGr is neither.)
+  if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !TVxDictionaryGrid::IsGridKey(key) &&
+      key != vk::F2) {
+    QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
   TShiftState shift = ShiftStateOf(event->modifiers());
   if (event->key() == Qt::Key_Backtab) shift |= ssShift;
   TGridKeyResult result = TGridKeyResult::None;

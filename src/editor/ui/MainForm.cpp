@@ -995,6 +995,8 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     language->Supported = column == 0 || columns_.Supported(column);
     language->DisplayName = language->Name;
     language->SecondDisplayName = language->NativeName;
+    const int primary = language->PrimaryLanguage;
+    language->ImeMode = primary == 4 ? imeChinese : primary == 17 ? imeHiragana : primary == 18 ? imeHangul : imeDisable;
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
