@@ -543,6 +543,8 @@ void TMainForm::CreateScanning() {
   host.RebuildPages = [this] {
     const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
     if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    // The update added rows and locations behind the grid's back.
+    grid_->Grid().RowsChanged();
     grid_->Refresh();
   };
   host.EnableMenus = [this](bool enabled) {
