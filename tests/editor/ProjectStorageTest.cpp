@@ -156,9 +156,9 @@ INSTANTIATE_TEST_SUITE_P(FileTypesAndLayouts, StorageRoundTrip,
                                            StorageCase{0, 1, false}, StorageCase{0, 1, true},
                                            StorageCase{1, 0, false}, StorageCase{1, 0, true},
                                            StorageCase{1, 1, false}, StorageCase{1, 1, true}),
-                         [](const auto& info) {
-                           return "Type" + std::to_string(info.param.FileType) + "Layout" +
-                                  std::to_string(info.param.Layout) + (info.param.Unicode ? "Wide" : "Ansi");
+                         [](const ::testing::TestParamInfo<StorageCase>& c) {
+                           return "Type" + std::to_string(c.param.FileType) + "Layout" +
+                                  std::to_string(c.param.Layout) + (c.param.Unicode ? "Wide" : "Ansi");
                          });
 
 TEST_F(ProjectStorageTest, LanguageListReadsOldLinesAndBothCharacterSets) {
