@@ -18,7 +18,9 @@ TEST(Strings, TryParseIntAcceptsWindowsForms) {
   for (const auto& c : cases) {
     long long v = -1;
     EXPECT_EQ(TryParseInt(c.text, v), c.ok) << c.text;
-    if (c.ok) EXPECT_EQ(v, c.value) << c.text;
+    if (c.ok) {
+      EXPECT_EQ(v, c.value) << c.text;
+    }
   }
 }
 
