@@ -17,11 +17,17 @@
 namespace pd {
 
 TUpdateCommands::TUpdateCommands(THost host, const std::string& programDirectory)
-    : IncludeStrings(programDirectory), host_(std::move(host)) {
-  logForm_ = new TUpdateLogForm(host_.Window);
-  logForm_->OnClosed = [this] {
-    if (host_.EnableMenus) host_.EnableMenus(true);
-  };
+    : IncludeStrings(programDirectory), host_(std::move(host)) {}
+
+TUpdateLogForm* TUpdateCommands::LogForm() {
+  // Made at the first update, so that the window starts without it.
+  if (!logForm_) {
+    logForm_ = new TUpdateLogForm(host_.Window);
+    logForm_->OnClosed = [this] {
+      if (host_.EnableMenus) host_.EnableMenus(true);
+    };
+  }
+  return logForm_;
 }
 
 TUpdateCommands::~TUpdateCommands() = default;
@@ -119,7 +125,7 @@ void TUpdateCommands::Update(bool silent) {
   update.ColumnCount = static_cast<int>(languages.size());
   const std::string logName = LogFileName();
   if (!silent) {
-    logForm_->Start(logName);
+    LogForm()->Start(logName);
     if (host_.EnableMenus) host_.EnableMenus(false);
     logForm_->show();
     update.Log.OnText = [this](const std::string& text, bool append) { logForm_->AddText(text, append); };

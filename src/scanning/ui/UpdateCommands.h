@@ -66,7 +66,7 @@ class TUpdateCommands : public QObject {
 
   // The project file name with ".log", else the dictionary name with ".log".
   std::string LogFileName() const;
-  TUpdateLogForm* LogForm() const { return logForm_; }
+  TUpdateLogForm* LogForm();
   bool Running() const { return running_; }
   // "%d new strings added" of the last update, and whether it scanned every file.
   std::string LastResult() const;
