@@ -104,6 +104,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   });
 
   CreateMenus();
+  CreateEditCommands();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);
@@ -583,6 +584,8 @@ void TMainForm::ResetProject() {
   RemoveLanguageItems();
   columns_.Clear();
   grid_->Grid().ClearAll();
+  editState_.ClearProject();
+  HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
   grid_->setFont(gridFont);
   projectOptions_.ChangeKeyboardLayout = true;
@@ -595,6 +598,8 @@ void TMainForm::UpdateCommands() {
   FileMenuClick();
   ProjectMenuClick();
   ViewMenuClick();
+  EditMenuClick();
+  TranslationMenuClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -1037,6 +1042,9 @@ void TMainForm::ApplyGridOptions() {
 
 void TMainForm::GridSelectCell(int col, int row) {
   panels_[0]->setText(QStringLiteral("%1: %2").arg(row).arg(col));
+  // Shortcuts act without the menus opening.
+  EditMenuClick();
+  TranslationMenuClick();
   TVxDictionaryGrid& grid = grid_->Grid();
   if (row < 0 || row >= grid.RowCount() || col < 0) return;
   grid.UpdateCellCodes(col, row);
@@ -1057,6 +1065,7 @@ void TMainForm::GridChange(int col, int row) {
   TVxDictionaryGrid& grid = grid_->Grid();
   if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
   SetModified();
+  EditMenuClick();
 }
 
 void TMainForm::VisibleUpDownClick() {
