@@ -11,7 +11,7 @@ class TClipboard : public IClipboard {
  public:
   static constexpr const char* MimeType = "application/x-phrasedesk";
 
-  // The application's clipboard when none is given.
+  // The application's clipboard (looked up when used) when none is given.
   explicit TClipboard(QClipboard* clipboard = nullptr);
 
   void SetContent(const std::optional<std::string>& block, const WideString& text) override;
@@ -20,6 +20,8 @@ class TClipboard : public IClipboard {
   bool HasText() const override;
 
  private:
+  QClipboard* System() const;
+
   QClipboard* clipboard_;
 };
 
