@@ -38,7 +38,6 @@ void TVxHintWindow::ShowAt(QWidget* owner, const QPoint& topLeft) {
   }
   move(at);
   show();
-  raise();
 }
 
 void TVxHintWindow::paintEvent(QPaintEvent*) {

@@ -112,6 +112,7 @@ void TMainForm::CreateEditCommands() {
     QAction* a = Action(name);
     a->setProperty("pending", false);
     std::erase(pending_, a);
+    a->setEnabled(true);  // until the menus' rules say otherwise
     connect(a, &QAction::triggered, this, handler);
   }
   connect(Menu("EditMenu"), &QMenu::aboutToShow, this, &TMainForm::EditMenuClick);
