@@ -1,5 +1,7 @@
 // The editing commands as the main window offers them: menus, dialogs, popups and hints.
 #include <QAction>
+#include <QClipboard>
+#include <QComboBox>
 #include <QDialog>
 #include <QGroupBox>
 #include <QLabel>
@@ -8,7 +10,6 @@
 #include <QMouseEvent>
 #include <QPlainTextEdit>
 #include <QPushButton>
-#include <QComboBox>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -104,6 +105,12 @@ class MainFormEditTest : public ::testing::Test {
   void Move(const QPoint& at) {
     QWidget* viewport = form_->GridWidget()->viewport();
     QMouseEvent e(QEvent::MouseMove, QPointF(at), QPointF(viewport->mapToGlobal(at)), Qt::NoButton, Qt::NoButton,
+                  Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  }
+  void Press(const QPoint& at, Qt::MouseButton button) {
+    QWidget* viewport = form_->GridWidget()->viewport();
+    QMouseEvent e(QEvent::MouseButtonPress, QPointF(at), QPointF(viewport->mapToGlobal(at)), button, button,
                   Qt::NoModifier);
     QCoreApplication::sendEvent(viewport, &e);
   }
@@ -242,6 +249,36 @@ TEST_F(MainFormEditTest, RowHeaderHintsShowOncePerRowAndCellsHideThem) {
   EXPECT_EQ(hint->Text().toStdString(), "Short, please");
   Move(QPoint(form_->GridWidget()->viewport()->width() - 3, form_->GridWidget()->CellRect(1, 0).center().y()));
   EXPECT_FALSE(hint->isVisible());
+}
+
+TEST_F(MainFormEditTest, RightClicksOpenThePopupsAndTheMarginEditsTheComment) {
+  QMenu* rows = form_->RowPopup();
+  Press(RowHeaderOf(1), Qt::RightButton);
+  EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(0, 1));
+  ASSERT_TRUE(rows->isVisible());
+  for (const char* name : {"RowCommentItem", "RowDoNotTranslateItem", "RowExcludeItem", "RowSeparator1"})
+    EXPECT_TRUE(rows->findChild<QAction*>(name)->isVisible()) << name;
+  rows->hide();
+
+  QApplication::clipboard()->clear();
+  Grid().SetCurrentCell(1, 2);
+  Press(form_->GridWidget()->CellRect(1, 2).center(), Qt::RightButton);
+  QMenu* cells = form_->CellPopup();
+  ASSERT_TRUE(cells->isVisible());
+  EXPECT_TRUE(cells->findChild<QAction*>("CellCutItem")->isVisible());
+  EXPECT_FALSE(cells->findChild<QAction*>("CellPasteItem")->isVisible()) << "the clipboard holds no text";
+  cells->hide();
+  Press(form_->GridWidget()->CellRect(1, 0).center(), Qt::RightButton);
+  EXPECT_FALSE(cells->isVisible()) << "only a selected cell has the popup";
+
+  WhenModal([](QWidget* dialog) {
+    dialog->findChild<QLineEdit*>("CommentEdit")->setText("From the margin");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  Press(QPoint(form_->GridWidget()->viewport()->width() - 3, form_->GridWidget()->CellRect(1, 0).center().y()),
+        Qt::LeftButton);
+  EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(0, 0));
+  EXPECT_EQ(Grid().Table().RowInfo(0).Comment(), "From the margin");
 }
 
 }  // namespace

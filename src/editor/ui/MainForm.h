@@ -249,6 +249,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TEditCommands> editCommands_;
   TVxHintWindow* gridHint_ = nullptr;
   int hintRow_ = -1;  // the row whose locations the hint shows
+  bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
   QMenu* rowPopup_ = nullptr;
   QMenu* cellPopup_ = nullptr;
 };

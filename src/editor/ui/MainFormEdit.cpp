@@ -115,9 +115,14 @@ void TMainForm::CreateEditCommands() {
     a->setEnabled(true);  // until the menus' rules say otherwise
     connect(a, &QAction::triggered, this, handler);
   }
-  connect(Menu("EditMenu"), &QMenu::aboutToShow, this, &TMainForm::EditMenuClick);
+  auto clipboardChanged = [this] {
+    clipboardHasText_ = TClipboard().HasText();
+    EditMenuClick();
+  };
+  connect(Menu("EditMenu"), &QMenu::aboutToShow, this, clipboardChanged);
   connect(Menu("TranslationMenu"), &QMenu::aboutToShow, this, &TMainForm::TranslationMenuClick);
-  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, &TMainForm::EditMenuClick);
+  connect(QGuiApplication::clipboard(), &QClipboard::dataChanged, this, clipboardChanged);
+  clipboardHasText_ = TClipboard().HasText();
 
   auto item = [this](QMenu* menu, const char* name, const char* caption, THandler handler) {
     QAction* a = menu->addAction(Tr(caption));
@@ -165,7 +170,7 @@ TEditContext TMainForm::EditContext() const {
   c.CanUndo = grid.CanUndo();
   c.CanRedo = grid.CanRedo();
   c.TableSorted = grid.Table().Sorted();
-  c.ClipboardHasText = TClipboard().HasText();
+  c.ClipboardHasText = clipboardHasText_;
   c.FindAgainEnabled = editState_.FindAgainEnabled;
   if (c.HasCurrentCell) {
     const TRowInfo& info = grid.Table().RowInfo(grid.Row());
@@ -476,6 +481,7 @@ bool TMainForm::GridMousePress(QMouseEvent* event) {
     return true;
   }
   if (hit.Kind == K::Cell && onRow && grid.IsSelected(hit.Col, hit.Row)) {
+    clipboardHasText_ = TClipboard().HasText();
     PrepareCellPopup();
     cellPopup_->popup(global);
     return true;
