@@ -238,10 +238,14 @@ bool TEditCommands::FindAgain() {
 
 TFormatCheckResult TEditCommands::CheckCell(int col, int row) const {
   if (col <= 0 || col >= grid_.LanguageCount() || row < 0 || row >= grid_.RowCount()) return {};
+  return CheckCell(col, row, grid_.GetCellWide(0, row));
+}
+
+TFormatCheckResult TEditCommands::CheckCell(int col, int row, std::u16string_view native) const {
   const WideString translation = grid_.GetCellWide(col, row);
   if (translation.empty()) return {};
   const bool message = grid_.Table().RowInfo(row).HasFlag(rfMessageString);
-  return CheckFormat(grid_.GetCellWide(0, row), translation, message, ApplicationType, grid_.Languages(col).Name);
+  return CheckFormat(native, translation, message, ApplicationType, grid_.Languages(col).Name);
 }
 
 void TEditCommands::ShowFailure(int col, int row, const TFormatCheckResult& result) {
@@ -285,8 +289,9 @@ bool TEditCommands::NextIncomplete() {
 
 bool TEditCommands::CheckAmbiguous() {
   for (int r = grid_.FirstShownRow(); r >= 0 && r < grid_.RowCount(); r = grid_.NextShownRow(r)) {
+    if (grid_.Table().RowInfo(r).LocationCount() <= 1) continue;
     const WideString native = grid_.GetCellWide(0, r);
-    if (native.find(u'&') == WideString::npos || grid_.Table().RowInfo(r).LocationCount() <= 1) continue;
+    if (native.find(u'&') == WideString::npos) continue;
     const std::string text = cp::WideToUtf8(native);
     if (state_.IsIgnoredAmbiguous(text)) continue;
     grid_.SetCurrentCell(0, r);
@@ -309,8 +314,9 @@ bool TEditCommands::Check() {
   Status(TranslateText("Project checked"), MessageDuration);
   if (grid_.ContextFlags() == 0 && !CheckAmbiguous()) return false;
   for (int r = grid_.FirstShownRow(); r >= 0 && r < grid_.RowCount(); r = grid_.NextShownRow(r)) {
+    const WideString native = grid_.GetCellWide(0, r);
     for (int c = grid_.NextShownColumn(0); c > 0; c = grid_.NextShownColumn(c)) {
-      const TFormatCheckResult result = CheckCell(c, r);
+      const TFormatCheckResult result = CheckCell(c, r, native);
       if (result.Failed()) {
         ShowFailure(c, r, result);
         return false;

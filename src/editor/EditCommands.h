@@ -117,6 +117,7 @@ class TEditCommands {
   // The shown row `steps` shown rows after `row`, or -1.
   int ShownRowAfter(int row, int steps) const;
   void ShowFailure(int col, int row, const TFormatCheckResult& result);
+  TFormatCheckResult CheckCell(int col, int row, std::u16string_view native) const;
   // False when cancelled.
   bool CheckAmbiguous();
 

@@ -1,6 +1,7 @@
 #include "editor/FormatCheck.h"
 
 #include <algorithm>
+#include <span>
 
 #include "model/Translate.h"
 #include "platform/CodePage.h"
@@ -21,11 +22,14 @@ std::u16string_view Trimmed(std::u16string_view s) {
 
 enum TCheck { ckHotkey, ckEllipsis, ckPercent, ckBrace };
 
-std::vector<TCheck> ChecksOf(int applicationType) {
+std::span<const TCheck> ChecksOf(int applicationType) {
+  static constexpr TCheck kDelphi[] = {ckHotkey, ckEllipsis, ckPercent};
+  static constexpr TCheck kJava[] = {ckEllipsis, ckBrace};
+  static constexpr TCheck kVisualJ[] = {ckHotkey, ckEllipsis, ckBrace};
   switch (applicationType) {
-    case 0: case 1: case 2: case 4: case 6: return {ckHotkey, ckEllipsis, ckPercent};
-    case 3: case 7: return {ckEllipsis, ckBrace};
-    case 5: return {ckHotkey, ckEllipsis, ckBrace};
+    case 0: case 1: case 2: case 4: case 6: return kDelphi;
+    case 3: case 7: return kJava;
+    case 5: return kVisualJ;
     default: return {};
   }
 }
