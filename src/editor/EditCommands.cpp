@@ -80,7 +80,8 @@ void TEditCommands::Cut(IClipboard& clipboard) {
   const TGridRect s = grid_.Selection();
   for (int r = s.Top; r <= s.Bottom && r < grid_.RowCount(); ++r) {
     if (!grid_.IsRowShown(r)) continue;
-    for (int c = s.Left; c <= s.Right && c < grid_.LanguageCount(); ++c)
+    // A translate-only dictionary keeps its native texts.
+    for (int c = grid_.TranslateOnly ? std::max(s.Left, 1) : s.Left; c <= s.Right && c < grid_.LanguageCount(); ++c)
       if (grid_.IsColumnShown(c)) grid_.SetCell(c, r, "");
   }
 }

@@ -119,6 +119,14 @@ TEST_F(EditCommandsTest, CutEmptiesTheCellsAndUndoRestoresOneCellAStep) {
   EXPECT_FALSE(grid.CanUndo());
   EXPECT_EQ(Cell(1, 0), "A1");
   EXPECT_EQ(Cell(2, 1), "B2");
+
+  grid.TranslateOnly = true;
+  grid.SetCurrentCell(1, 0);
+  grid.ExtendSelection(0, 0);
+  commands.Cut(clipboard);
+  EXPECT_EQ(clipboard.text, std::optional<WideString>(u"a\tA1"));
+  EXPECT_EQ(Cell(0, 0), "a") << "translate-only keeps the native text";
+  EXPECT_EQ(Cell(1, 0), "");
 }
 
 TEST_F(EditCommandsTest, PasteWritesFromTheCurrentCellAndSkipsWhatDoesNotExist) {

@@ -8,6 +8,7 @@
 #include <QVBoxLayout>
 
 #include "editor/EditLanguage.h"
+#include "editor/ui/InplaceEdit.h"
 #include "model/Translate.h"
 
 namespace pd {
@@ -47,6 +48,9 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   if (!language.EditFontName.empty()) font.setFamily(QString::fromStdString(language.EditFontName));
   if (language.EditFontSize > 0) font.setPointSize(language.EditFontSize);
   memo_->setFont(font);
+  // Bound to the column, the memo takes its input method mode as the in-place editor does;
+  // the hints apply while the memo has the focus.
+  if (bound) memo_->setInputMethodHints(TVxInplaceEdit::HintsOfImeMode(language.Supported ? language.ImeMode : imeDisable));
   groupLayout->addWidget(memo_);
   Content()->addWidget(group_, 1);
 

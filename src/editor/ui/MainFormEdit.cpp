@@ -258,6 +258,11 @@ void TMainForm::RedoMenuClick() {
 void TMainForm::EditCellMenuClick() {
   TVxDictionaryGrid& grid = grid_->Grid();
   if (state_.ReadOnly() || !grid.HasCurrentCell() || grid.Row() >= grid.RowCount()) return;
+  if (grid.TranslateOnly && grid.Col() == 0) {
+    QApplication::beep();
+    ShowMessage(TVxDictionaryGrid::TranslateOnlyText(), kHintDuration);
+    return;
+  }
   Run([&] {
     grid.EndEdit();
     TEditTranslationDialog dialog(grid.GetCellWide(0, grid.Row()), grid.GetCellWide(grid.Col(), grid.Row()),
