@@ -258,6 +258,7 @@ TEST_F(MainFormEditTest, RightClicksOpenThePopupsAndTheMarginEditsTheComment) {
   ASSERT_TRUE(rows->isVisible());
   for (const char* name : {"RowCommentItem", "RowDoNotTranslateItem", "RowExcludeItem", "RowSeparator1"})
     EXPECT_TRUE(rows->findChild<QAction*>(name)->isVisible()) << name;
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) rows->grab().save(QStringLiteral("%1/RowPopup.png").arg(dir));
   rows->hide();
 
   QApplication::clipboard()->clear();
@@ -267,6 +268,7 @@ TEST_F(MainFormEditTest, RightClicksOpenThePopupsAndTheMarginEditsTheComment) {
   ASSERT_TRUE(cells->isVisible());
   EXPECT_TRUE(cells->findChild<QAction*>("CellCutItem")->isVisible());
   EXPECT_FALSE(cells->findChild<QAction*>("CellPasteItem")->isVisible()) << "the clipboard holds no text";
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) cells->grab().save(QStringLiteral("%1/CellPopup.png").arg(dir));
   cells->hide();
   Press(form_->GridWidget()->CellRect(1, 0).center(), Qt::RightButton);
   EXPECT_FALSE(cells->isVisible()) << "only a selected cell has the popup";

@@ -165,7 +165,7 @@ TEditContext TMainForm::EditContext() const {
   const TVxDictionaryGrid& grid = grid_->Grid();
   TEditContext c;
   c.Mode = state_.Mode;
-  c.HasCurrentCell = grid.HasCurrentCell() && grid.Row() < grid.RowCount();
+  c.HasCurrentCell = grid.HasCurrentCell() && grid.Row() >= 0 && grid.Row() < grid.RowCount();
   c.Col = grid.Col();
   c.CanUndo = grid.CanUndo();
   c.CanRedo = grid.CanRedo();
