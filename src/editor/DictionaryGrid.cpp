@@ -1357,7 +1357,8 @@ bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, in
         return true;
       }
     }
-    if (range != 0) break;
+    // Only the current language stays in its column; the native range goes on to the right.
+    if (range == 2) break;
     col = NextShownColumn(col);
     first = false;
   }

@@ -119,6 +119,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
 
   CreateMenus();
   CreateScanning();
+  CreateEditCommands();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);
@@ -795,6 +796,8 @@ void TMainForm::ResetProject() {
   RemoveLanguageItems();
   columns_.Clear();
   grid_->Grid().ClearAll();
+  editState_.ClearProject();
+  HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
   grid_->setFont(gridFont);
   projectOptions_.ChangeKeyboardLayout = true;
@@ -807,6 +810,8 @@ void TMainForm::UpdateCommands() {
   FileMenuClick();
   ProjectMenuClick();
   ViewMenuClick();
+  EditMenuClick();
+  TranslationMenuClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -1288,6 +1293,9 @@ void TMainForm::ApplyGridOptions() {
 
 void TMainForm::GridSelectCell(int col, int row) {
   panels_[0]->setText(QStringLiteral("%1: %2").arg(row).arg(col));
+  // Shortcuts act without the menus opening.
+  EditMenuClick();
+  TranslationMenuClick();
   TVxDictionaryGrid& grid = grid_->Grid();
   if (row < 0 || row >= grid.RowCount() || col < 0) return;
   grid.UpdateCellCodes(col, row);
@@ -1308,6 +1316,7 @@ void TMainForm::GridChange(int col, int row) {
   TVxDictionaryGrid& grid = grid_->Grid();
   if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
   SetModified();
+  EditMenuClick();
 }
 
 void TMainForm::VisibleUpDownClick() {

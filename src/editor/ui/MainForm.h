@@ -12,6 +12,8 @@
 #include "editor/ColumnLanguages.h"
 #include "editor/DictionaryContent.h"
 #include "editor/ProjectFile.h"
+#include "editor/EditCommands.h"
+#include "editor/EditMenuRules.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
 #include "model/Locale.h"
@@ -20,6 +22,7 @@ class QAction;
 class QComboBox;
 class QLabel;
 class QMenu;
+class QMouseEvent;
 class QTimer;
 class QToolButton;
 
@@ -27,6 +30,7 @@ namespace pd {
 
 class TVxDictionary;
 class TDictionaryGridWidget;
+class TVxHintWindow;
 
 class TSettings;
 class TUpDown;
@@ -162,6 +166,44 @@ class TMainForm : public QMainWindow {
   void ShowProjectControls();
   void RebuildReopenMenu();
 
+  // ---- Editing commands
+  TEditCommandState& EditState() { return editState_; }
+  TEditCommands& EditCommands() { return *editCommands_; }
+  TVxHintWindow* GridHint() const { return gridHint_; }
+  QMenu* RowPopup() const { return rowPopup_; }
+  QMenu* CellPopup() const { return cellPopup_; }
+  // What the Edit and Translation menus' rules see now.
+  TEditContext EditContext() const;
+  void EditMenuClick();
+  void TranslationMenuClick();
+  void UndoMenuClick();
+  void RedoMenuClick();
+  void EditCellMenuClick();
+  void CutMenuClick();
+  void CopyMenuClick();
+  void PasteMenuClick();
+  void PasteNativeMenuClick();
+  void FindMenuClick();
+  void FindAgainMenuClick();
+  void SortMenuClick();
+  void NextUntranslatedItemMenuClick();
+  void NextIncompleteMenuClick();
+  void CommentMenuClick();
+  void DoNotTranslateMenuClick();
+  void MessageStringMenuClick();
+  void AddRowMenuClick();
+  void InsertRowMenuClick();
+  void DeleteRowMenuClick();
+  void ExcludeRowMenuClick();
+  void CheckMenuClick();
+  // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
+  // comment of the right margin. True when the press was taken.
+  void GridMouseMove(const QPoint& point);
+  bool GridMousePress(QMouseEvent* event);
+  // The popups with their items shown as the rules say (for the row, or the current cell).
+  void PrepareRowPopup();
+  void PrepareCellPopup();
+
  protected:
   bool event(QEvent* event) override;
   // F1 on an open menu shows the help of its highlighted item.
@@ -209,6 +251,10 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  // The editing commands' menus, popups and hints (MainFormEdit.cpp).
+  void CreateEditCommands();
+  void HideGridHint();
+
   TSettings& settings_;
   std::vector<std::string> arguments_;
   TMainFormOptions options_;
@@ -235,6 +281,13 @@ class TMainForm : public QMainWindow {
   bool commandLineDone_ = false;
   bool commandLineRefused_ = false;
   bool terminated_ = false;
+  TEditCommandState editState_;
+  std::unique_ptr<TEditCommands> editCommands_;
+  TVxHintWindow* gridHint_ = nullptr;
+  int hintRow_ = -1;  // the row whose locations the hint shows
+  bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
+  QMenu* rowPopup_ = nullptr;
+  QMenu* cellPopup_ = nullptr;
 };
 
 }  // namespace pd

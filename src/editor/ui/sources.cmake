@@ -1,12 +1,18 @@
 # The workbench's main window and its dialogs.
 target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/AboutBox.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/AmbiguousDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/BaseDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CommentDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ComposeList.cpp
   ${CMAKE_CURRENT_LIST_DIR}/DictionaryGridWidget.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/EditTranslationDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FindDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/FontTextMeasure.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/HintWindow.cpp
   ${CMAKE_CURRENT_LIST_DIR}/InplaceEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInfoForm.cpp
