@@ -25,9 +25,11 @@
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
 #include "editor/TranslationTable.h"
+#include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/UpDown.h"
 #include "model/IsoLocaleTable.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/FileDialogs.h"
@@ -1022,6 +1024,38 @@ TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
   form.ReopenClick((dir_ / "x.gfp").string());
   ASSERT_EQ(ui_.Asked.size(), 1u);
   EXPECT_EQ(ui_.Asked[0].Text, "Packages (.gfp) cannot be opened with this version of Phrasedesk.");
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProject) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  TMainForm& form = Open();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  const int rows = form.Table()->RowCount();
+  form.GridWidget()->Grid().SetCurrentCell(1, 0);
+  const std::string excluded = platform::CodePage::WideToUtf8(form.GridWidget()->Grid().GetCellWide(0, 0));
+  form.ExcludeRowMenuClick();
+  EXPECT_EQ(form.Table()->RowCount(), rows - 1);
+  EXPECT_TRUE(form.State().Modified);
+  form.EditState().FindHistory = {"invoice"};
+  form.EditState().AddIgnoredAmbiguous("&Open");
+  form.SaveMenuClick();
+  ASSERT_FALSE(form.State().Modified);
+
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_EQ(form.Table()->RowCount(), rows - 1);
+  EXPECT_EQ(form.Project().ExcludeStrings, std::vector<std::string>{excluded});
+  EXPECT_EQ(form.EditState().FindHistory, std::vector<std::string>{"invoice"});
+  EXPECT_TRUE(form.EditState().IsIgnoredAmbiguous("&Open"));
 }
 
 }  // namespace

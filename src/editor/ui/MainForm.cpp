@@ -658,6 +658,8 @@ bool TMainForm::SaveDispatch() {
       case pmProject:
         SyncLanguageViews();
         scanning_->SaveTo(project_);
+        project_.FindStrings = editState_.FindHistory;
+        project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
         SaveDictionary(project_, content, hooks);
         settings_.AddRecent(state_.ProjectFileName);
         RebuildReopenMenu();
@@ -764,6 +766,9 @@ void TMainForm::OpenFile(const std::string& fileName) {
     for (int i = 0; i < scanning_->IncludeStrings.Count(); ++i) includeSets.push_back(scanning_->IncludeStrings.Items(i).Name);
     report = OpenProject(name, project_, content, includeSets);
     scanning_->LoadFrom(project_);
+    editState_.FindHistory = project_.FindStrings;
+    editState_.IgnoredAmbiguousStrings.clear();
+    for (const std::string& text : project_.IgnoredAmbiguousStrings) editState_.AddIgnoredAmbiguous(text);
   }
   const bool modified = state_.Modified;
   ProjectOpened(std::move(content));

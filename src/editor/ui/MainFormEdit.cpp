@@ -16,6 +16,7 @@
 #include "editor/ui/HintWindow.h"
 #include "editor/ui/InplaceEdit.h"
 #include "editor/ui/MainForm.h"
+#include "scanning/ui/UpdateCommands.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "platform/CodePage.h"
@@ -382,7 +383,13 @@ void TMainForm::DeleteRowMenuClick() {
 
 void TMainForm::ExcludeRowMenuClick() {
   if (state_.ReadOnly() || state_.Mode == pmGlossary) return;
+  // The project's one exclude list is the update's.
+  editState_.ExcludeStrings = scanning_->ExcludeStrings;
   Run([&] { editCommands_->ExcludeRow(); });
+  if (editState_.ExcludeStrings != scanning_->ExcludeStrings) {
+    scanning_->ExcludeStrings = editState_.ExcludeStrings;
+    SetModified();
+  }
   grid_->Refresh();
 }
 
