@@ -515,20 +515,16 @@ void TVxDictionaryGrid::DeleteRowAt(int row) {
 int TVxDictionaryGrid::AddPendingRow(std::string_view native, std::string_view context1, std::string_view context2,
                                      const TLocation& location) {
   if (pending_->RowCount() == 0 && pending_->Unicode() != table_->Unicode()) pending_->SetUnicode(table_->Unicode());
-  const int index = NewRowAnsi(*pending_, pending_->RowCount(), native, context1, context2);
-  pending_->RowInfo(index).AddLocation(location);
-  if (OnChange) OnChange(-1, -1);
-  if (pending_->RowCount() >= PendingBatch) {
-    MergePendingRows();
-    return -1;
-  }
-  return index;
+  return PendingRowAdded(NewRowAnsi(*pending_, pending_->RowCount(), native, context1, context2), location);
 }
 
 int TVxDictionaryGrid::AddPendingRow(std::u16string_view native, std::string_view context1, std::string_view context2,
                                      const TLocation& location) {
   if (pending_->RowCount() == 0 && pending_->Unicode() != table_->Unicode()) pending_->SetUnicode(table_->Unicode());
-  const int index = NewRow(*pending_, pending_->RowCount(), native, context1, context2);
+  return PendingRowAdded(NewRow(*pending_, pending_->RowCount(), native, context1, context2), location);
+}
+
+int TVxDictionaryGrid::PendingRowAdded(int index, const TLocation& location) {
   pending_->RowInfo(index).AddLocation(location);
   if (OnChange) OnChange(-1, -1);
   if (pending_->RowCount() >= PendingBatch) {

@@ -389,6 +389,8 @@ class TVxDictionaryGrid {
   void RepaintCell(int col, int row);
   void RepaintRow(int row);
   int ColumnsForRow() const;
+  // The new pending row gets its location; the 50th merges (then -1).
+  int PendingRowAdded(int index, const TLocation& location);
   int NewRow(TTranslationTable& table, int index, std::u16string_view native, std::string_view context1,
              std::string_view context2, int col = -1, std::u16string_view translation = {});
   int NewRowAnsi(TTranslationTable& table, int index, std::string_view native, std::string_view context1,

@@ -219,24 +219,36 @@ void TDictionaryUpdate::ScanEntry(TScanFile& entry) {
   if (dynamic_cast<TTextFile*>(&entry)) return ScanTextEntry(entry);
 }
 
+TScanJob TDictionaryUpdate::JobFor(TScanFile& entry, const std::string& file) {
+  TScanJob job;
+  job.Entry = &entry;
+  job.FileName = file;
+  job.Sink = this;
+  job.ApplicationType = ApplicationType;
+  return job;
+}
+
+// One file of an entry: its name in the log, then "OK" or the error; a failing file marks
+// the update incomplete and the next file goes on.
+void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers) {
+  Log.Begin(AsciiLowerCopy(file));
+  try {
+    RunScanner(kind, job);
+    Log.Outcome(TranslateText("OK"));
+  } catch (const EVxCancelled&) {
+    throw;
+  } catch (const std::exception& e) {
+    complete_ = false;
+    Log.Outcome(lineNumbers ? FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()})
+                            : FormatText("ERROR: %s", {e.what()}));
+  }
+}
+
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
   const auto& source = static_cast<const TSourceFile&>(entry);
   for (const auto& file : entry.Expand()) {
-    Log.Begin(AsciiLowerCopy(file));
-    TScanJob job;
-    job.Entry = &entry;
-    job.FileName = file;
-    job.Sink = this;
-    job.ApplicationType = ApplicationType;
-    try {
-      RunScanner(SourceScannerKind(source.SourceFileType), job);
-      Log.Outcome(TranslateText("OK"));
-    } catch (const EVxCancelled&) {
-      throw;
-    } catch (const std::exception& e) {
-      complete_ = false;
-      Log.Outcome(FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()}));
-    }
+    TScanJob job = JobFor(entry, file);
+    ScanLogged(file, job, SourceScannerKind(source.SourceFileType), true);
   }
 }
 
@@ -246,26 +258,18 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
   for (const auto& file : entry.Expand()) {
     FormMode = fmScan;
     CurrentTargets = &form.Targets;
-    Log.Begin(AsciiLowerCopy(file));
-    TScanJob job;
-    job.Entry = &entry;
-    job.FileName = file;
-    job.Sink = this;
-    job.ApplicationType = ApplicationType;
+    TScanJob job = JobFor(entry, file);
     job.FormMode = fmScan;
     job.Targets = &form.Targets;
     job.NoDetect = NoDetect;
     job.ClassLists = ClassLists;
-    try {
-      if (formKind == 0) throw EVxNotImplemented(TranslateText("The application type has no forms"));
-      RunScanner(FormScannerKind(formKind), job);
-      Log.Outcome(TranslateText("OK"));
-    } catch (const EVxCancelled&) {
-      throw;
-    } catch (const std::exception& e) {
+    if (formKind == 0) {
+      Log.Begin(AsciiLowerCopy(file));
       complete_ = false;
-      Log.Outcome(FormatText("ERROR: %s", {e.what()}));
+      Log.Outcome(FormatText("ERROR: %s", {TranslateText("The application type has no forms")}));
+      continue;
     }
+    ScanLogged(file, job, FormScannerKind(formKind), false);
   }
   CurrentTargets = nullptr;
 }
@@ -286,21 +290,8 @@ void TDictionaryUpdate::ScanExeEntry(TScanFile& entry) {
 
 void TDictionaryUpdate::ScanResourceEntry(TScanFile& entry) {
   for (const auto& file : entry.Expand()) {
-    Log.Begin(AsciiLowerCopy(file));
-    TScanJob job;
-    job.Entry = &entry;
-    job.FileName = file;
-    job.Sink = this;
-    job.ApplicationType = ApplicationType;
-    try {
-      RunScanner(skResourceScript, job);
-      Log.Outcome(TranslateText("OK"));
-    } catch (const EVxCancelled&) {
-      throw;
-    } catch (const std::exception& e) {
-      complete_ = false;
-      Log.Outcome(FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()}));
-    }
+    TScanJob job = JobFor(entry, file);
+    ScanLogged(file, job, skResourceScript, true);
   }
 }
 

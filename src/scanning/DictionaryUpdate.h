@@ -104,6 +104,8 @@ class TDictionaryUpdate : public TScanSink {
   void AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
                    std::string_view d1, std::string_view d2, std::string_view d3);
   void AddLanguageNames();
+  TScanJob JobFor(TScanFile& entry, const std::string& file);
+  void ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers);
   void ScanSourceEntry(TScanFile& entry);
   void ScanFormEntry(TScanFile& entry);
   void ScanExeEntry(TScanFile& entry);
