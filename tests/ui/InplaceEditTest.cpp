@@ -138,7 +138,7 @@ TEST_F(InplaceEditTest, LeavingKeysGoToTheGrid) {
   };
   QSignalSpy leave(editor_, &TVxInplaceEdit::LeaveRequested);
   for (const auto& c : cases) {
-    SCOPED_TRACE(QTest::toString(QKeySequence(c.key | c.modifiers)));
+    SCOPED_TRACE(QKeySequence(c.key | c.modifiers).toString().toStdString());
     editor_->LoadText(u"a\r\nb");
     editor_->SetMultiLine(c.multiLine);
     leave.clear();
