@@ -66,5 +66,30 @@ TEST(IncludeStrings, SetsLoadTheirFirstLineAndAddTheSelectedGroups) {
   EXPECT_THROW(sets.Items(1).ReadLines(), EInOutError);
 }
 
+// The sets the program ships hold every group that form scanning selects, and no set shows
+// more groups than its dialog has boxes for.
+TEST(IncludeStrings, ShippedSetsHoldTheGroupsFormScanningSelects) {
+  TIncludeStrings sets(PD_INCLUDE_DIR);
+  ASSERT_NE(sets.FindByName("Dialog Strings"), nullptr);
+  ASSERT_NE(sets.FindByName("System Strings"), nullptr);
+  for (int type : {0, 1, 2}) {
+    for (int i = 0; i < sets.Count(); ++i) {
+      const auto groups = sets.Items(i).Groups(type);
+      EXPECT_LE(groups.size(), 16u) << sets.Items(i).Name << " " << type;
+      for (const auto& group : groups) EXPECT_FALSE(group.Strings.empty()) << group.Name;
+    }
+  }
+  auto has = [&](const char* set, const char* group, int type) {
+    for (const auto& g : sets.FindByName(set)->Groups(type))
+      if (g.Name == group) return true;
+    return false;
+  };
+  for (const char* group : {"Explorer Open", "Explorer Save", "Open Picture", "Save Picture", "Print 32", "Printer 32",
+                            "Page Setup", "Color", "Font", "Find", "Replace"})
+    EXPECT_TRUE(has("Dialog Strings", group, 1)) << group;
+  for (const char* group : {"Open", "Save", "Print 16", "Printer 16"}) EXPECT_TRUE(has("Dialog Strings", group, 0)) << group;
+  EXPECT_TRUE(has("System Strings", "DB Navigator", 1));
+}
+
 }  // namespace
 }  // namespace pd
