@@ -10,6 +10,8 @@
 #include <QTreeWidget>
 #include <gtest/gtest.h>
 
+#include <cstdlib>
+
 #include <algorithm>
 #include <filesystem>
 
@@ -83,6 +85,7 @@ TEST(ScanningDialogs, SourceFileDialogShowsAndTakesTheEntry) {
   entry.SetDefaults();
   entry.SetTagsText("vxpd;mark");
   TScanFileDialog dialog(entry, nullptr);
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) dialog.grab().save(QStringLiteral("%1/SourceFileDialog.png").arg(dir));
   EXPECT_EQ(dialog.windowTitle(), "Source File");
   EXPECT_EQ(dialog.MaskCombo()->currentText(), "/p/*.pas");
   EXPECT_EQ(dialog.MaskCombo()->count(), 3);  // pas, dpr, inc
@@ -108,6 +111,7 @@ TEST(ScanningDialogs, FormFileTargetsAreEditedInTheList) {
   entry.Targets.Add({"", "Caption", vxtkInclude});
   entry.Targets.Add({"TLabel", "Hint", vxtkExclude});
   TScanFileDialog dialog(entry, nullptr);
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) dialog.grab().save(QStringLiteral("%1/FormFileDialog.png").arg(dir));
   ASSERT_EQ(dialog.TargetList()->topLevelItemCount(), 2);
   EXPECT_EQ(dialog.TargetList()->topLevelItem(1)->text(2), "Exclude");
   auto* remove = dialog.findChild<QPushButton*>("RemoveTargetButton");
@@ -127,6 +131,7 @@ TEST(ScanningDialogs, ScanFilesDialogRemovesAndRestoresDefaults) {
   files.AddDefaults();
   files.AddDefaults();
   TScanFilesDialog dialog(files, nullptr, nullptr);
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) dialog.grab().save(QStringLiteral("%1/ScanFilesDialog.png").arg(dir));
   ASSERT_EQ(dialog.FileList()->topLevelItemCount(), 6);
   EXPECT_EQ(dialog.FileList()->topLevelItem(0)->text(1), "Include Tagged HTML file");
   EXPECT_FALSE(dialog.OptionsButton()->isVisible() && dialog.OptionsButton()->isVisibleTo(&dialog));
