@@ -15,20 +15,20 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
     const char* warning;
     const char* argument;
   } cases[] = {
-      {{"demo"}, "/work/demo.pdp", false, false, false, false, -1, "", "", ""},
-      {{"sub/../x.gfd", "-E"}, "/work/x.gfd", true, false, false, false, -1, "", "", ""},
-      {{"a.pdp", "b"}, "/work/b.pdp", false, false, false, false, -1, "", "", ""},  // later name wins
+      {{"demo"}, "/projects/demo.pdp", false, false, false, false, -1, "", "", ""},
+      {{"sub/../x.gfd", "-E"}, "/projects/x.gfd", true, false, false, false, -1, "", "", ""},
+      {{"a.pdp", "b"}, "/projects/b.pdp", false, false, false, false, -1, "", "", ""},  // later name wins
       {{"/abs/p.pdp", "-s", "-e"}, "/abs/p.pdp", true, true, false, false, -1, "", "", ""},
-      {{"p", "-t"}, "/work/p.pdp", false, false, true, false, -1, "", "", ""},
-      {{"p", "-t1,Hello world"}, "/work/p.pdp", false, false, true, false, 1, "Hello world", "", ""},
-      {{"p", "/T2"}, "/work/p.pdp", false, false, true, false, 2, "", "", ""},
-      {{"p", "-r"}, "/work/p.pdp", false, false, false, true, -1, "", "", ""},
+      {{"p", "-t"}, "/projects/p.pdp", false, false, true, false, -1, "", "", ""},
+      {{"p", "-t1,Hello world"}, "/projects/p.pdp", false, false, true, false, 1, "Hello world", "", ""},
+      {{"p", "/T2"}, "/projects/p.pdp", false, false, true, false, 2, "", "", ""},
+      {{"p", "-r"}, "/projects/p.pdp", false, false, false, true, -1, "", "", ""},
       {{"p", "/x"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "X"},
       {{"p", "-"}, "", false, false, false, false, -1, "", "Invalid command line parameter %s", "-"},
       {{"-q", "p"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "Q"},
   };
   for (const auto& c : cases) {
-    const auto cl = ParseCommandLine(c.args, "/work");
+    const auto cl = ParseCommandLine(c.args, "/projects");
     const std::string label = c.args.back();
     EXPECT_EQ(cl.FileName, c.file) << label;
     EXPECT_EQ(cl.Exit, c.exit) << label;
