@@ -73,10 +73,10 @@ TEST_F(SettingsTest, FailedOpenAndDirectoryHistory) {
   s.RemoveRecent("/b.pdp");
   EXPECT_EQ(s.RecentFiles, (std::vector<std::string>{"/c.pdp"}));
 
-  s.AddDirectory("/work");
+  s.AddDirectory("/projects");
   s.AddDirectory("/home");
-  s.AddDirectory("/WORK");
-  EXPECT_EQ(s.Directories, (std::vector<std::string>{"/home", "/work"}));
+  s.AddDirectory("/PROJECTS");
+  EXPECT_EQ(s.Directories, (std::vector<std::string>{"/home", "/projects"}));
   s.DefaultDirectory = "/home";
   s.HelpEnabled = false;
   s.SaveOptions();
