@@ -17,6 +17,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWords.h"
 #include "platform/AtomicFile.h"
 #include "scanning/DFMReader.h"
 #include "scanning/DFMScanner.h"
@@ -31,18 +32,7 @@ using Clock = std::chrono::steady_clock;
 constexpr int kForms = 1000;
 constexpr int kRepeats = 3;
 
-const char* const kWords[] = {"Open",   "the",     "file",  "project", "could", "not",        "be",    "saved",
-                              "Select", "a",       "language", "column", "row", "dictionary", "print", "Delete",
-                              "all",    "strings", "in",    "this",    "table", "Translate",  "value", "server"};
-
-std::string Words(std::mt19937& rng, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) {
-    if (i) s += ' ';
-    s += kWords[rng() % std::size(kWords)];
-  }
-  return s;
-}
+using pd::bench::Words;
 
 std::string U32(std::uint32_t v) {
   std::string s;

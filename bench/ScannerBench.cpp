@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchWords.h"
 #include "platform/AtomicFile.h"
 #include "scanning/DelphiScanner.h"
 
@@ -28,18 +29,7 @@ constexpr int kUnits = 2000;
 constexpr std::size_t kUnitBytes = 25 * 1024;
 constexpr int kRepeats = 3;
 
-const char* const kWords[] = {"Open",   "the",    "file",   "project", "could",  "not",      "be",     "saved",
-                              "Select", "a",      "language", "column", "row",   "dictionary", "print", "Delete",
-                              "all",    "strings", "in",    "this",     "table", "Translate", "value", "server"};
-
-std::string Words(std::mt19937& rng, int count) {
-  std::string s;
-  for (int i = 0; i < count; ++i) {
-    if (i) s += ' ';
-    s += kWords[rng() % std::size(kWords)];
-  }
-  return s;
-}
+using pd::bench::Words;
 
 // A literal with a doubled quote now and then.
 std::string Literal(std::mt19937& rng) {

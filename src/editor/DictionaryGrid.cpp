@@ -306,32 +306,21 @@ void TVxDictionaryGrid::CopyCell(const TVxDictionaryGrid& source, int sourceCol,
   else SetCell(col, row, source.Table().AnsiRow(sourceRow).Strings(sourceCol));
 }
 
-bool TVxDictionaryGrid::IsRowEmpty(int row) const {
-  if (row < 0 || row >= RowCount()) return true;
-  if (table_->Unicode()) {
-    const TVxWideStringList& list = table_->WideRow(row);
-    for (int c = 0; c < list.Count(); ++c)
-      if (!list.Strings(c).empty()) return false;
-  } else {
-    const TVxStringList& list = table_->AnsiRow(row);
-    for (int c = 0; c < list.Count(); ++c)
-      if (!list.Strings(c).empty()) return false;
-  }
-  return true;
+bool TVxDictionaryGrid::HasTextFrom(int row, int firstColumn) const {
+  auto any = [firstColumn](const auto& list) {
+    for (int c = firstColumn; c < list.Count(); ++c)
+      if (!list.Strings(c).empty()) return true;
+    return false;
+  };
+  return table_->Unicode() ? any(table_->WideRow(row)) : any(table_->AnsiRow(row));
 }
 
-bool TVxDictionaryGrid::HasTranslations(int row) const {
-  if (table_->Unicode()) {
-    const TVxWideStringList& list = table_->WideRow(row);
-    for (int c = 1; c < list.Count(); ++c)
-      if (!list.Strings(c).empty()) return true;
-  } else {
-    const TVxStringList& list = table_->AnsiRow(row);
-    for (int c = 1; c < list.Count(); ++c)
-      if (!list.Strings(c).empty()) return true;
-  }
-  return false;
+bool TVxDictionaryGrid::IsRowEmpty(int row) const {
+  if (row < 0 || row >= RowCount()) return true;
+  return !HasTextFrom(row, 0);
 }
+
+bool TVxDictionaryGrid::HasTranslations(int row) const { return HasTextFrom(row, 1); }
 
 bool TVxDictionaryGrid::SameNative(int a, int b) const {
   if (table_->Unicode()) return table_->WideRow(a).Strings(0) == table_->WideRow(b).Strings(0);

@@ -405,6 +405,8 @@ class TVxDictionaryGrid {
   std::unique_ptr<TVxCustomStringList> ConvertedRow(const TVxCustomStringList& row) const;
   static void AddRowOfKind(TTranslationTable& table, std::unique_ptr<TVxCustomStringList> row);
   bool HasTranslations(int row) const;
+  // Some string of the row from this column on is not empty.
+  bool HasTextFrom(int row, int firstColumn) const;
 
   std::unique_ptr<TTranslationTable> table_;
   std::unique_ptr<TTranslationTable> pending_;

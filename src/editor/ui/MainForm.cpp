@@ -648,12 +648,7 @@ bool TMainForm::SaveDispatch() {
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {
-    TDictionaryContent content = TakeContent();
-    struct Restore {
-      TMainForm* form;
-      TDictionaryContent& content;
-      ~Restore() { form->GiveBackContent(content); }
-    } restore{this, content};
+    TDictionaryContent content = ContentToSave();
     switch (state_.Mode) {
       case pmProject:
         SyncLanguageViews();
@@ -1036,16 +1031,12 @@ void TMainForm::ProjectOpened(TDictionaryContent content) {
   ProjectOpened(std::move(columns), ReleaseTable(content.Table));
 }
 
-TDictionaryContent TMainForm::TakeContent() {
+TDictionaryContent TMainForm::ContentToSave() {
   TDictionaryContent content;
   for (int i = 0; i < columns_.Count(); ++i) content.Languages.push_back(columns_.Language(i));
   if (state_.Opened) content.Table = BorrowTable(grid_->Grid().Table());
   content.Locales = locales_;
   return content;
-}
-
-void TMainForm::GiveBackContent(TDictionaryContent& content) {
-  locales_ = content.Locales;
 }
 
 void TMainForm::SyncLanguageViews() {

@@ -243,9 +243,8 @@ class TMainForm : public QMainWindow {
   // A command the program cannot do yet says so.
   void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
-  // The dictionary lent to a save, and taken back after it.
-  TDictionaryContent TakeContent();
-  void GiveBackContent(TDictionaryContent& content);
+  // What a save writes: the columns, the grid's rows (borrowed) and the locales.
+  TDictionaryContent ContentToSave();
   void SyncLanguageViews();
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
