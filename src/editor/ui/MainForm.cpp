@@ -44,7 +44,7 @@
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -135,7 +135,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
       Report(FormatText(missing, {options_.IsoTableFile}));
     }
     // The converter reads the table from there whether or not it exists now.
-    SetIsoLocaleTableFile(options_.IsoTableFile);
+    TVxLocaleConverter::SetTableFile(options_.IsoTableFile);
   }
   RebuildReopenMenu();
   ResetProject();
