@@ -1,0 +1,52 @@
+#pragma once
+// "Languages": the available languages and sub-languages beside the dictionary's columns;
+// moves between the lists, orders the columns. It works on copies: the grid changes only
+// when the caller applies the result.
+#include <QStringList>
+
+#include "editor/ui/BaseDialog.h"
+#include "locales/LanguageLists.h"
+
+class QListWidget;
+class QPushButton;
+
+namespace pd {
+
+class TLanguagesDialog : public TBaseDialog {
+  Q_OBJECT
+ public:
+  // dictionaryType: 3 (server) and 4 (GFD file) need a native column.
+  TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWidget* parent = nullptr);
+
+  const TLanguageEntries& Selected() const { return lists_.Selected; }
+  TLanguageEntries TakeSelected() { return std::move(lists_.Selected); }
+
+  QListWidget* LanguageList() const { return languageList_; }
+  QListWidget* SubLanguageList() const { return subLanguageList_; }
+  QListWidget* SelectedList() const { return selectedList_; }
+
+  void AddLanguageClick();
+  void AddSublanguageClick();
+  void RemoveClick(bool ask = true);
+  void UpClick();
+  void DownClick();
+  void accept() override;
+
+ private:
+  void Add(bool subLanguage, int index);
+  void Refill(int selected);
+  void UpdateButtons();
+
+  TLanguageLists lists_;
+  int dictionaryType_;
+  QListWidget* languageList_;
+  QListWidget* subLanguageList_;
+  QListWidget* selectedList_;
+  QPushButton* addLanguageButton_;
+  QPushButton* addSublanguageButton_;
+  QPushButton* removeButton_;
+  QPushButton* upButton_;
+  QPushButton* downButton_;
+};
+
+}  // namespace pd
