@@ -41,6 +41,7 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
@@ -120,6 +121,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);

@@ -40,6 +40,7 @@ struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
+class TLanguageCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -107,6 +108,8 @@ class TMainForm : public QMainWindow {
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
+  // The languages' commands and the header's language popup.
+  TLanguageCommands& Languages() const { return *languages_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
 
@@ -253,6 +256,9 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // The languages' commands, the Language menu's rules (MainFormLanguages.cpp).
+  void CreateLanguageCommands();
+  void LanguageMenuClick();
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
@@ -264,6 +270,7 @@ class TMainForm : public QMainWindow {
   int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
+  std::unique_ptr<TLanguageCommands> languages_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;

@@ -21,6 +21,12 @@ void Fill(QListWidget* list, const TLanguageEntries& entries) {
   if (list->count() > 0 && row >= 0) list->setCurrentRow(std::min(row, list->count() - 1));
 }
 
+QLabel* Label(const char* caption, QWidget* buddy, QWidget* parent) {
+  auto* label = new QLabel(Tr(caption), parent);
+  label->setBuddy(buddy);
+  return label;
+}
+
 QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
   auto* b = new QPushButton(Tr(caption), parent);
   b->setObjectName(name);
@@ -30,7 +36,7 @@ QPushButton* Button(const char* name, const char* caption, QWidget* parent) {
 }  // namespace
 
 TLanguagesDialog::TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWidget* parent)
-    : TBaseDialog("Languages", 4, parent), lists_(std::move(lists)), dictionaryType_(dictionaryType) {
+    : TBaseDialog(UiText("Languages"), 310, parent), lists_(std::move(lists)), dictionaryType_(dictionaryType) {
   setObjectName("LanguagesDialog");
   auto* grid = new QGridLayout;
   languageList_ = new QListWidget(this);
@@ -46,9 +52,9 @@ TLanguagesDialog::TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWi
   upButton_ = Button("UpButton", "&Up", this);
   downButton_ = Button("DownButton", "&Down", this);
 
-  grid->addWidget(new QLabel(Tr("&Available languages:"), this), 0, 0);
+  grid->addWidget(Label("&Available languages:", languageList_, this), 0, 0);
   grid->addWidget(languageList_, 1, 0);
-  grid->addWidget(new QLabel(Tr("Available s&ub languages:"), this), 2, 0);
+  grid->addWidget(Label("Available s&ub languages:", subLanguageList_, this), 2, 0);
   grid->addWidget(subLanguageList_, 3, 0);
   auto* upper = new QVBoxLayout;
   upper->addStretch();
@@ -61,7 +67,7 @@ TLanguagesDialog::TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWi
   lower->addWidget(addSublanguageButton_);
   lower->addStretch();
   grid->addLayout(lower, 3, 1);
-  grid->addWidget(new QLabel(Tr("&Selected languages:"), this), 0, 2);
+  grid->addWidget(Label("&Selected languages:", selectedList_, this), 0, 2);
   grid->addWidget(selectedList_, 1, 2, 3, 1);
   auto* order = new QVBoxLayout;
   order->addStretch();
@@ -180,6 +186,14 @@ void TLanguagesDialog::accept() {
   if (lists_.Selected.size() < 2) {
     MessageText("A dictionary must contain at least two languages.", mtError, mbOK);
     return;
+  }
+  if (Validate) {
+    try {
+      Validate(lists_.Selected);
+    } catch (const EVxError& e) {
+      UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+      return;
+    }
   }
   TBaseDialog::accept();
 }

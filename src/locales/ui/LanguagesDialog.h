@@ -3,6 +3,7 @@
 // moves between the lists, orders the columns. It works on copies: the grid changes only
 // when the caller applies the result.
 #include <QStringList>
+#include <functional>
 
 #include "editor/ui/BaseDialog.h"
 #include "locales/LanguageLists.h"
@@ -17,6 +18,9 @@ class TLanguagesDialog : public TBaseDialog {
  public:
   // dictionaryType: 3 (server) and 4 (GFD file) need a native column.
   TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWidget* parent = nullptr);
+
+  // Checks the selection at OK; what it throws is shown and the dialog stays open.
+  std::function<void(const TLanguageEntries&)> Validate;
 
   const TLanguageEntries& Selected() const { return lists_.Selected; }
   TLanguageEntries TakeSelected() { return std::move(lists_.Selected); }

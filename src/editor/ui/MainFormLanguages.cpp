@@ -1,0 +1,98 @@
+// The main window's side of the dictionary languages: the commands live in
+// locales/ui/LanguageCommands; here they meet the window's menus and state.
+#include <QAction>
+#include <QMenu>
+
+#include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/MainForm.h"
+#include "locales/ui/LanguageCommands.h"
+#include "platform/Locale.h"
+
+namespace pd {
+namespace {
+
+void Enable(QAction* action, bool enabled) {
+  if (action) action->setEnabled(enabled && !action->property("pending").toBool());
+}
+
+// The system's locales, until the system locale table is kept beside the program.
+std::vector<TVxLocale> SystemLocaleRecords() {
+  std::vector<TVxLocale> locales;
+  for (const platform::LCID id : platform::Locale::SystemLocales()) {
+    if (platform::SortId(id) != 0) continue;
+    TVxLocale locale;
+    if (locale.FillFromSystem(id) && locale.PrimaryLanguage > 0) locales.push_back(std::move(locale));
+  }
+  return locales;
+}
+
+}  // namespace
+
+void TMainForm::CreateLanguageCommands() {
+  TLanguageCommands::THost host;
+  host.Window = this;
+  host.Grid = [this]() -> TVxDictionaryGrid& { return grid_->Grid(); };
+  host.State = [this]() -> ProjectState& { return state_; };
+  host.Columns = [this]() -> TColumnLanguages& { return columns_; };
+  host.Views = [this]() -> std::vector<TLanguageView>& { return project_.Languages; };
+  host.SystemLocales = [] { return SystemLocaleRecords(); };
+  host.GridFont = [this] { return grid_->font(); };
+  host.SetGridFont = [this](const QFont& font) {
+    grid_->setFont(font);
+    project_.GridFontName = font.family().toStdString();
+    project_.GridFontSize = font.pointSize();
+  };
+  host.SetModified = [this] { SetModified(); };
+  host.ColumnsRebuilt = [this] {
+    AddLanguageItems();
+    ColumnsChanged();
+  };
+  host.Repaint = [this] { grid_->Refresh(); };
+  host.ShowNativeAnd = [this](int column) { ShowNativeAndClick(column); };
+  host.Hide = [this](int column) {
+    if (column <= 0 || column >= columns_.Count()) return;
+    columns_.SetVisible(column, false);
+    ColumnsChanged();
+  };
+  languages_ = std::make_unique<TLanguageCommands>(std::move(host));
+
+  const auto current = [this] { return grid_->Grid().HasCurrentCell() ? grid_->Grid().Col() : 0; };
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"LanguagesMenu", [this] { languages_->LanguagesClick(); }},
+      {"NativeLanguageMenu", [this] { languages_->NativeLanguageClick(); }},
+      {"SubLanguagesMenu", [this, current] { languages_->SubLanguagesClick(current()); }},
+      {"FontMenu", [this, current] { languages_->FontClick(current()); }},
+      {"DefaultLanguageMenu", [this, current] { languages_->DefaultLanguageClick(current()); }},
+      {"EditFontMenu", [this, current] { languages_->EditFontClick(current()); }},
+      {"RevertMenu", [this, current] { languages_->RevertClick(current()); }},
+      {"DefaultIMEModeMenu", [this, current] { languages_->DefaultImeModeClick(current()); }},
+      {"DefaultEditFontMenu", [this] { languages_->DefaultEditFontClick(); }},
+  };
+  for (const auto& [name, handler] : commands) {
+    QAction* a = Action(name);
+    if (!a) continue;
+    a->setProperty("pending", false);
+    std::erase(pending_, a);
+    a->setEnabled(true);  // until the menus' rules say otherwise
+    connect(a, &QAction::triggered, this, handler);
+  }
+  Action("DefaultLanguageMenu")->setCheckable(true);
+  connect(Menu("LanguageMenu"), &QMenu::aboutToShow, this, &TMainForm::LanguageMenuClick);
+}
+
+void TMainForm::LanguageMenuClick() {
+  const int column = grid_->Grid().HasCurrentCell() ? grid_->Grid().Col() : 0;
+  const TLanguageMenuRules r = LanguageMenuRules(languages_->MenuState(column));
+  Enable(Action("LanguageTranslateMenu"), r.Translate);
+  Enable(Action("NativeLanguageMenu"), r.NativeLanguage);
+  Enable(Action("SubLanguagesMenu"), r.SubLanguages);
+  Enable(Action("FontMenu"), r.Font);
+  Action("DefaultLanguageMenu")->setVisible(r.DefaultLanguageVisible);
+  Action("DefaultLanguageMenu")->setChecked(r.DefaultLanguageChecked);
+  Enable(Action("LanguageTestMenu"), r.Test);
+  Enable(Action("EditFontMenu"), r.EditFont);
+  Enable(Action("RevertMenu"), r.Revert);
+  Enable(Action("DefaultIMEModeMenu"), r.DefaultImeMode);
+}
+
+}  // namespace pd
