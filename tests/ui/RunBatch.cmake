@@ -3,6 +3,7 @@
 # [-DCOPY=<dir whose files go into WORK first>] [-DTRUNCATE=<file cut to half>]
 # [-DREPLACE=<file>;<text>;<replacement>] [-DSTABLE=<;-list of files the run must not change>]
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
+# [-DFILE_EXISTS=<file the run makes>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
@@ -68,6 +69,9 @@ if(DEFINED FILE_EXPECT)
   if(NOT text MATCHES "${pattern}")
     message(FATAL_ERROR "pdesk ${ARGS}: ${target} does not match '${pattern}':\n${text}")
   endif()
+endif()
+if(DEFINED FILE_EXISTS AND NOT EXISTS ${WORK}/${FILE_EXISTS})
+  message(FATAL_ERROR "pdesk ${ARGS}: made no ${FILE_EXISTS}\n${all}")
 endif()
 if(NOT EXISTS ${WORK}/share/applications/phrasedesk.desktop)
   message(FATAL_ERROR "pdesk ${ARGS}: no desktop entry registered\n${all}")

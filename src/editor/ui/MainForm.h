@@ -258,6 +258,8 @@ class TMainForm : public QMainWindow {
   void HideGridHint();
   // The languages' commands, the Language menu's rules (MainFormLanguages.cpp).
   void CreateLanguageCommands();
+  // The system locale table's file, pdesk.gfl beside pdesk.ini by default.
+  std::string SystemLocaleFile() const;
   void LanguageMenuClick();
 
   TSettings& settings_;

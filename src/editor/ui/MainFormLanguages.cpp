@@ -6,27 +6,34 @@
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
 #include "locales/ui/LanguageCommands.h"
+#include <filesystem>
+
+#include "editor/Settings.h"
+#include "locales/SystemLocaleTable.h"
+#include "model/UserInterface.h"
+#include "platform/Error.h"
 #include "platform/Locale.h"
 
 namespace pd {
 namespace {
 
+namespace fs = std::filesystem;
+
 void Enable(QAction* action, bool enabled) {
   if (action) action->setEnabled(enabled && !action->property("pending").toBool());
 }
 
-// The system's locales, until the system locale table is kept beside the program.
-std::vector<TVxLocale> SystemLocaleRecords() {
-  std::vector<TVxLocale> locales;
-  for (const platform::LCID id : platform::Locale::SystemLocales()) {
-    if (platform::SortId(id) != 0) continue;
-    TVxLocale locale;
-    if (locale.FillFromSystem(id) && locale.PrimaryLanguage > 0) locales.push_back(std::move(locale));
-  }
-  return locales;
-}
-
 }  // namespace
+
+std::string TMainForm::SystemLocaleFile() const {
+  // Beside pdesk.ini unless the settings name another file.
+  std::string name = settings_.Ini().ReadString("Locale Master", "LocaleFileName");
+  if (name.empty()) name = settings_.Ini().ReadString("Locale Glossary", "LocaleFileName");
+  if (name.empty()) name = "pdesk.gfl";
+  const fs::path path(name);
+  if (path.is_absolute()) return name;
+  return (fs::path(settings_.FileName()).parent_path() / path).string();
+}
 
 void TMainForm::CreateLanguageCommands() {
   TLanguageCommands::THost host;
@@ -35,7 +42,11 @@ void TMainForm::CreateLanguageCommands() {
   host.State = [this]() -> ProjectState& { return state_; };
   host.Columns = [this]() -> TColumnLanguages& { return columns_; };
   host.Views = [this]() -> std::vector<TLanguageView>& { return project_.Languages; };
-  host.SystemLocales = [] { return SystemLocaleRecords(); };
+  host.SystemLocales = [this] {
+    TSystemLocaleTable table(SystemLocaleFile());
+    table.CreateIfMissing();
+    return table.Load();
+  };
   host.GridFont = [this] { return grid_->font(); };
   host.SetGridFont = [this](const QFont& font) {
     grid_->setFont(font);
@@ -55,6 +66,11 @@ void TMainForm::CreateLanguageCommands() {
     ColumnsChanged();
   };
   languages_ = std::make_unique<TLanguageCommands>(std::move(host));
+  try {
+    TSystemLocaleTable(SystemLocaleFile()).CreateIfMissing();
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+  }
 
   const auto current = [this] { return grid_->Grid().HasCurrentCell() ? grid_->Grid().Col() : 0; };
   const std::pair<const char*, std::function<void()>> commands[] = {
