@@ -42,6 +42,7 @@
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
 #include "locales/ui/LanguageCommands.h"
+#include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"

@@ -41,6 +41,7 @@ class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
 class TLanguageCommands;
+class TLocaleCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -110,6 +111,7 @@ class TMainForm : public QMainWindow {
   TUpdateCommands& Scanning() const { return *scanning_; }
   // The languages' commands and the header's language popup.
   TLanguageCommands& Languages() const { return *languages_; }
+  TLocaleCommands& LocaleCommands() const { return *localeCommands_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
 
@@ -273,6 +275,7 @@ class TMainForm : public QMainWindow {
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
   std::unique_ptr<TLanguageCommands> languages_;
+  std::unique_ptr<TLocaleCommands> localeCommands_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;

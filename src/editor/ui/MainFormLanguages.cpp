@@ -6,6 +6,7 @@
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
 #include "locales/ui/LanguageCommands.h"
+#include "locales/ui/LocaleCommands.h"
 #include <filesystem>
 
 #include "editor/Settings.h"
@@ -72,6 +73,17 @@ void TMainForm::CreateLanguageCommands() {
     UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
   }
 
+  TLocaleCommands::THost localeHost;
+  localeHost.Window = this;
+  localeHost.State = [this]() -> ProjectState& { return state_; };
+  localeHost.Locales = [this]() -> std::vector<TVxLocale>& { return locales_; };
+  localeHost.SystemLocaleFile = [this] { return SystemLocaleFile(); };
+  localeHost.ShowMessage = [this](const std::string& text, int duration) {
+    ShowTranslated(QString::fromStdString(text), duration);
+  };
+  localeHost.SetModified = [this] { SetModified(); };
+  localeCommands_ = std::make_unique<TLocaleCommands>(std::move(localeHost));
+
   const auto current = [this] { return grid_->Grid().HasCurrentCell() ? grid_->Grid().Col() : 0; };
   const std::pair<const char*, std::function<void()>> commands[] = {
       {"LanguagesMenu", [this] { languages_->LanguagesClick(); }},
@@ -83,6 +95,9 @@ void TMainForm::CreateLanguageCommands() {
       {"RevertMenu", [this, current] { languages_->RevertClick(current()); }},
       {"DefaultIMEModeMenu", [this, current] { languages_->DefaultImeModeClick(current()); }},
       {"DefaultEditFontMenu", [this] { languages_->DefaultEditFontClick(); }},
+      {"LocalesMenu", [this] { localeCommands_->LocalesClick(); }},
+      {"SystemLocalesMenu", [this] { localeCommands_->SystemLocalesClick(); }},
+      {"UpdateSystemLocalesMenu", [this] { localeCommands_->UpdateSystemLocalesClick(); }},
   };
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(name);

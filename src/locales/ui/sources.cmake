@@ -5,3 +5,7 @@ target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/FontDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/SubLanguagesDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LanguageCommands.cpp)
+target_sources(pd_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/LocaleDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocaleListDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/LocaleCommands.cpp)
