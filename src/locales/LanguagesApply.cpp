@@ -90,13 +90,17 @@ std::unique_ptr<List> RebuiltRow(const List& from, const std::vector<int>& sourc
       row->Add({});
     }
   }
-  if (from.RowInfo()) row->SetRowInfo(std::make_unique<TRowInfo>(*from.RowInfo()));
   return row;
+}
+
+TVxCustomStringList& RowList(TTranslationTable& table, int row) {
+  if (table.Unicode()) return table.WideRow(row);
+  return table.AnsiRow(row);
 }
 
 }  // namespace
 
-std::unique_ptr<TTranslationTable> RebuildTable(const TTranslationTable& table, const TLanguagesPlan& plan) {
+std::unique_ptr<TTranslationTable> RebuildTable(TTranslationTable& table, const TLanguagesPlan& plan) {
   auto rebuilt = std::make_unique<TTranslationTable>();
   rebuilt->SetComparisonLocale(table.ComparisonLocale());
   rebuilt->SetUseContext(table.UseContext());
@@ -109,8 +113,14 @@ std::unique_ptr<TTranslationTable> RebuildTable(const TTranslationTable& table, 
       rebuilt->AddAnsiRow(RebuiltRow(table.AnsiRow(r), plan.Sources));
     }
   }
-  // The natives and contexts are those of the same rows in the same places.
-  if (table.Sorted()) rebuilt->Sort();
+  // The same rows in the same places: the order stands. Only then may the row
+  // information move, as nothing after it can fail; otherwise it is copied.
+  if (!table.Sorted() || rebuilt->TakeOrderOf(table)) {
+    for (int r = 0; r < table.RowCount(); ++r) RowList(*rebuilt, r).SwapRowInfo(RowList(table, r));
+    return rebuilt;
+  }
+  for (int r = 0; r < table.RowCount(); ++r) rebuilt->RowInfo(r) = table.RowInfo(r);
+  rebuilt->Sort();
   return rebuilt;
 }
 

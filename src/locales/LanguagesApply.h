@@ -31,8 +31,10 @@ TLanguagesPlan PlanLanguages(const TLanguageEntries& selected, const TVxDictiona
 std::string DroppedNames(const TLanguagesPlan& plan, const TVxDictionaryGrid& grid);
 
 // A new table with the grid's kind, context and collation, one row per current row in
-// the same place with a copy of its row information, the cells as the plan says.
-std::unique_ptr<TTranslationTable> RebuildTable(const TTranslationTable& table, const TLanguagesPlan& plan);
+// the same place with its row information, the cells as the plan says. The row
+// information moves out of the old table once nothing can fail any more, so the table
+// given is spent unless this throws.
+std::unique_ptr<TTranslationTable> RebuildTable(TTranslationTable& table, const TLanguagesPlan& plan);
 
 // The grid takes the new columns and table; the current row, top row and page stay, the
 // current column follows its language, both undo stacks are emptied.

@@ -46,6 +46,7 @@ void Fill(TVxDictionaryGrid& grid) {
   for (const int primary : {0, 9, 7, 12, 11}) columns.push_back(Column(primary));
   auto table = std::make_unique<TTranslationTable>();
   table->SetUnicode(true);
+  table->SetContextFlags(cfContext1 | cfContext2);
   const auto row = [&](std::initializer_list<std::u16string_view> cells, int flags, const char* comment) {
     auto list = std::make_unique<TVxWideStringList>(cells);
     auto info = std::make_unique<TRowInfo>(TVxContext{"Form1", std::string("Button.") + comment});
@@ -185,6 +186,10 @@ TEST(Languages, DialogScriptsGiveColumnsCellsAndRowInformation) {
     EXPECT_EQ(grid.Col(), c.currentCol);
     EXPECT_FALSE(grid.CanUndo());
     EXPECT_TRUE(grid.Table().Sorted());
+    // The order and the key look-up taken over from the old table still find the rows.
+    EXPECT_EQ(grid.Table().Find(u"Open", u"Form1", u"Button.c1"), 1);
+    EXPECT_EQ(grid.Table().Find(u"Cancel", u"Form1", u"Button.c0"), 0);
+    EXPECT_EQ(grid.Table().Find(u"Cancel", u"Form1", u"Button.c1"), -1);
   }
 }
 
