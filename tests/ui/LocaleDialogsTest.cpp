@@ -2,6 +2,7 @@
 #include <QComboBox>
 #include <QDialogButtonBox>
 #include <QLineEdit>
+#include <QLabel>
 #include <QListWidget>
 #include <QPushButton>
 #include <QTabWidget>
@@ -107,6 +108,16 @@ TEST(LocaleDialogs, DefaultFillsKnownLocalesAndKeepsValuesNoListShows) {
   EXPECT_EQ(dialog.Edit("LongJanuary")->text(), "January");
   EXPECT_EQ(dialog.Edit("Win16LanguageName")->text(), "");  // cleared
   EXPECT_TRUE(OkEnabled(dialog));
+  // Samples of the shown page from the dialog's values.
+  dialog.Clock = [] { return std::chrono::sys_days{std::chrono::year{2026} / 12 / 22} + std::chrono::hours{19}; };
+  dialog.Pages()->setCurrentIndex(5);
+  EXPECT_EQ(dialog.Sample("CurrencySample")->text(), "$10.90");
+  EXPECT_EQ(dialog.Sample("NumberSample")->text(), "-14,500.90");
+  dialog.Edit("DecimalSeparator")->setText(";");
+  EXPECT_EQ(dialog.Sample("NumberSample")->text(), "-14,500;90");
+  dialog.Pages()->setCurrentIndex(4);
+  EXPECT_EQ(dialog.Sample("LongDateSample")->text().toStdString(),
+            LocaleSamples(dialog.Locale(), dialog.Clock).LongDate);
   dialog.Combo("SubId")->setEditText("60");
   EXPECT_FALSE(dialog.DefaultButton()->isEnabled());
   const QString before = dialog.Edit("CurrencyString")->text();
@@ -131,7 +142,7 @@ TEST(LocaleDialogs, PicturesInJapaneseAndHebrew) {
   test::TScriptedUserInterface ui;
   for (const platform::LCID id : {0x0411u, 0x040Du, 0x0409u}) {
     TLocaleDialog dialog("Locale data", Of(id), nullptr, true);
-    for (int page : {0, 2, 6}) {
+    for (int page : {0, 2, 3, 4, 5, 6}) {
       dialog.Pages()->setCurrentIndex(page);
       Grab(&dialog, QStringLiteral("LocaleDialog_%1_%2").arg(id, 4, 16, QLatin1Char('0')).arg(page));
     }

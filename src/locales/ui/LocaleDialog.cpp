@@ -151,6 +151,14 @@ TLocaleDialog::TLocaleDialog(const std::string& caption, const TVxLocale& locale
   AddEdit(time, "TimeSeparator", UiText("Time separator:"))->setMaxLength(1);
   AddEdit(time, "TimeAMString", UiText("AM symbol:"));
   AddEdit(time, "TimePMString", UiText("PM symbol:"));
+  for (const char* name : {"MorningSample", "EveningSample", "NowSample"}) {
+    auto* label = new QLabel(time);
+    label->setObjectName(name);
+    samples_[name] = label;
+  }
+  timeLayout->addRow(Tr("Sample:"), samples_["MorningSample"]);
+  timeLayout->addRow(QString(), samples_["EveningSample"]);
+  timeLayout->addRow(QString(), samples_["NowSample"]);
   pages_->addTab(time, Tr("Time"));
 
   auto* date = new QWidget;
@@ -158,6 +166,13 @@ TLocaleDialog::TLocaleDialog(const std::string& caption, const TVxLocale& locale
   AddEdit(date, "ShortDateFormat", UiText("Short date format:"));
   AddEdit(date, "LongDateFormat", UiText("Long date format:"));
   AddEdit(date, "DateSeparator", UiText("Date separator:"))->setMaxLength(1);
+  for (const char* name : {"ShortDateSample", "LongDateSample"}) {
+    auto* label = new QLabel(date);
+    label->setObjectName(name);
+    samples_[name] = label;
+  }
+  static_cast<QFormLayout*>(date->layout())->addRow(Tr("Sample:"), samples_["ShortDateSample"]);
+  static_cast<QFormLayout*>(date->layout())->addRow(QString(), samples_["LongDateSample"]);
   pages_->addTab(date, Tr("Date"));
 
   auto* numbers = new QWidget;
@@ -180,6 +195,14 @@ TLocaleDialog::TLocaleDialog(const std::string& caption, const TVxLocale& locale
   measureLayout->addWidget(english_);
   measure->setObjectName("MeasurementSystem");
   static_cast<QFormLayout*>(numbers->layout())->addRow(Tr("Measurement system:"), measure);
+  for (const char* name : {"CurrencySample", "NegativeCurrencySample", "NumberSample"}) {
+    auto* label = new QLabel(numbers);
+    label->setObjectName(name);
+    samples_[name] = label;
+  }
+  static_cast<QFormLayout*>(numbers->layout())->addRow(Tr("Sample:"), samples_["CurrencySample"]);
+  static_cast<QFormLayout*>(numbers->layout())->addRow(QString(), samples_["NegativeCurrencySample"]);
+  static_cast<QFormLayout*>(numbers->layout())->addRow(QString(), samples_["NumberSample"]);
   pages_->addTab(numbers, Tr("Numbers"));
 
   auto* calendar = new QWidget;
@@ -202,6 +225,9 @@ TLocaleDialog::TLocaleDialog(const std::string& caption, const TVxLocale& locale
   defaultButton_->setObjectName("DefaultButton");
   connect(defaultButton_, &QPushButton::clicked, this, &TLocaleDialog::DefaultClick);
   connect(Combo("PrimaryId"), &QComboBox::currentTextChanged, this, &TLocaleDialog::PrimaryChanged);
+  connect(pages_, &QTabWidget::currentChanged, this, &TLocaleDialog::UpdateSamples);
+  for (QAbstractButton* b : std::initializer_list<QAbstractButton*>{time12_, time24_, suffix_, prefix_, leadingZeros_})
+    connect(b, &QAbstractButton::toggled, this, &TLocaleDialog::UpdateSamples);
   for (QLineEdit* e : edits_) connect(e, &QLineEdit::textChanged, this, &TLocaleDialog::UpdateButtons);
   for (QComboBox* c : combos_) connect(c, &QComboBox::currentTextChanged, this, &TLocaleDialog::UpdateButtons);
   LoadControls();
@@ -377,8 +403,33 @@ bool TLocaleDialog::CanAccept() const {
   return true;
 }
 
+QLabel* TLocaleDialog::Sample(const char* name) const { return samples_.value(name); }
+
+void TLocaleDialog::UpdateSamples() {
+  // Only the shown page's samples; the dialog's values, not the program's settings.
+  const int page = pages_->currentIndex();
+  if (filling_ || page < 3 || page > 5) return;
+  const TVxEditLocale kept = locale_;
+  try {
+    ReadControls();
+    const TLocaleSamples s = LocaleSamples(locale_, Clock);
+    samples_["MorningSample"]->setText(Q(s.MorningTime));
+    samples_["EveningSample"]->setText(Q(s.EveningTime));
+    samples_["NowSample"]->setText(Q(s.Now));
+    samples_["ShortDateSample"]->setText(Q(s.ShortDate));
+    samples_["LongDateSample"]->setText(Q(s.LongDate));
+    samples_["CurrencySample"]->setText(Q(s.Currency));
+    samples_["NegativeCurrencySample"]->setText(Q(s.NegativeCurrency));
+    samples_["NumberSample"]->setText(Q(s.Number));
+  } catch (const EVxError&) {
+    // A number field being typed: the samples wait for it.
+  }
+  locale_ = kept;
+}
+
 void TLocaleDialog::UpdateButtons() {
   if (filling_) return;
+  UpdateSamples();
   if (QPushButton* ok = Buttons()->button(QDialogButtonBox::Ok)) ok->setEnabled(CanAccept());
   bool known = false;
   try {

@@ -6,8 +6,10 @@
 
 #include "editor/ui/BaseDialog.h"
 #include "locales/EditLocale.h"
+#include "locales/LocaleFormat.h"
 
 class QCheckBox;
+class QLabel;
 class QComboBox;
 class QLineEdit;
 class QRadioButton;
@@ -38,6 +40,11 @@ class TLocaleDialog : public TBaseDialog {
   QComboBox* Combo(const char* name) const;
   QTabWidget* Pages() const { return pages_; }
   QPushButton* DefaultButton() const { return defaultButton_; }
+  // Where the samples take the time from.
+  TClock Clock = std::chrono::system_clock::now;
+  // The samples of the shown page from the controls' values.
+  void UpdateSamples();
+  QLabel* Sample(const char* name) const;
 
  private:
   void PrimaryChanged();
@@ -65,6 +72,7 @@ class TLocaleDialog : public TBaseDialog {
   QRadioButton* metric_;
   QRadioButton* english_;
   QPushButton* defaultButton_;
+  QMap<QString, QLabel*> samples_;
 };
 
 // "9 (English)" or "9" → 9; a text that does not begin with a number fails naming the field.
