@@ -14,6 +14,7 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "editor/ApplicationKinds.h"
 #include "editor/DictionaryGrid.h"
 #include "editor/Settings.h"
 #include "editor/ui/DictionaryGridWidget.h"
@@ -275,6 +276,11 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
   EXPECT_EQ(ui.Asked[1].Text, "No column keeps the translations of\nSpanish\nThey will be removed. Do you want to continue?");
   EXPECT_TRUE(form_->State().Modified);
   EXPECT_EQ(form_->ColumnLanguages().Count(), 4);
+  if (ApplicationKindOf(form_->State().ApplicationType).LocaleFiles) {
+    const auto& locales = form_->Locales();
+    EXPECT_TRUE(std::any_of(locales.begin(), locales.end(), [](const TVxLocale& l) { return l.PrimaryLanguage == 16; }))
+        << "a locale for the new Italian column";
+  }
   QStringList items;
   for (QAction* a : form_->Menu("ViewMenu")->actions())
     if (a->objectName().startsWith("ViewLanguage")) items << a->text();

@@ -9,6 +9,9 @@
 #include "locales/ui/LocaleCommands.h"
 #include <filesystem>
 
+#include "editor/ApplicationKinds.h"
+#include "editor/DictionaryContent.h"
+#include "editor/ProjectIo.h"
 #include "editor/Settings.h"
 #include "locales/SystemLocaleTable.h"
 #include "model/UserInterface.h"
@@ -58,6 +61,23 @@ void TMainForm::CreateLanguageCommands() {
   host.ColumnsRebuilt = [this] {
     AddLanguageItems();
     ColumnsChanged();
+  };
+  host.LanguagesApplied = [this] {
+    std::vector<TVxLanguage> languages;
+    for (int c = 0; c < columns_.Count(); ++c) languages.push_back(columns_.Language(c));
+    FixLanguageIdentities(languages);
+    for (int c = 0; c < columns_.Count(); ++c) {
+      columns_.MutableLanguage(c).SubLanguage = languages[static_cast<std::size_t>(c)].SubLanguage;
+      if (c < grid_->Grid().LanguageCount())
+        grid_->Grid().Languages(c).SubLanguage = languages[static_cast<std::size_t>(c)].SubLanguage;
+    }
+    if (ApplicationKindOf(state_.ApplicationType).LocaleFiles) {
+      TDictionaryContent content;
+      content.Languages = std::move(languages);
+      content.Locales = std::move(locales_);
+      AddLanguageLocales(content);
+      locales_ = std::move(content.Locales);
+    }
   };
   host.Repaint = [this] { grid_->Refresh(); };
   host.ShowNativeAnd = [this](int column) { ShowNativeAndClick(column); };

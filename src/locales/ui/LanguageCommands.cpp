@@ -111,6 +111,7 @@ void TLanguageCommands::LanguagesClick() {
     host_.Views() = std::move(newViews);
     const int followed = FollowColumn(plan, state.DefaultLanguage);
     state.DefaultLanguage = followed >= 0 ? followed : std::min(1, static_cast<int>(selected.size()) - 1);
+    if (host_.LanguagesApplied) host_.LanguagesApplied();
     host_.ColumnsRebuilt();
     host_.SetModified();
   });

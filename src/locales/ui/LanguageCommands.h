@@ -37,6 +37,8 @@ class TLanguageCommands : public QObject {
     std::function<void()> SetModified;
     // The View menu's language items, the layout and the grid after the columns changed.
     std::function<void()> ColumnsRebuilt;
+    // After Languages OK: identities fixed and the locales the new columns lack added.
+    std::function<void()> LanguagesApplied;
     std::function<void()> Repaint;
     // The View menu's commands of one column, offered in the popup.
     std::function<void(int column)> ShowNativeAnd;
