@@ -262,9 +262,22 @@ WideString TVxDictionaryGrid::GetCellWide(int col, int row) const { return table
 
 void TVxDictionaryGrid::Record(int col, int row) {
   if (!RecordUndo) return;
-  if (table_->Unicode()) undo_.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
-  else undo_.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
+  auto change = table_->Unicode() ? std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col))
+                                  : std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col));
+  if (group_) group_->Changes.push_back(std::move(change));
+  else undo_.Push(std::move(change));
   redo_.Clear();
+}
+
+void TVxDictionaryGrid::BeginUndoGroup() {
+  if (groupDepth_++ == 0) group_ = std::make_unique<TGroupAction>();
+}
+
+void TVxDictionaryGrid::EndUndoGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+  std::unique_ptr<TGroupAction> group = std::move(group_);
+  if (group->Changes.size() == 1) undo_.Push(std::move(group->Changes.front()));
+  else if (!group->Changes.empty()) undo_.Push(std::move(group));
 }
 
 void TVxDictionaryGrid::CellChanged(int col, int row, bool repaint) {
@@ -806,6 +819,7 @@ void TVxDictionaryGrid::ExtendSelection(int col, int row) {
 
 void TVxDictionaryGrid::ClearSelection() {
   const TGridRect s = Selection();
+  TUndoGroup group(*this);
   for (int r = s.Top; r <= s.Bottom && r < RowCount(); ++r) {
     if (!RowMatchesPage(r)) continue;
     for (int c = s.Left; c <= s.Right; ++c)
@@ -815,6 +829,7 @@ void TVxDictionaryGrid::ClearSelection() {
 
 void TVxDictionaryGrid::ClearCurrentRow() {
   if (row_ < 0 || row_ >= RowCount()) return;
+  TUndoGroup group(*this);
   const int count = table_->Unicode() ? table_->WideRow(row_).Count() : table_->AnsiRow(row_).Count();
   for (int c = 0; c < count; ++c) SetCell(c, row_, {});
 }
@@ -876,7 +891,8 @@ bool TVxDictionaryGrid::ScrollIntoView(int row) {
     sum -= RowHeight(b);
     b = next(b);
   }
-  b = ClampTopRow(b);
+  // A far row is not drawn alone at the top of an empty window: the last rows fill it.
+  b = std::min(ClampTopRow(b), MaxTopRow());
   if (b == topRow_) return false;
   ChangeTopRow(b);
   return true;
@@ -902,6 +918,34 @@ int TVxDictionaryGrid::LastFittingRow(int from) const {
     last = r;
   }
   return last;
+}
+
+int TVxDictionaryGrid::PageTop(int top, bool down, int* steps) const {
+  int count = 0;
+  if (down) {
+    // The first row that did not fit whole, but no further than where the last rows fill
+    // the window.
+    const int fit = RowsFitting(top);
+    int t = top;
+    for (; count < fit; ++count) {
+      const int n = NextShownRow(t);
+      if (n < 0) break;
+      t = n;
+    }
+    if (steps) *steps = fit;
+    return std::max(top, std::min(t, MaxTopRow()));
+  }
+  // The rows above that fill the window, ending just above the top row.
+  const int data = DataHeight();
+  int t = top, sum = 0;
+  for (int p = PrevShownRow(top); p >= 0; p = PrevShownRow(p)) {
+    sum += RowHeight(p);
+    if (sum > data && count > 0) break;
+    t = p;
+    ++count;
+  }
+  if (steps) *steps = std::max(count, RowsFitting(top));
+  return t;
 }
 
 int TVxDictionaryGrid::MaxTopRow() const {
@@ -949,15 +993,7 @@ void TVxDictionaryGrid::VScroll(TScrollCode code, int pos) {
       break;
     }
     case TScrollCode::PageUp:
-    case TScrollCode::PageDown: {
-      const int count = RowsFitting(topRow_);
-      for (int i = 0; i < count; ++i) {
-        const int r = code == TScrollCode::PageUp ? PrevShownRow(top) : NextShownRow(top);
-        if (r < 0) break;
-        top = r;
-      }
-      break;
-    }
+    case TScrollCode::PageDown: top = PageTop(topRow_, code == TScrollCode::PageDown); break;
     case TScrollCode::ThumbPosition:
     case TScrollCode::ThumbTrack: {
       top = first;
@@ -1013,7 +1049,24 @@ bool TVxDictionaryGrid::BeginEdit() { return OpenEditor(false); }
 
 void TVxDictionaryGrid::EndEdit() {
   if (!editing_) return;
-  if (editor_ && row_ >= 0 && row_ < RowCount()) SetCellWide(col_, row_, editor_->Text());
+  if (editor_ && row_ >= 0 && row_ < RowCount()) {
+    const WideString text = editor_->Text();
+    // A native text the rule refuses never reaches the table, whatever ends the edit.
+    if (col_ == 0 && text != GetCellWide(0, row_) && !NativeAcceptable(row_, text)) {
+      if (OnNativeNotUnique) OnNativeNotUnique();
+    } else {
+      SetCellWide(col_, row_, text);
+    }
+  }
+  selCol_ = col_;
+  selRow_ = row_;
+  CloseEditor();
+  RepaintRow(row_);
+}
+
+void TVxDictionaryGrid::CancelEdit() {
+  if (!editing_) return;
+  // The cell was not written while the editor was open: closing restores it.
   selCol_ = col_;
   selRow_ = row_;
   CloseEditor();
@@ -1024,15 +1077,39 @@ bool TVxDictionaryGrid::ValidateEdit() {
   if (!editing_) return true;
   if (!editor_ || row_ < 0 || row_ >= RowCount()) return true;
   const WideString text = editor_->Text();
-  SetCellWide(col_, row_, text);
   if (col_ == 0) {
-    bool ok = IsNativeUnique();
-    if (!ok) ok = text.empty() && IsRowEmpty(row_);
-    if (!ok && OnNativeNotUnique) OnNativeNotUnique();
-    return ok;
+    // Checked before the text is written, so that a refused text is never in the table.
+    if (!NativeAcceptable(row_, text)) {
+      if (OnNativeNotUnique) OnNativeNotUnique();
+      return false;
+    }
+    SetCellWide(col_, row_, text);
+    return true;
   }
+  SetCellWide(col_, row_, text);
   if (FillDuplicates) FillDuplicatesOf(col_, row_);
   return true;
+}
+
+bool TVxDictionaryGrid::NativeAcceptable(int row, std::u16string_view text) {
+  if (row < 0 || row >= RowCount()) return false;
+  // The rule is asked of the row as it would be, then the row is put back.
+  const int oldRow = row_;
+  WideString oldWide;
+  AnsiString oldAnsi;
+  if (table_->Unicode()) {
+    oldWide = table_->WideRow(row).Strings(0);
+    table_->WideRow(row).Put(0, WideString(text));
+  } else {
+    oldAnsi = table_->AnsiRow(row).Strings(0);
+    table_->AnsiRow(row).Put(0, cp::FromWide(text, CodePageOf(0)));
+  }
+  row_ = row;
+  const bool ok = IsNativeUnique() || (text.empty() && IsRowEmpty(row));
+  row_ = oldRow;
+  if (table_->Unicode()) table_->WideRow(row).Put(0, oldWide);
+  else table_->AnsiRow(row).Put(0, oldAnsi);
+  return ok;
 }
 
 bool TVxDictionaryGrid::IsNativeUnique() const {
@@ -1131,6 +1208,8 @@ TGridKeyResult TVxDictionaryGrid::KeyDown(int key, TShiftState shift) {
     GridKeyDown(key, shift);
     return TGridKeyResult::Handled;
   }
+  // Escape types nothing: an empty editor opened by it would empty the cell when left.
+  if (key == vk::Escape) return TGridKeyResult::None;
   if (!OpenEditor(key == vk::F2)) return TGridKeyResult::Refused;
   return key == vk::F2 ? TGridKeyResult::EditText : TGridKeyResult::EditEmpty;
 }
@@ -1146,25 +1225,17 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
   int c = std::max(selCol_, 0), r = std::max(selRow_, 0);
   switch (key) {
     case vk::Insert:
-      if (ctrl) {
-        InsertEmptyRow(std::min(selRow_, RowCount()));
-        if (OnChange) OnChange(-1, selRow_);
-        if (OnScrollBarChange) OnScrollBarChange();
-        RepaintAll();
-      }
-      return;
     case vk::Delete:
-      if (ctrl) {
-        if (selRow_ < 0 || selRow_ >= RowCount()) return;
-        const int row = selRow_;
-        DeleteRowAt(row);
-        if (OnChange) OnChange(-1, row);
-        if (OnScrollBarChange) OnScrollBarChange();
-        if (row >= RowCount() && row > 0) MoveCurrent(col_, row - 1, false);
-        RepaintAll();
-      } else if (shift == 0) {
-        ClearSelection();
+      if (!ctrl && (key == vk::Insert || shift != 0)) return;
+      // The same undoable commands as the menu items with these shortcuts.
+      if (ReadOnly) {
+        if (OnBeep) OnBeep();
+        return;
       }
+      if (!ctrl) ClearSelection();
+      else if (key == vk::Insert) InsertRow();
+      else DeleteRow();
+      if (ctrl && OnScrollBarChange) OnScrollBarChange();
       return;
     case vk::Tab:
     case vk::Right:
@@ -1191,21 +1262,20 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
         if (OnChange) OnChange(-1, -1);
       }
       break;
-    case vk::Prior: {
-      const int count = RowsFitting(topRow_);
-      for (int i = 0; i < count; ++i) {
-        const int p = PrevShownRow(r);
-        if (p < 0) break;
-        r = p;
-      }
-      break;
-    }
+    case vk::Prior:
     case vk::Next: {
-      const int data = DataHeight();
-      int sum = 0;
-      for (int n = NextShownRow(r); n >= 0 && sum + RowHeight(r) <= data; n = NextShownRow(r)) {
-        sum += RowHeight(r);
+      // The view turns a page and the current row moves with it, so that paging shows
+      // every row once and the last page fills the window.
+      int steps = 0;
+      const int top = PageTop(topRow_, key == vk::Next, &steps);
+      for (int i = 0; i < steps; ++i) {
+        const int n = key == vk::Next ? NextShownRow(r) : PrevShownRow(r);
+        if (n < 0) break;
         r = n;
+      }
+      if (top != topRow_) {
+        ChangeTopRow(top);
+        RepaintAll();
       }
       break;
     }
@@ -1244,6 +1314,19 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
 }
 
 bool TVxDictionaryGrid::EditorLeave(int key, TShiftState shift) {
+  // In a multi-line cell Ctrl only says "leave the editor"; the key then moves as it does
+  // from a single-line cell (Ctrl+Enter goes to the next row, not to the last).
+  if (IsMultiLineRow(row_)) {
+    switch (key) {
+      case vk::Tab:
+      case vk::Return:
+      case vk::Prior:
+      case vk::Next:
+      case vk::Up:
+      case vk::Down: shift &= ~ssCtrl; break;
+      default: break;
+    }
+  }
   if (!ValidateEdit()) return false;
   EndEdit();
   if (key != vk::F2) GridKeyDown(key, shift);
@@ -1317,8 +1400,27 @@ void TVxDictionaryGrid::AutoScrollTick() {
 
 // ---- Search
 
+WideString WithoutAccelerators(std::u16string_view text) {
+  WideString out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      // "&&" stands for one ampersand; a single one marks the next letter.
+      if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase,
-                                 bool wholeCell) {
+                                 bool wholeCell, bool ignoreAccelerators) {
+  WideString stripped;
+  if (ignoreAccelerators) {
+    stripped = WithoutAccelerators(text);
+    text = stripped;
+  }
   if (!HasCurrentCell() || RowCount() == 0 || LanguageCount() == 0) return false;
   int startRow = std::clamp(row_, 0, RowCount() - 1);
   if (afterCurrent) {
@@ -1326,7 +1428,8 @@ bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, in
   }
   if (!IsRowShown(startRow)) startRow = NextShownRow(startRow);
   const WideString lowered = matchCase ? WideString() : AsciiLowered(text);
-  auto matches = [&](const WideString& cell) {
+  auto matches = [&](WideString cell) {
+    if (ignoreAccelerators) cell = WithoutAccelerators(cell);
     if (wholeCell) return matchCase ? cell == text : AsciiEqualNoCase(cell, text);
     if (matchCase) return cell.find(text) != WideString::npos;
     return AsciiLowered(cell).find(lowered) != WideString::npos;
@@ -1385,18 +1488,32 @@ void TVxDictionaryGrid::ClearUndo() {
 void TVxDictionaryGrid::Step(TVxObjectStack<TAction>& from, TVxObjectStack<TAction>& to) {
   RecordUndo = false;
   std::unique_ptr<TAction> action = from.Pop();
+  // Puts the change's text back; the counterpart holds the text it replaced.
+  auto apply = [&](const TChangeAction& change) -> std::unique_ptr<TChangeAction> {
+    const int col = change.Col, row = change.Row;
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColumnsForRow()) return nullptr;
+    auto counterpart = table_->Unicode()
+                           ? std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col))
+                           : std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col));
+    // An action recorded before a switch of the table's kind converts.
+    if (change.Wide) SetCellWide(col, row, change.WideText);
+    else if (table_->Unicode()) SetCellWide(col, row, cp::ToWide(change.Text, CodePageOf(col)));
+    else SetCell(col, row, change.Text);
+    return counterpart;
+  };
   try {
     if (auto* change = dynamic_cast<TChangeAction*>(action.get())) {
-      const int col = change->Col, row = change->Row;
-      if (row >= 0 && row < RowCount() && col >= 0 && col < ColumnsForRow()) {
-        if (table_->Unicode()) to.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
-        else to.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
-        // An action recorded before a switch of the table's kind converts.
-        if (change->Wide) SetCellWide(col, row, change->WideText);
-        else if (table_->Unicode()) SetCellWide(col, row, cp::ToWide(change->Text, CodePageOf(col)));
-        else SetCell(col, row, change->Text);
-        SetCurrentCell(col, row);
+      if (auto counterpart = apply(*change)) {
+        to.Push(std::move(counterpart));
+        SetCurrentCell(change->Col, change->Row);
       }
+    } else if (auto* group = dynamic_cast<TGroupAction*>(action.get())) {
+      // Backwards, so that a cell changed twice ends with its first text.
+      auto reverse = std::make_unique<TGroupAction>();
+      for (auto it = group->Changes.rbegin(); it != group->Changes.rend(); ++it)
+        if (auto counterpart = apply(**it)) reverse->Changes.push_back(std::move(counterpart));
+      if (!group->Changes.empty()) SetCurrentCell(group->Changes.front()->Col, group->Changes.front()->Row);
+      if (!reverse->Changes.empty()) to.Push(std::move(reverse));
     } else if (dynamic_cast<TInsertAction*>(action.get())) {
       if (action->Row >= 0 && action->Row < RowCount()) {
         MoveCurrent(0, action->Row, false);

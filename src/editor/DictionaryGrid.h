@@ -104,6 +104,9 @@ struct TGridRect {
 };
 
 // The in-place editor as the logic sees it.
+// The text without its hotkey marks: a single "&" is dropped, "&&" becomes "&".
+WideString WithoutAccelerators(std::u16string_view text);
+
 class ICellEditor {
  public:
   virtual ~ICellEditor() = default;
@@ -332,7 +335,12 @@ class TVxDictionaryGrid {
   bool BeginEdit();
   void EndEdit();
   bool ValidateEdit();
+  // Closes the editor without writing its text; the cell keeps the text it had.
+  void CancelEdit();
   bool IsNativeUnique() const;
+  // Whether the row may take this native text: its key is unique, or the text is empty
+  // and so is the rest of the row. Every path that sets a native text asks this.
+  bool NativeAcceptable(int row, std::u16string_view text);
   // The duplicate fill from (col, row), undoable.
   void FillDuplicatesOf(int col, int row);
 
@@ -362,7 +370,10 @@ class TVxDictionaryGrid {
 
   // ---- Search
   // range 0 all languages, 1 native, 2 current language.
-  bool FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase, bool wholeCell);
+  // With ignoreAccelerators the hotkey marks of text and cells are left out ("&&" counts
+  // as one "&").
+  bool FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase, bool wholeCell,
+                bool ignoreAccelerators = false);
 
   // ---- Undo
   bool CanUndo() const;
@@ -370,6 +381,9 @@ class TVxDictionaryGrid {
   void Undo();
   void Redo();
   void ClearUndo();
+  // Between these, the cell changes recorded form one undo step (they nest).
+  void BeginUndoGroup();
+  void EndUndoGroup();
   TVxObjectStack<TAction>& UndoStack() { return undo_; }
   TVxObjectStack<TAction>& RedoStack() { return redo_; }
 
@@ -382,6 +396,8 @@ class TVxDictionaryGrid {
   int RowHeight(int row) const;
   int DataHeight() const;
   int MaxTopRow() const;
+  // TopRow one page down or up; `steps` gets the rows the current row moves with it.
+  int PageTop(int top, bool down, int* steps = nullptr) const;
   int LastFittingRow(int from) const;
   int ClampTopRow(int row) const;
   void ChangeTopRow(int row);
@@ -414,6 +430,8 @@ class TVxDictionaryGrid {
   std::unique_ptr<TPage> page_;
   TVxObjectStack<TAction> undo_;
   TVxObjectStack<TAction> redo_;
+  std::unique_ptr<TGroupAction> group_;
+  int groupDepth_ = 0;
   ITextMeasure* measure_ = nullptr;
   IGridMetrics* metrics_ = nullptr;
   ICellEditor* editor_ = nullptr;
@@ -433,6 +451,18 @@ class TVxDictionaryGrid {
   mutable const TTranslationTable* shownTable_ = nullptr;
   mutable int shownRowCount_ = -1;
   mutable bool shownValid_ = false;
+};
+
+// One undo step for the cell changes made while it lives.
+class TUndoGroup {
+ public:
+  explicit TUndoGroup(TVxDictionaryGrid& grid) : grid_(grid) { grid_.BeginUndoGroup(); }
+  ~TUndoGroup() { grid_.EndUndoGroup(); }
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+ private:
+  TVxDictionaryGrid& grid_;
 };
 
 }  // namespace pd

@@ -298,18 +298,57 @@ TEST_F(GridTest, UndoOfInsertAndDeleteIsNotRedoable) {
   EXPECT_EQ(grid.RowCount(), 1);
 }
 
-TEST_F(GridTest, CtrlInsertAndCtrlDeleteAreNotRecorded) {
-  Fill({{"a"}, {"b"}});
+TEST_F(GridTest, CtrlInsertAndCtrlDeleteAreTheUndoableRowCommands) {
+  Fill({{"a", "A"}, {"b", "B"}});
   grid.SetCurrentCell(0, 1);
   grid.KeyDown(vk::Insert, ssCtrl);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "", "b"}));
-  grid.KeyDown(vk::Delete, ssCtrl);
+  EXPECT_EQ(grid.Row(), 1);
+  grid.Undo();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
+
   grid.SetCurrentCell(0, 1);
   grid.KeyDown(vk::Delete, ssCtrl);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a"}));
   EXPECT_EQ(grid.Row(), 0);
-  EXPECT_FALSE(grid.CanUndo());
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(grid.KeyDown(vk::Insert, 0), TGridKeyResult::None);
+
+  // A read-only document keeps its rows and cells.
+  grid.ReadOnly = true;
+  grid.SetCurrentCell(1, 0);
+  grid.KeyDown(vk::Delete, ssCtrl);
+  grid.KeyDown(vk::Insert, ssCtrl);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(GridTest, BlockChangesAreOneUndoStep) {
+  Fill({{"a", "A", "1"}, {"b", "B", "2"}, {"c", "C", "3"}});
+  grid.SetCurrentCell(1, 0);
+  grid.ExtendSelection(2, 1);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", "", "C"}));
+  EXPECT_EQ(grid.UndoStack().Count(), 1);
+  grid.Undo();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3"}));
+  grid.Redo();
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"", "", "3"}));
+  grid.Undo();
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3"}));
+
+  // A cell changed twice in one group comes back with its first text.
+  {
+    TUndoGroup group(grid);
+    grid.SetCell(1, 2, "x");
+    grid.SetCell(1, 2, "y");
+  }
+  grid.Undo();
+  EXPECT_EQ(grid.GetCell(1, 2), "C");
 }
 
 TEST_F(GridTest, RemoveUnusedRows) {
@@ -417,11 +456,24 @@ TEST_F(GridTest, ANativeTextThatIsNotUniqueIsRefused) {
   EXPECT_EQ(notUnique, 1);
   EXPECT_TRUE(grid.IsEditing());
   EXPECT_TRUE(editor.open);
+  EXPECT_EQ(grid.GetCell(0, 1), "Save") << "a refused text never reaches the table";
   // Leaving with a key is refused too; the editor stays on the cell.
   EXPECT_FALSE(grid.EditorLeave(vk::Down, 0));
   EXPECT_EQ(grid.Row(), 1);
 
-  editor.text = u"Save as";
+  // Ending the edit any other way (a command, a save) does not write it either.
+  grid.EndEdit();
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_EQ(grid.GetCell(0, 1), "Save");
+  EXPECT_EQ(notUnique, 3);
+  EXPECT_FALSE(grid.NativeAcceptable(1, u"Open"));
+  EXPECT_TRUE(grid.NativeAcceptable(1, u"Save"));
+  EXPECT_TRUE(grid.NativeAcceptable(1, u""));
+  grid.Table().SetAnsiCell(1, 1, "Sichern");
+  EXPECT_FALSE(grid.NativeAcceptable(1, u"")) << "an empty native text only in an empty row";
+  grid.Table().SetAnsiCell(1, 1, "");
+
+  Type("Save as");
   EXPECT_TRUE(grid.EditorLeave(vk::Down, 0));
   EXPECT_EQ(grid.Row(), 2);
   EXPECT_FALSE(editor.open);
@@ -442,6 +494,25 @@ TEST_F(GridTest, ANativeTextThatIsNotUniqueIsRefused) {
   EXPECT_FALSE(grid.ValidateEdit());
 }
 
+TEST_F(GridTest, EscapeInTheEditorRestoresTheCell) {
+  Fill({{"Open", "auf"}, {"Save"}});
+  grid.SetCurrentCell(1, 0);
+  ASSERT_EQ(grid.KeyDown('A', 0), TGridKeyResult::EditEmpty);
+  editor.text = u"A";
+  grid.CancelEdit();
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_FALSE(editor.open);
+  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  EXPECT_FALSE(grid.CanUndo());
+  // Also after a refused native text.
+  grid.SetCurrentCell(0, 1);
+  Type("Open");
+  EXPECT_FALSE(grid.ValidateEdit());
+  grid.CancelEdit();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Open", "Save"}));
+  EXPECT_FALSE(grid.CanUndo());
+}
+
 TEST_F(GridTest, KeysThatStartEditing) {
   Fill({{"Open", "auf"}, {"Save"}});
   grid.SetCurrentCell(1, 0);
@@ -453,8 +524,12 @@ TEST_F(GridTest, KeysThatStartEditing) {
   EXPECT_EQ(grid.KeyDown(vk::F2, 0), TGridKeyResult::EditText);
   EXPECT_EQ(editor.text, u"auf");
   grid.EndEdit();
-  EXPECT_EQ(grid.KeyDown(vk::Escape, 0), TGridKeyResult::EditEmpty);
-  grid.EndEdit();
+  // Escape opens no empty editor that would empty the cell when left.
+  EXPECT_EQ(grid.KeyDown(vk::Escape, 0), TGridKeyResult::None);
+  EXPECT_FALSE(grid.IsEditing());
+  grid.KeyDown(vk::Down, 0);
+  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  grid.SetCurrentCell(1, 0);
   for (int key : {vk::Shift, vk::Control, vk::Menu, vk::F1, vk::F3, vk::F24, vk::Kanji, vk::Apps})
     EXPECT_EQ(grid.KeyDown(key, 0), TGridKeyResult::None) << key;
 
@@ -494,21 +569,63 @@ TEST_F(GridTest, MousePressesAndDrags) {
   EXPECT_EQ(status, TVxDictionaryGrid::TranslateOnlyText());
 }
 
+TEST_F(GridTest, PagingShowsEveryRowOnceAndTheLastPageFillsTheWindow) {
+  for (int i = 0; i < 22; ++i) grid.AppendRow(std::to_string(100 + i));
+  grid.SetCurrentCell(0, 0);
+  struct Step {
+    int key;
+    int top, row;
+  };
+  // Five rows fit: the pages start at 0, 5, 10, 15, and the last one is 17 to 21.
+  const Step steps[] = {{vk::Next, 5, 5},    {vk::Next, 10, 10}, {vk::Next, 15, 15}, {vk::Next, 17, 20},
+                        {vk::Next, 17, 21},  {vk::Prior, 12, 16}, {vk::Prior, 7, 11}, {vk::Prior, 2, 6},
+                        {vk::Prior, 0, 1},   {vk::Prior, 0, 0}};
+  for (const Step& s : steps) {
+    grid.KeyDown(s.key, 0);
+    EXPECT_EQ(grid.TopRow(), s.top) << "key " << s.key << " to row " << s.row;
+    EXPECT_EQ(grid.Row(), s.row);
+  }
+  // The scroll bar's pages are the same.
+  for (int top : {5, 10, 15, 17, 17}) {
+    grid.VScroll(TScrollCode::PageDown);
+    EXPECT_EQ(grid.TopRow(), top);
+  }
+  for (int top : {12, 7, 2, 0}) {
+    grid.VScroll(TScrollCode::PageUp);
+    EXPECT_EQ(grid.TopRow(), top);
+  }
+
+  // A far row is not drawn alone at the top: the last rows fill the window.
+  grid.SetCurrentCell(0, 0);
+  grid.KeyDown(vk::Return, ssCtrl);
+  EXPECT_EQ(grid.Row(), 21);
+  EXPECT_EQ(grid.TopRow(), 17);
+}
+
+TEST_F(GridTest, CtrlEnterInAMultiLineCellGoesToTheNextRow) {
+  Fill({{"one\r\nline", "x"}, {"b"}, {"c"}, {"d"}});
+  grid.SetCurrentCell(1, 0);
+  Type("eins\r\nZeile");
+  EXPECT_TRUE(grid.EditorLeave(vk::Return, ssCtrl));
+  EXPECT_EQ(grid.GetCell(1, 0), "eins\r\nZeile");
+  EXPECT_EQ(grid.Row(), 1);
+  // From a single-line cell Ctrl+Enter still goes to the last row.
+  Type("B");
+  EXPECT_TRUE(grid.EditorLeave(vk::Return, ssCtrl));
+  EXPECT_EQ(grid.Row(), 3);
+}
+
 TEST_F(GridTest, ScrollingKeepsTheCurrentRowInView) {
   for (int i = 0; i < 20; ++i) grid.AppendRow(std::to_string(100 + i));
   grid.SetCurrentCell(0, 0);
-  grid.KeyDown(vk::Next, 0);
-  EXPECT_EQ(grid.Row(), 5);
-  EXPECT_EQ(grid.TopRow(), 1);
   grid.SetCurrentCell(0, 8);  // near: scrolled until the row fits at the bottom
   EXPECT_EQ(grid.TopRow(), 4);
-  grid.SetCurrentCell(0, 19);  // more than two screens away: the row goes to the top
-  EXPECT_EQ(grid.TopRow(), 19);
-  // One row and four filler rows fit.
-  EXPECT_EQ(grid.ScrollInfo(), (TGridScrollInfo{0, 19, 6, 19}));
+  grid.SetCurrentCell(0, 19);  // far: the last rows fill the window
+  EXPECT_EQ(grid.TopRow(), 15);
+  EXPECT_EQ(grid.ScrollInfo(), (TGridScrollInfo{0, 19, 6, 15}));
   grid.KeyDown(vk::Prior, 0);
-  EXPECT_EQ(grid.Row(), 18);
-  EXPECT_EQ(grid.TopRow(), 18);
+  EXPECT_EQ(grid.Row(), 14);
+  EXPECT_EQ(grid.TopRow(), 10);
   // The scroll bar moves the current row with the rows shown.
   grid.VScroll(TScrollCode::Top);
   EXPECT_EQ(grid.TopRow(), 0);

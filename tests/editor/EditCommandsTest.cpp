@@ -287,7 +287,7 @@ TEST_F(EditCommandsTest, NextUntranslatedFindsEmptyCellsAndNextIncompleteSkipsTh
   grid.SetCurrentCell(1, 0);
   EXPECT_TRUE(commands.NextIncomplete());
   EXPECT_EQ(Current(), std::pair(1, 3));
-  EXPECT_EQ(ui.asked.back(), "The translation misses \"&&\" character");
+  EXPECT_EQ(ui.asked.back(), "The translation misses \"&\" character");
   EXPECT_FALSE(commands.NextIncomplete());
   EXPECT_EQ(status, "No more incomplete items in this language");
 }
