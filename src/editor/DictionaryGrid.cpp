@@ -1416,11 +1416,6 @@ WideString WithoutAccelerators(std::u16string_view text) {
 
 bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase,
                                  bool wholeCell, bool ignoreAccelerators) {
-  WideString stripped;
-  if (ignoreAccelerators) {
-    stripped = WithoutAccelerators(text);
-    text = stripped;
-  }
   if (!HasCurrentCell() || RowCount() == 0 || LanguageCount() == 0) return false;
   int startRow = std::clamp(row_, 0, RowCount() - 1);
   if (afterCurrent) {

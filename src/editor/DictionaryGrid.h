@@ -370,8 +370,8 @@ class TVxDictionaryGrid {
 
   // ---- Search
   // range 0 all languages, 1 native, 2 current language.
-  // With ignoreAccelerators the hotkey marks of text and cells are left out ("&&" counts
-  // as one "&").
+  // With ignoreAccelerators the cells are searched without their hotkey marks ("&&"
+  // counts as one "&"); the text is taken as typed.
   bool FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase, bool wholeCell,
                 bool ignoreAccelerators = false);
 
