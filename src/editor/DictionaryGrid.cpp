@@ -104,7 +104,7 @@ void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTransl
   CloseEditor();
   languages_ = std::move(languages);
   table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
-  RowsChanged();
+  RefilterRows();
   pending_ = std::make_unique<TTranslationTable>();
   pending_->SetUnicode(table_->Unicode());
   pending_->SetContextFlags(table_->ContextFlags());
@@ -127,7 +127,7 @@ std::unique_ptr<TTranslationTable> TVxDictionaryGrid::DetachTable() {
   std::unique_ptr<TTranslationTable> out = std::move(table_);
   table_ = std::make_unique<TTranslationTable>();
   ClearUndo();
-  RowsChanged();
+  RefilterRows();
   topRow_ = 0;
   return out;
 }
@@ -148,7 +148,7 @@ void TVxDictionaryGrid::ClearAll() {
 }
 
 void TVxDictionaryGrid::ClearRows() {
-  RowsChanged();
+  RefilterRows();
   ClearUndo();
   CloseEditor();
   table_->ResetScanMarks();
@@ -399,12 +399,14 @@ int TVxDictionaryGrid::NewRow(TTranslationTable& table, int index, std::u16strin
     auto list = BlankList<TVxWideStringList>(count);
     list->Put(0, WideString(native));
     if (col > 0) list->Put(col, WideString(translation));
+    NoteNewRow(table, *info);
     list->SetRowInfo(std::move(info));
     AddToTable(table, index, std::move(list));
   } else {
     auto list = BlankList<TVxStringList>(count);
     list->Put(0, cp::FromWide(native, CodePageOf(0)));
     if (col > 0) list->Put(col, cp::FromWide(translation, CodePageOf(col)));
+    NoteNewRow(table, *info);
     list->SetRowInfo(std::move(info));
     AddToTable(table, index, std::move(list));
   }
@@ -506,6 +508,7 @@ void TVxDictionaryGrid::DeleteRow() {
 }
 
 void TVxDictionaryGrid::DeleteRowAt(int row) {
+  untranslatedRows_.erase(&table_->RowInfo(row));
   table_->DeleteRow(row);
   RowsChanged();
   const int last = std::max(0, RowCount() - 1);
@@ -643,6 +646,9 @@ void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
   if (auto* system = dynamic_cast<TSystemPage*>(page.get()); system && system->Category() == TSystemCategory::All)
     page.reset();
   page_ = std::move(page);
+  const auto* system = dynamic_cast<const TSystemPage*>(page_.get());
+  untranslatedPage_ = system && system->Category() == TSystemCategory::Untranslated;
+  RefilterRows();
   int first = FirstShownRow();
   if (page_ && first < 0) {
     page_.reset();
@@ -657,6 +663,7 @@ void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
 
 bool TVxDictionaryGrid::RowMatchesPage(int row) const {
   if (!page_) return true;
+  if (untranslatedPage_) return untranslatedRows_.count(&table_->RowInfo(row)) > 0;
   for (const TLocation& location : table_->RowInfo(row).LocationList())
     if (page_->Matches(location)) return true;
   return false;
@@ -683,6 +690,31 @@ int TVxDictionaryGrid::PrevShownRow(int row) const {
 int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
 
 int TVxDictionaryGrid::LastShownRow() const { return PrevShownRow(RowCount()); }
+
+bool TVxDictionaryGrid::RowUntranslated(int row) const {
+  if (row < 0 || row >= RowCount() || table_->RowInfo(row).HasFlag(rfDoNotTranslate)) return false;
+  auto check = [&](const auto& list) {
+    if (list.Count() == 0 || list.Strings(0).empty()) return false;
+    for (int c = 1; c < list.Count() && c < LanguageCount(); ++c)
+      if (IsColumnShown(c) && list.Strings(c).empty()) return true;
+    return false;
+  };
+  return table_->Unicode() ? check(table_->WideRow(row)) : check(table_->AnsiRow(row));
+}
+
+void TVxDictionaryGrid::RefilterRows() {
+  RowsChanged();
+  untranslatedRows_.clear();
+  if (!untranslatedPage_) return;
+  // Chosen once: a row translated on the page stays there until the page is chosen again.
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowUntranslated(r)) untranslatedRows_.insert(&table_->RowInfo(r));
+}
+
+void TVxDictionaryGrid::NoteNewRow(const TTranslationTable& table, const TRowInfo& info) {
+  // A row made on the untranslated page (inserted, or brought back by Undo) is to be filled.
+  if (untranslatedPage_ && &table == table_.get()) untranslatedRows_.insert(&info);
+}
 
 const std::vector<int>& TVxDictionaryGrid::ShownRows() const {
   if (!shownValid_ || shownTable_ != table_.get() || shownRowCount_ != RowCount()) {

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/Action.h"
@@ -290,6 +291,10 @@ class TVxDictionaryGrid {
   // For code that changes the rows' locations or replaces rows of Table() directly while
   // a page is set.
   void RowsChanged() { shownValid_ = false; }
+  // The same, and the untranslated page takes the rows untranslated now.
+  void RefilterRows();
+  // A row with a native text, to be translated, and an empty cell in a shown language.
+  bool RowUntranslated(int row) const;
   bool IsColumnShown(int col) const;
   int NextShownColumn(int col) const;
   int PrevShownColumn(int col) const;
@@ -393,6 +398,7 @@ class TVxDictionaryGrid {
   void CellChanged(int col, int row, bool repaint);
   void CheckColumn(int col) const;
   bool RowMatchesPage(int row) const;
+  void NoteNewRow(const TTranslationTable& table, const TRowInfo& info);
   int RowHeight(int row) const;
   int DataHeight() const;
   int MaxTopRow() const;
@@ -451,6 +457,9 @@ class TVxDictionaryGrid {
   mutable const TTranslationTable* shownTable_ = nullptr;
   mutable int shownRowCount_ = -1;
   mutable bool shownValid_ = false;
+  // The untranslated page's rows, by their row information (which moves with the row).
+  bool untranslatedPage_ = false;
+  std::unordered_set<const TRowInfo*> untranslatedRows_;
 };
 
 // One undo step for the cell changes made while it lives.

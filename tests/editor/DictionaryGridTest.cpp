@@ -150,6 +150,44 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
   EXPECT_EQ(grid.ShownRowsBefore(3), 2);
 }
 
+TEST_F(GridTest, TheUntranslatedPageShowsRowsWithAnEmptyShownCell) {
+  Fill({{"a", "A", "a"}, {"b", "", "b"}, {"c", "C", ""}, {"d", "", ""}, {"e", "E", "e"}, {"f", "", ""}});
+  grid.Table().RowInfo(5).SetFlag(rfDoNotTranslate, true);
+  grid.SetPage(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+  EXPECT_EQ(grid.Row(), 1);
+  EXPECT_EQ(grid.NextShownRow(1), 2);
+  EXPECT_EQ(grid.NextShownRow(3), -1);
+
+  // A row translated on the page stays there until the page is chosen again.
+  grid.SetCurrentCell(1, 1);
+  Type("B");
+  EXPECT_TRUE(grid.EditorLeave(vk::Down, 0));
+  EXPECT_EQ(grid.Row(), 2);
+  EXPECT_TRUE(grid.IsRowShown(1));
+  // A row inserted there, and one brought back by Undo, are on the page too.
+  grid.InsertRow();
+  EXPECT_TRUE(grid.IsRowShown(2));
+  grid.Undo();
+  grid.SetCurrentCell(0, 3);
+  grid.DeleteRow();
+  grid.Undo();
+  EXPECT_TRUE(grid.IsRowShown(3));
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+
+  grid.RefilterRows();
+  EXPECT_EQ(grid.VisibleRowCount(), 2);
+  EXPECT_FALSE(grid.IsRowShown(1));
+  // Only the shown languages count.
+  grid.Languages(2).Visible = false;
+  grid.RefilterRows();
+  EXPECT_EQ(grid.VisibleRowCount(), 1);
+  grid.SetCell(1, 3, "D");
+  grid.SetPage(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  EXPECT_EQ(grid.Page(), nullptr) << "no untranslated row: all rows";
+}
+
 TEST_F(GridTest, EnterOnTheLastRowAppendsUnlessFilteredOrTranslateOnly) {
   Fill({{"a", "x"}});
   grid.KeyDown(vk::Return, 0);
