@@ -53,6 +53,9 @@ void TSettings::Load() {
   Directories = ReadNumbered(ini_, "Directories", "Dir");
   VclNoDetect.Load(ini_, "VCL No Detect");
   VbNoDetect.Load(ini_, "VB No Detect");
+  auto number = [&](const char* key) { return static_cast<int>(ini_.ReadInteger("Window", key, 0)); };
+  Window = {number("Left"), number("Top"), std::max(0, number("Width")), std::max(0, number("Height")),
+            ini_.ReadBool("Window", "Maximized", false)};
 }
 
 void TSettings::SaveOnClose() {
@@ -64,6 +67,13 @@ void TSettings::SaveOnClose() {
   WriteNumbered("Servers", "Server", Servers);
   VclNoDetect.Save(ini_, "VCL No Detect");
   VbNoDetect.Save(ini_, "VB No Detect");
+  if (Window.Width > 0 && Window.Height > 0) {
+    ini_.WriteInteger("Window", "Left", Window.Left);
+    ini_.WriteInteger("Window", "Top", Window.Top);
+    ini_.WriteInteger("Window", "Width", Window.Width);
+    ini_.WriteInteger("Window", "Height", Window.Height);
+    ini_.WriteBool("Window", "Maximized", Window.Maximized);
+  }
 }
 
 void TSettings::SaveOptions() {

@@ -640,15 +640,16 @@ TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonFor
   list.Entries.push_back({"Resource Strings", std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings)});
   list.Current = 1;
   form.SetPages(list);
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);
   EXPECT_EQ(form.VisiblePage()->itemText(0).toStdString(), "All");
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Position(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Max(), 2);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Untranslated");
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Max(), 3);
   EXPECT_FALSE(form.VisibleDescription()->isVisible());
 
   form.VisibleUpDown()->PreviousButton()->click();
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
   EXPECT_TRUE(form.VisibleDescription()->isVisible());
 
   // A page without rows: back to all rows, with a message.
@@ -667,7 +668,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
   list.Current = 0;
   form.SetPages(list);
-  ASSERT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_EQ(form.VisiblePage()->currentIndex(), 2);
 
   WhenModal([](QWidget* dialog) {
     ASSERT_NE(dialog, nullptr);
@@ -676,7 +677,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_TRUE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
   EXPECT_EQ(form.SelectedPage()->DisplayName(), "Main window");
 
   // A deployed dictionary shows the page and changes nothing.
@@ -689,7 +690,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_FALSE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
 }
 
 TVxLanguage LanguageOf(const char* name, int primary, int codePage) {
@@ -752,8 +753,8 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
   EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()).toLower());
-  // All, the two source pages and the resource strings.
-  EXPECT_EQ(form.PageCount(), 4);
+  // All, Untranslated, the two source pages and the resource strings.
+  EXPECT_EQ(form.PageCount(), 5);
 
   form.CloseMenuClick();
   EXPECT_EQ(view->actions().size(), 5);
@@ -811,7 +812,7 @@ TEST_F(MainFormTest, APageWithoutRowsIsRefused) {
     int index;
     int selectedAfter;
     bool refused;
-  } cases[] = {{1, 1, false}, {2, 0, true}, {3, 0, true}, {0, 0, false}};
+  } cases[] = {{2, 2, false}, {3, 0, true}, {4, 0, true}, {0, 0, false}};
   for (const Case& c : cases) {
     form.ShowMessage("", 0);
     form.VisiblePage()->setCurrentIndex(c.index);

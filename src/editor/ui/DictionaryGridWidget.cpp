@@ -137,6 +137,7 @@ TDictionaryGridWidget::TDictionaryGridWidget(QWidget* parent)
   editor_->setObjectName("InplaceEdit");
   editor_->hide();
   connect(editor_, &TVxInplaceEdit::LeaveRequested, this, &TDictionaryGridWidget::EditorLeave);
+  connect(editor_, &TVxInplaceEdit::CancelRequested, this, [this] { Guard([&] { grid_->CancelEdit(); }); });
   connect(editor_, &TVxInplaceEdit::ComposingChanged, this, &TDictionaryGridWidget::ComposingChanged);
 
   autoScroll_ = new QTimer(this);
@@ -647,6 +648,14 @@ void TDictionaryGridWidget::keyPressEvent(QKeyEvent* event) {
   if ((event->modifiers() & (Qt::ControlModifier | Qt::AltModifier)) && !TVxDictionaryGrid::IsGridKey(key) &&
       key != vk::F2) {
     QAbstractScrollArea::keyPressEvent(event);
+    return;
+  }
+  // A key that types nothing (Escape, Pause, Caps Lock...) opens no empty editor: left
+  // again, it would empty the cell.
+  const bool deadKey = event->key() >= Qt::Key_Dead_Grave && event->key() <= Qt::Key_Dead_Longsolidusoverlay;
+  if (!TVxDictionaryGrid::IsGridKey(key) && key != vk::F2 && key != vk::Back && !deadKey &&
+      (event->text().isEmpty() || !event->text().at(0).isPrint())) {
+    event->accept();
     return;
   }
   TShiftState shift = ShiftStateOf(event->modifiers());

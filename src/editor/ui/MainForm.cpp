@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -30,6 +31,7 @@
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "editor/TranslationProgress.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/AboutBox.h"
 #include "editor/ui/BaseDialog.h"
@@ -97,7 +99,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     : QMainWindow(parent), settings_(settings), arguments_(std::move(arguments)), options_(std::move(options)) {
   setObjectName("MainForm");
   SetApplicationMainWindow(this);
-  resize(760, 520);
+  PlaceWindow();
 
   auto* central = new QWidget(this);
   auto* centralLayout = new QVBoxLayout(central);
@@ -279,6 +281,8 @@ void TMainForm::CreateMenus() {
   edit->addSeparator();
   AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
           "Moves to the next untranslated item", 211, false);
+  AddItem(edit, "PreviousUntranslatedItemMenu", "Pre&vious Untranslated Item", "Shift+Ctrl+T",
+          "Moves to the previous untranslated item", 211, false);
   AddItem(edit, "NextIncompleteMenu", "Next &Incomplete Item", "Ctrl+I",
           "Moves to the next incomplete translation", 212, false);
 
@@ -497,6 +501,74 @@ void TMainForm::CreateStatusBar() {
     bar->addWidget(panel, i == 3 ? 1 : 0);
     panels_[i] = panel;
   }
+  progressPanel_ = new QLabel(bar);
+  progressPanel_->setObjectName("ProgressPanel");
+  progressPanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  bar->addPermanentWidget(progressPanel_);
+  progressTimer_ = new QTimer(this);
+  progressTimer_->setObjectName("ProgressTimer");
+  progressTimer_->setSingleShot(true);
+  progressTimer_->setInterval(0);
+  connect(progressTimer_, &QTimer::timeout, this, &TMainForm::UpdateProgress);
+}
+
+std::vector<TLanguageProgress> TMainForm::Progress(bool shownOnly) const {
+  std::vector<TLanguageProgress> out;
+  if (!state_.Opened) return out;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  std::vector<std::pair<int, std::string>> columns;
+  for (int c = 1; c < grid.LanguageCount(); ++c)
+    if (!shownOnly || grid.IsColumnShown(c)) columns.emplace_back(c, grid.Languages(c).Name);
+  TEditedCell edited;
+  if (grid.IsEditing() && grid_->Editor()) {
+    edited.Col = grid.Col();
+    edited.Row = grid.Row();
+    edited.Empty = grid_->Editor()->document()->isEmpty();
+  }
+  return TranslationProgress(grid.Table(), columns, edited);
+}
+
+void TMainForm::UpdateProgress() {
+  QStringList parts;
+  for (const TLanguageProgress& p : Progress(true)) parts << QString::fromStdString(ProgressText(p));
+  progressPanel_->setText(parts.join(QStringLiteral("   ")));
+  progressPanel_->setVisible(!parts.isEmpty());
+}
+
+void TMainForm::ScheduleProgress() {
+  if (progressTimer_ && !progressTimer_->isActive()) progressTimer_->start();
+}
+
+void TMainForm::PlaceWindow() {
+  const TWindowPlacement& saved = settings_.Window;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (saved.Width > 0 && saved.Height > 0) {
+    QRect r(saved.Left, saved.Top, std::min(saved.Width, area.width()), std::min(saved.Height, area.height()));
+    // A window placed on a screen that is no longer there comes back onto this one.
+    if (!area.intersects(r)) r.moveTopLeft(area.topLeft());
+    resize(r.size());
+    move(r.topLeft());
+    if (saved.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  // Most of the screen, but not more than a translator's grid needs.
+  const QSize size(std::clamp(area.width() * 4 / 5, std::min(760, area.width()), 1600),
+                   std::clamp(area.height() * 4 / 5, std::min(520, area.height()), 1100));
+  resize(size);
+  move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void TMainForm::RememberPlacement() {
+  TWindowPlacement& w = settings_.Window;
+  const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (r.isValid()) {
+    w.Left = r.left();
+    w.Top = r.top();
+    w.Width = r.width();
+    w.Height = r.height();
+  }
+  w.Maximized = isMaximized();
 }
 
 void TMainForm::ApplyHints() {
@@ -545,7 +617,7 @@ void TMainForm::CreateScanning() {
     const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
     if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
     // The update added rows and locations behind the grid's back.
-    grid_->Grid().RowsChanged();
+    grid_->Grid().RefilterRows();
     grid_->Refresh();
   };
   host.EnableMenus = [this](bool enabled) {
@@ -563,7 +635,7 @@ void TMainForm::CreateScanning() {
   }
   scanning_->VclNoDetect.Load(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Load(settings_.Ini(), "VB No Detect");
-  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
+  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, &TMainForm::UpdateDictionaryMenuClick);
   connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
   connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
   connect(Action("ProjectStringsMenu"), &QAction::triggered, this, [this] { scanning_->ProjectStringsClick(); });
@@ -578,6 +650,29 @@ void TMainForm::CreateScanning() {
     connect(a, &QAction::triggered, this, [this, i] { scanning_->IncludeSetClick(i); });
     include->addAction(a);
   }
+}
+
+void TMainForm::UpdateDictionaryMenuClick() {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  // The rows move as the update merges new ones in: the current cell follows its string.
+  const bool had = state_.Opened && grid.HasCurrentCell() && grid.Row() < grid.RowCount();
+  const int col = grid.Col();
+  const WideString native = had ? grid.GetCellWide(0, grid.Row()) : WideString();
+  const TVxContext context = had ? grid.Table().Context(grid.Row()) : TVxContext();
+  scanning_->Update(false);
+  if (had) {
+    int found = -1;
+    for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+      if (grid.GetCellWide(0, r) == native && grid.Table().Context(r) == context) found = r;
+    for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+      if (grid.GetCellWide(0, r) == native) found = r;
+    if (found >= 0 && grid.IsRowShown(found)) {
+      grid.SetCurrentCell(std::min(col, grid.LanguageCount() - 1), found);
+      grid.ScrollIntoView(found);
+    }
+  }
+  grid_->Refresh();
+  ScheduleProgress();
 }
 
 void TMainForm::SetToolVisible(const char* name, bool visible) {
@@ -643,8 +738,11 @@ void TMainForm::SaveMenuClick() {
 
 bool TMainForm::SaveDispatch() {
   TWaitCursor wait;
-  // What the editor holds goes into the table first.
-  if (grid_->Grid().IsEditing()) grid_->Grid().EndEdit();
+  // What the editor holds goes into the table first, or, refused, nothing is saved.
+  if (grid_->Grid().IsEditing()) {
+    if (!grid_->Grid().ValidateEdit()) return false;
+    grid_->Grid().EndEdit();
+  }
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {
@@ -796,6 +894,11 @@ void TMainForm::ResetProject() {
   RemoveLanguageItems();
   columns_.Clear();
   grid_->Grid().ClearAll();
+  // The old position and progress go with the project.
+  panels_[0]->clear();
+  panels_[2]->clear();
+  progressPanel_->clear();
+  progressPanel_->hide();
   editState_.ClearProject();
   HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
@@ -962,6 +1065,7 @@ void TMainForm::ColumnsChanged() {
   if (grid.HasCurrentCell() && !grid.IsColumnShown(grid.Col())) grid.SetCurrentCell(0, grid.Row());
   grid_->Refresh();
   ViewMenuClick();
+  ScheduleProgress();
 }
 
 void TMainForm::ShowAllLanguagesMenuClick() {
@@ -1016,6 +1120,7 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
   ShowProjectControls();
   UpdateTitle();
+  UpdateProgress();
 }
 
 void TMainForm::ProjectOpened(TDictionaryContent content) {
@@ -1058,6 +1163,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
+  RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
@@ -1158,6 +1264,8 @@ void TMainForm::ProcessCommandLine() {
   if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
   else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
+    // One line per language, the rows translated of those to be translated.
+    for (const TLanguageProgress& p : Progress(false)) Report(ProgressText(p));
     if (state_.Opened) SaveMenuClick();
     terminated_ = true;
     Report(TranslateText("Exit"));
@@ -1211,13 +1319,16 @@ void TMainForm::SetPages(const TPageList& list) {
   pages_.clear();
   visiblePage_->clear();
   pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::All));
-  visiblePage_->addItem(QString::fromStdString(pages_.front()->DisplayName()));
+  pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  for (const auto& page : pages_) visiblePage_->addItem(QString::fromStdString(page->DisplayName()));
+  const int fixed = static_cast<int>(pages_.size());
   for (const TPageEntry& entry : list.Entries) {
     pages_.push_back(entry.Page->Clone());
     visiblePage_->addItem(QString::fromStdString(entry.DisplayName));
   }
   visibleUpDown_->SetMax(static_cast<int>(pages_.size()) - 1);
-  const int current = list.Current >= 0 && list.Current + 1 < static_cast<int>(pages_.size()) ? list.Current + 1 : 0;
+  const int current =
+      list.Current >= 0 && list.Current + fixed < static_cast<int>(pages_.size()) ? list.Current + fixed : 0;
   visiblePage_->setCurrentIndex(current);
   visibleUpDown_->SetPosition(current);
   UpdateDescriptionButton();
@@ -1255,6 +1366,12 @@ bool TMainForm::PageHasRows(const TPage& page) const {
   if (PageFilter) return PageFilter(page);
   if (!state_.Opened) return true;
   // The grid drops a page without rows and shows all rows again.
+  const auto* system = dynamic_cast<const TSystemPage*>(&page);
+  if (system && system->Category() == TSystemCategory::Untranslated) {
+    grid_->Grid().SetPage(page.Clone());
+    grid_->Refresh();
+    return grid_->Grid().Page() != nullptr;
+  }
   const bool rows = PageRowCount(grid_->Grid().Table(), page) > 0;
   grid_->Grid().SetPage(page.Clone());
   return rows;
@@ -1313,6 +1430,7 @@ void TMainForm::GridChange(int col, int row) {
   if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
   SetModified();
   EditMenuClick();
+  ScheduleProgress();
 }
 
 void TMainForm::VisibleUpDownClick() {

@@ -16,6 +16,7 @@
 #include "editor/EditMenuRules.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
 class QAction;
@@ -187,6 +188,7 @@ class TMainForm : public QMainWindow {
   void FindAgainMenuClick();
   void SortMenuClick();
   void NextUntranslatedItemMenuClick();
+  void PreviousUntranslatedItemMenuClick();
   void NextIncompleteMenuClick();
   void CommentMenuClick();
   void DoNotTranslateMenuClick();
@@ -196,6 +198,14 @@ class TMainForm : public QMainWindow {
   void DeleteRowMenuClick();
   void ExcludeRowMenuClick();
   void CheckMenuClick();
+  // Update, and the current cell stays on its string.
+  void UpdateDictionaryMenuClick();
+  // Translated of to-be-translated rows per language: the shown ones, or all but native.
+  std::vector<TLanguageProgress> Progress(bool shownOnly) const;
+  QLabel* ProgressPanel() const { return progressPanel_; }
+  // Now, and after the changes of this turn of the event loop.
+  void UpdateProgress();
+  void ScheduleProgress();
   // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
   // comment of the right margin. True when the press was taken.
   void GridMouseMove(const QPoint& point);
@@ -253,6 +263,9 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // The size and place the settings remember, or most of the screen the first time.
+  void PlaceWindow();
+  void RememberPlacement();
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
@@ -268,6 +281,8 @@ class TMainForm : public QMainWindow {
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
   QLabel* panels_[4] = {};
+  QLabel* progressPanel_ = nullptr;
+  QTimer* progressTimer_ = nullptr;
   QComboBox* visiblePage_ = nullptr;
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;
