@@ -1061,3 +1061,39 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
+  for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    fs::copy_file(entry.path(), dir_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+  TMainForm& form = Open();
+  form.show();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  const int row = grid.RowCount() - 1;
+  grid.SetCurrentCell(1, row);
+  const WideString native = grid.GetCellWide(0, row);
+  form.UpdateDictionaryMenuClick();
+  ASSERT_GT(grid.RowCount(), 45) << "the update brought new rows in";
+  EXPECT_EQ(grid.GetCellWide(0, grid.Row()), native);
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_NE(grid.Row(), row);
+
+  // The window's size and place go into the settings and come back.
+  form.resize(700, 500);
+  form.move(40, 30);
+  form.ClearModified();
+  form.close();
+  TSettings again(iniName_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window.Width, 700);
+  EXPECT_EQ(again.Window.Height, 500);
+  TMainForm second(again, {}, TMainFormOptions{.RegisterFileTypes = false});
+  EXPECT_EQ(second.size(), QSize(700, 500));
+}
+
+}  // namespace
+}  // namespace pd

@@ -31,6 +31,14 @@ constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt:
 const QColor kSilver(192, 192, 192);
 const QColor kGray(128, 128, 128);
 const QColor kMaroon(128, 0, 0);
+// Mixed into the cell's background: long translations blue, empty translations amber.
+const QColor kLongShade(40, 40, 255);
+const QColor kEmptyTint(255, 170, 0);
+
+QColor Mixed(const QColor& from, const QColor& to, double amount) {
+  auto mix = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
 
 // Cells keep line breaks as CR LF; Qt breaks lines at LF alone.
 QString DisplayText(const WideString& text) {
@@ -411,26 +419,43 @@ void TDictionaryGridWidget::PaintRowMargin(QPainter& p, int row, const QRect& r)
 
 void TDictionaryGridWidget::PaintCell(QPainter& p, int col, int row, const QRect& r) {
   const bool editing = grid_->IsEditing();
-  // The editor covers the current cell.
-  if (editing && col == grid_->Col() && row == grid_->Row()) return;
   const bool real = row < grid_->RowCount();
+  const QColor base = palette().color(QPalette::Base);
+  const QColor ink = palette().color(QPalette::Text);
+  // Silver between white and black, as the grid lines have always been.
+  const QColor lines = Mixed(base, ink, 63 / 255.0);
+  if (editing && col == grid_->Col() && row == grid_->Row()) {
+    // The editor sits inside a frame, so that the cell being edited stands out.
+    p.fillRect(r, base);
+    const int w = EditFrameWidth;
+    const QColor frame = palette().color(QPalette::Highlight);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), frame);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), frame);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), frame);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), frame);
+    return;
+  }
   const TVxEditLanguage& language = grid_->Languages(col);
-  QColor background = Qt::white;
-  QColor text = Qt::black;
+  const bool doNotTranslate = real && grid_->Table().RowInfo(row).HasFlag(rfDoNotTranslate);
+  QColor background = base;
+  QColor text = ink;
   if (real && !editing && grid_->IsSelected(col, row)) {
-    background = Qt::black;
-    text = Qt::white;
+    // Inverse video: black on white becomes white on black, and the other way round.
+    background = ink;
+    text = base;
   } else if ((grid_->DisplayOptions & doGrayUnsupported) && !language.Supported && real) {
     background = kGray;
   } else if (int code = real && col > 0 && (grid_->DisplayOptions & doMarkLong) ? grid_->CellCode(col, row) : 0;
              code > 0) {
-    const int v = (255 - code) & 0xFF;
-    background = QColor(v, v, 255);
-  } else if (real && grid_->Table().RowInfo(row).HasFlag(rfDoNotTranslate)) {
-    background = kSilver;
+    // From a clear tint for a little too long to a strong blue for far too long.
+    background = Mixed(base, kLongShade, 0.3 + 0.5 * std::min(code, 256) / 256.0);
+  } else if (doNotTranslate) {
+    background = lines;
+  } else if (real && col > 0 && CellEmpty(col, row) && !CellEmpty(0, row)) {
+    background = Mixed(base, kEmptyTint, 0.3);
   }
   p.fillRect(r, background);
-  p.setPen(real ? kSilver : QColor(Qt::white));
+  p.setPen(real ? lines : base);
   p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
   p.drawLine(r.right(), r.top(), r.right(), r.bottom());
   if (!real) return;
@@ -526,8 +551,11 @@ void TDictionaryGridWidget::PlaceEditor() {
   const int top = RowTop(row);
   const int index = grid_->ShownIndexOfColumn(col);
   if (top < 0 || index < 0) return;
-  const int width = grid_->ColumnWidth(ClientWidth());
-  editor_->setGeometry(kHeader + index * width, top + 2, width - 1, RowHeight(row) - 3);
+  const int left = grid_->ColumnLeft(col, ClientWidth());
+  const int right = grid_->ColumnRight(col, ClientWidth());
+  // Inside the frame the cell paints around it.
+  const int f = EditFrameWidth;
+  editor_->setGeometry(left + f, top + f, std::max(1, right - left - 2 * f), std::max(1, RowHeight(row) - 2 * f));
 }
 
 void TDictionaryGridWidget::LoadComposeMap(int col) {

@@ -25,6 +25,8 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   Q_OBJECT
  public:
   explicit TDictionaryGridWidget(QWidget* parent = nullptr);
+  // The frame drawn round the cell being edited, in pixels.
+  static constexpr int EditFrameWidth = 2;
   ~TDictionaryGridWidget() override;
 
   TVxDictionaryGrid& Grid() { return *grid_; }
