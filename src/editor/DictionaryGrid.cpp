@@ -103,6 +103,7 @@ void TVxDictionaryGrid::RepaintRow(int row) {
 void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTranslationTable> table) {
   CloseEditor();
   languages_ = std::move(languages);
+  columnWeights_.clear();
   table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
   RefilterRows();
   pending_ = std::make_unique<TTranslationTable>();
@@ -145,6 +146,7 @@ void TVxDictionaryGrid::ClearAll() {
   row_ = selRow_ = 0;
   ClearRows();
   languages_.clear();
+  columnWeights_.clear();
 }
 
 void TVxDictionaryGrid::ClearRows() {
@@ -787,15 +789,60 @@ int TVxDictionaryGrid::ColumnWidth(int clientWidth) const {
   return (clientWidth - RowHeaderWidth - RightMarginWidth) / std::max(1, ShownLanguageCount());
 }
 
+int TVxDictionaryGrid::ColumnWeight(int col) const {
+  if (col < 0 || col >= static_cast<int>(columnWeights_.size()) || columnWeights_[col] <= 0) return DefaultColumnWeight;
+  return columnWeights_[col];
+}
+
+void TVxDictionaryGrid::SetColumnWeight(int col, int weight) {
+  if (col < 0) return;
+  if (col >= static_cast<int>(columnWeights_.size())) columnWeights_.resize(col + 1, 0);
+  columnWeights_[col] = std::max(1, weight);
+  RepaintAll();
+}
+
+bool TVxDictionaryGrid::EqualColumnWeights() const {
+  int first = -1;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (first < 0) first = ColumnWeight(c);
+    else if (ColumnWeight(c) != first) return false;
+  }
+  return true;
+}
+
 int TVxDictionaryGrid::ColumnLeft(int col, int clientWidth) const {
-  return RowHeaderWidth + std::max(0, ShownIndexOfColumn(col)) * ColumnWidth(clientWidth);
+  if (EqualColumnWeights())
+    return RowHeaderWidth + std::max(0, ShownIndexOfColumn(col)) * ColumnWidth(clientWidth);
+  // The columns share the width as their weights say.
+  long long before = 0, total = 0;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (c < col) before += ColumnWeight(c);
+    total += ColumnWeight(c);
+  }
+  const int available = std::max(0, clientWidth - RowHeaderWidth - RightMarginWidth);
+  return RowHeaderWidth + static_cast<int>(available * before / std::max(1LL, total));
 }
 
 int TVxDictionaryGrid::ColumnRight(int col, int clientWidth) const {
+  const int next = NextShownColumn(col);
+  if (!EqualColumnWeights()) return next < 0 ? clientWidth - RightMarginWidth : ColumnLeft(next, clientWidth);
   const int width = ColumnWidth(clientWidth);
   const int right = ColumnLeft(col, clientWidth) + width;
   // The last column takes what the integer division left over.
   return clientWidth - RightMarginWidth - right < width ? clientWidth - RightMarginWidth : right;
+}
+
+int TVxDictionaryGrid::ColumnAtX(int x, int clientWidth) const {
+  int last = -1;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (last < 0 && x < ColumnLeft(c, clientWidth)) return c;
+    last = c;
+    if (x < ColumnRight(c, clientWidth)) return c;
+  }
+  return last;
 }
 
 // ---- Current cell and selection

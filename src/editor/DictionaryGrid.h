@@ -309,6 +309,13 @@ class TVxDictionaryGrid {
   // x of the left edge and the right edge (exclusive) of a shown column.
   int ColumnLeft(int col, int clientWidth) const;
   int ColumnRight(int col, int clientWidth) const;
+  // The shown column under x (the first or last one beside them); -1 without columns.
+  int ColumnAtX(int x, int clientWidth) const;
+  // The shown columns share the width by their weights; equal weights give equal
+  // widths. Set by dragging a header's edge, remembered per language in the settings.
+  static constexpr int DefaultColumnWeight = 100;
+  int ColumnWeight(int col) const;
+  void SetColumnWeight(int col, int weight);
 
   // ---- Current cell, selection, scrolling
   int Col() const { return col_; }
@@ -437,6 +444,8 @@ class TVxDictionaryGrid {
   TVxObjectStack<TAction> undo_;
   TVxObjectStack<TAction> redo_;
   std::unique_ptr<TGroupAction> group_;
+  std::vector<int> columnWeights_;  // by language; 0 or missing: the default
+  bool EqualColumnWeights() const;
   int groupDepth_ = 0;
   ITextMeasure* measure_ = nullptr;
   IGridMetrics* metrics_ = nullptr;

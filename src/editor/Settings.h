@@ -39,6 +39,10 @@ class TSettings {
   TVxDetectProperties VclNoDetect{TVxDetectProperties::Kind::Vcl};
   TVxDetectProperties VbNoDetect{TVxDetectProperties::Kind::Vb};
   TWindowPlacement Window;
+  // The grid's column weights by language name ("Column Widths" section).
+  std::vector<std::pair<std::string, int>> ColumnWidths;
+  int ColumnWidth(const std::string& language) const;  // 0 when not remembered
+  void SetColumnWidth(const std::string& language, int weight);
 
   // Reads with defaults; recent files that no longer exist are skipped.
   void Load();

@@ -465,5 +465,36 @@ TEST_F(MainFormKeysTest, TheUntranslatedPageAndPreviousUntranslatedItem) {
   EXPECT_EQ(Grid().Row(), 2) << "from the first row round to the last";
 }
 
+TEST_F(MainFormKeysTest, DraggingAHeaderEdgeResizesTheColumnsAndTheSettingsKeepIt) {
+  TDictionaryGridWidget* widget = form_->GridWidget();
+  QWidget* viewport = widget->viewport();
+  const int w = viewport->width();
+  const int edge = Grid().ColumnRight(0, w);
+  const QPoint at(edge, widget->HeaderHeight() / 2);
+  auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(p), QPointF(viewport->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  };
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(QEvent::MouseMove, at - QPoint(100, 0), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at - QPoint(100, 0), Qt::NoButton);
+  EXPECT_NEAR(Grid().ColumnRight(0, w), edge - 100, 1);
+  EXPECT_EQ(Grid().ColumnRight(1, w), w - TVxDictionaryGrid::RightMarginWidth);
+  // A click on the narrower native column still finds its cells.
+  EXPECT_EQ(widget->HitTest(QPoint(edge - 110, widget->RowTop(1) + 3)).Col, 0);
+  EXPECT_EQ(widget->HitTest(QPoint(edge - 90, widget->RowTop(1) + 3)).Col, 1);
+  Grab("ResizedColumns");
+
+  form_->ClearModified();
+  form_->close();
+  TSettings again((dir_ / "pdesk.ini").string(), dir_.string());
+  again.Load();
+  const int english = again.ColumnWidth("English"), german = again.ColumnWidth("German");
+  ASSERT_GT(english, 0);
+  ASSERT_GT(german, 0);
+  EXPECT_LT(english, german);
+  EXPECT_GT(again.Window.Width, 0);
+}
+
 }  // namespace
 }  // namespace pd

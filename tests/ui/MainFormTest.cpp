@@ -1091,7 +1091,9 @@ TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRe
   again.Load();
   EXPECT_EQ(again.Window.Width, 700);
   EXPECT_EQ(again.Window.Height, 500);
-  TMainForm second(again, {}, TMainFormOptions{.RegisterFileTypes = false});
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  TMainForm second(again, {}, options);
   EXPECT_EQ(second.size(), QSize(700, 500));
 }
 

@@ -26,6 +26,7 @@ namespace {
 constexpr int kHeader = TVxDictionaryGrid::RowHeaderWidth;
 constexpr int kMargin = TVxDictionaryGrid::RightMarginWidth;
 constexpr int kWheelRows = 3;
+constexpr int kMinColumnWidth = 30;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 
 const QColor kSilver(192, 192, 192);
@@ -237,11 +238,14 @@ bool TDictionaryGridWidget::CellEmpty(int col, int row) const {
 int TDictionaryGridWidget::RowHeight(int row) {
   const int header = HeaderHeight();
   if (row < 0 || row >= grid_->RowCount()) return header;
-  const int width = std::max(1, grid_->ColumnWidth(ClientWidth()) - 6);
+  const int w = ClientWidth();
+  const int average = std::max(1, grid_->ColumnWidth(w) - 6);
   int height = 0;
   // Over all languages, shown or not, so that showing a column does not move the rows.
   for (int col = 0; col < grid_->LanguageCount(); ++col) {
     if (CellEmpty(col, row)) continue;
+    const int width =
+        grid_->IsColumnShown(col) ? std::max(1, grid_->ColumnRight(col, w) - grid_->ColumnLeft(col, w) - 6) : average;
     const QRect r = QFontMetrics(LanguageFont(col)).boundingRect(QRect(0, 0, width, 1 << 20), kTextFlags, CellText(col, row));
     height = std::max(height, r.height());
   }
@@ -273,12 +277,17 @@ QRect TDictionaryGridWidget::CellRect(int col, int row) {
   return QRect(left, top, grid_->ColumnRight(col, w) - left, RowHeight(row));
 }
 
-int TDictionaryGridWidget::ColumnAt(int x) const {
-  const int shown = grid_->ShownLanguageCount();
-  const int width = grid_->ColumnWidth(ClientWidth());
-  if (shown <= 0 || width <= 0) return -1;
-  const int index = std::clamp((x - kHeader) / width, 0, shown - 1);
-  return grid_->ColumnOfShownIndex(x < kHeader ? 0 : index);
+int TDictionaryGridWidget::ColumnAt(int x) const { return grid_->ColumnAtX(x, ClientWidth()); }
+
+int TDictionaryGridWidget::ColumnEdgeAt(const QPoint& point) const {
+  if (point.y() > HeaderHeight()) return -1;
+  const int w = ClientWidth();
+  // The edge between a column and the next shown one; the last column has none.
+  for (int c = 0; c < grid_->LanguageCount(); ++c) {
+    if (!grid_->IsColumnShown(c) || grid_->NextShownColumn(c) < 0) continue;
+    if (std::abs(point.x() - grid_->ColumnRight(c, w)) <= 3) return c;
+  }
+  return -1;
 }
 
 TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) {
@@ -291,7 +300,7 @@ TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) 
   if (y <= header) {
     if (x >= kHeader && width > 0) {
       hit.Kind = THitKind::ColumnHeader;
-      hit.Col = grid_->ColumnOfShownIndex((x - kHeader) / width);
+      hit.Col = grid_->ColumnAtX(x, w);
     }
     return hit;
   }
@@ -313,7 +322,7 @@ TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) 
     hit.Kind = THitKind::RightMargin;
   } else if (x >= kHeader && x <= w - kMargin && width > 0) {
     hit.Kind = THitKind::Cell;
-    hit.Col = grid_->ColumnOfShownIndex(std::min((x - kHeader) / width, grid_->ShownLanguageCount() - 1));
+    hit.Col = grid_->ColumnAtX(x, w);
     if (hit.Row < 0 || hit.Col < 0) hit.Kind = THitKind::None;
   }
   return hit;
@@ -720,6 +729,11 @@ void TDictionaryGridWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   setFocus();
+  if (const int edge = ColumnEdgeAt(event->position().toPoint()); edge >= 0) {
+    Guard([&] { grid_->EndEdit(); });
+    resizing_ = edge;
+    return;
+  }
   const THit hit = HitTest(event->position().toPoint());
   const bool cell = hit.Kind == THitKind::Cell;
   TGridMouseResult result = TGridMouseResult::None;
@@ -742,7 +756,12 @@ void TDictionaryGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDictionaryGridWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (resizing_ >= 0) {
+    ResizeColumn(resizing_, event->position().toPoint().x());
+    return;
+  }
   if (!grid_->Dragging()) {
+    viewport()->setCursor(ColumnEdgeAt(event->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
     return;
   }
@@ -760,7 +779,31 @@ void TDictionaryGridWidget::mouseMoveEvent(QMouseEvent* event) {
   });
 }
 
+void TDictionaryGridWidget::ResizeColumn(int col, int x) {
+  const int next = grid_->NextShownColumn(col);
+  if (next < 0) return;
+  const int w = ClientWidth();
+  // The weights become the widths shown now, so that only the two columns beside the
+  // edge change; each keeps a little.
+  std::vector<std::pair<int, int>> widths;
+  for (int c = 0; c < grid_->LanguageCount(); ++c)
+    if (grid_->IsColumnShown(c)) widths.emplace_back(c, grid_->ColumnRight(c, w) - grid_->ColumnLeft(c, w));
+  for (const auto& [c, width] : widths) grid_->SetColumnWeight(c, std::max(1, width));
+  const int left = grid_->ColumnLeft(col, w), right = grid_->ColumnRight(next, w);
+  const int edge = std::clamp(x, left + kMinColumnWidth, std::max(left + kMinColumnWidth, right - kMinColumnWidth));
+  grid_->SetColumnWeight(col, std::max(1, edge - left));
+  grid_->SetColumnWeight(next, std::max(1, right - edge));
+  PlaceEditor();
+  viewport()->update();
+}
+
 void TDictionaryGridWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (resizing_ >= 0 && event->button() == Qt::LeftButton) {
+    resizing_ = -1;
+    UpdateScrollBar();
+    emit ColumnsResized();
+    return;
+  }
   if (event->button() == Qt::LeftButton && grid_->Dragging()) Guard([&] { grid_->MouseUp(); });
   QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -1111,6 +1111,9 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  for (int column = 0; column < grid_->Grid().LanguageCount(); ++column)
+    if (const int weight = settings_.ColumnWidth(grid_->Grid().Languages(column).Name); weight > 0)
+      grid_->Grid().SetColumnWeight(column, weight);
   ApplyGridOptions();
   grid_->Grid().SetCurrentCell(0, grid_->Grid().FirstShownRow() < 0 ? 0 : grid_->Grid().FirstShownRow());
   grid_->Refresh();
@@ -1389,6 +1392,11 @@ void TMainForm::HookGrid() {
     ShowMessage("The native language string must be unique!", kHintDuration);
   };
   grid.OnStatusMessage = [this](const std::string& text) { ShowTranslated(QString::fromStdString(text), kHintDuration); };
+  connect(grid_, &TDictionaryGridWidget::ColumnsResized, this, [this] {
+    const TVxDictionaryGrid& g = grid_->Grid();
+    for (int column = 0; column < g.LanguageCount(); ++column)
+      if (g.IsColumnShown(column)) settings_.SetColumnWidth(g.Languages(column).Name, g.ColumnWeight(column));
+  });
   connect(grid_, &TDictionaryGridWidget::ComposingChanged, this, [this](bool composing) {
     panels_[2]->setText(composing ? Tr(TVxInplaceEdit::ComposingText()) : QString());
   });
