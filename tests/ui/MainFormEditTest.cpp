@@ -444,7 +444,7 @@ TEST_F(MainFormKeysTest, ProgressPerShownLanguageFollowsTheTyping) {
   // Do-not-translate rows are left out.
   Grid().SetCurrentCell(1, 2);
   A("DoNotTranslateMenu")->trigger();
-  form_->UpdateProgress();
+  QCoreApplication::processEvents();
   EXPECT_EQ(form_->ProgressPanel()->text().toStdString(), "German: 2/2 translated (100%)");
 }
 

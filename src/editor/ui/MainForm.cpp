@@ -711,6 +711,8 @@ void TMainForm::SetModified() {
   state_.Modified = true;
   panels_[1]->setText(Tr("Modified"));
   if (grid_) grid_->viewport()->update();
+  // A flag or a row changed: what is left to translate may have too.
+  ScheduleProgress();
 }
 
 void TMainForm::ClearModified() {
