@@ -901,8 +901,13 @@ void TVxDictionaryGrid::ClearSelection() {
   TUndoGroup group(*this);
   for (int r = s.Top; r <= s.Bottom && r < RowCount(); ++r) {
     if (!RowMatchesPage(r)) continue;
-    for (int c = s.Left; c <= s.Right; ++c)
-      if (IsColumnShown(c)) SetCell(c, r, {});
+    // From the right, so that a native text goes last, when the rest of its row is empty;
+    // a translate-only dictionary keeps its native texts.
+    for (int c = std::min(s.Right, LanguageCount() - 1); c >= s.Left; --c) {
+      if (!IsColumnShown(c)) continue;
+      if (c == 0 && (TranslateOnly || !NativeAcceptable(r, u""))) continue;
+      SetCell(c, r, {});
+    }
   }
 }
 

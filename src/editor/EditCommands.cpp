@@ -81,9 +81,13 @@ void TEditCommands::Cut(IClipboard& clipboard) {
   const TGridRect s = grid_.Selection();
   for (int r = s.Top; r <= s.Bottom && r < grid_.RowCount(); ++r) {
     if (!grid_.IsRowShown(r)) continue;
-    // A translate-only dictionary keeps its native texts.
-    for (int c = grid_.TranslateOnly ? std::max(s.Left, 1) : s.Left; c <= s.Right && c < grid_.LanguageCount(); ++c)
-      if (grid_.IsColumnShown(c)) grid_.SetCell(c, r, "");
+    // A translate-only dictionary keeps its native texts; a native text goes last, and
+    // only when the rest of its row is empty, so that no two rows share an empty key.
+    for (int c = std::min(s.Right, grid_.LanguageCount() - 1); c >= s.Left; --c) {
+      if (!grid_.IsColumnShown(c)) continue;
+      if (c == 0 && (grid_.TranslateOnly || !grid_.NativeAcceptable(r, u""))) continue;
+      grid_.SetCell(c, r, "");
+    }
   }
 }
 

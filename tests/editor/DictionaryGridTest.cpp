@@ -379,6 +379,20 @@ TEST_F(GridTest, BlockChangesAreOneUndoStep) {
   grid.Undo();
   EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3"}));
 
+  // A native text is cleared only with the rest of its row: no row is left with an empty
+  // key beside its translations.
+  grid.SetCurrentCell(0, 0);
+  grid.ExtendSelection(0, 1);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  grid.SetCurrentCell(0, 2);
+  grid.ExtendSelection(2, 2);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", ""}));
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(grid.GetCell(1, 2), "C");
+
   // A cell changed twice in one group comes back with its first text.
   {
     TUndoGroup group(grid);
