@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
 
   const std::string startDirectory = pd::platform::CurrentDirectory();
-  const bool exitOption = pd::ParseCommandLine(args, startDirectory).Exit;
+  const bool exitOption = pd::HasExitOption(args);
   const bool display = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
   const bool batch = exitOption && !display;
   if (!display && !batch && !HasEnv("QT_QPA_PLATFORM")) {

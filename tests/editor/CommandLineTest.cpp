@@ -42,5 +42,18 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
   }
 }
 
+// Unattended or not is decided from every argument: a refused option before -e still
+// makes a batch run that reports the refusal.
+TEST(CommandLine, ExitOptionIsSeenBehindARefusedArgument) {
+  const struct {
+    std::vector<std::string> args;
+    bool exit;
+  } cases[] = {
+      {{"/x", "-e"}, true}, {{"-", "/E"}, true}, {{"p", "-q", "-e"}, true},
+      {{"/x"}, false},       {{"/etc/p.pdp"}, false}, {{"e.pdp"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasExitOption(c.args), c.exit) << c.args.front() << " " << c.args.back();
+}
+
 }  // namespace
 }  // namespace pd

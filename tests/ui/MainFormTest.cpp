@@ -879,6 +879,37 @@ TEST_F(HelpTest, EveryMenuItemsHelpContextIsAnAnchorOnItsPage) {
   EXPECT_GT(checked, 80);
 }
 
+// The help tells what a command does: a built command's section never says it is not
+// available, and a command still pending says so.
+TEST_F(HelpTest, TheHelpOfACommandSaysWhatTheProgramDoes) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  const std::string notAvailable = "Not available in this version yet";
+  int built = 0;
+  for (QAction* a : form.findChildren<QAction*>()) {
+    const int context = a->property("helpContext").toInt();
+    if (context == 0 || a->menu() || context == 1031 || context == 605 || context == 6031) continue;
+    const std::string text = platform::ReadFileBytes(kHelpPages + "/" + HelpPageForContext(context));
+    const auto start = text.find("id=\"ctx-" + std::to_string(context) + "\"");
+    ASSERT_NE(start, std::string::npos) << context;
+    const auto end = text.find("<h", start);
+    const std::string section = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool pending = a->property("pending").toBool();
+    EXPECT_EQ(section.find(notAvailable) != std::string::npos, pending)
+        << a->objectName().toStdString() << (pending ? " is pending but its help describes it"
+                                                     : " is built but its help says it is not available");
+    if (!pending) ++built;
+  }
+  EXPECT_GT(built, 30);
+  // Hints that once told another command's story.
+  const std::pair<const char*, const char*> hints[] = {
+      {"PasteNativeMenu", "Copies the native string into the current cell"},
+      {"SortMenu", "Sorts the rows by their native strings"},
+      {"CheckMenu", "Checks the translations: long texts, ambiguous hotkeys and format strings"},
+  };
+  for (const auto& [name, hint] : hints) EXPECT_EQ(A(name)->statusTip().toStdString(), hint) << name;
+}
+
 TEST_F(HelpTest, ContextsOpenTheirPageAtTheirAnchor) {
   SetHelpDirectory("/opt/phrasedesk/help");
   struct Case {

@@ -270,12 +270,12 @@ void TMainForm::CreateMenus() {
   AddItem(edit, "CutMenu", "Cu&t", "Ctrl+X", "Cuts the selected cells to the clipboard", 204, false);
   AddItem(edit, "CopyMenu", "&Copy", "Ctrl+C", "Copies the selected cells to the clipboard", 205, false);
   AddItem(edit, "PasteMenu", "&Paste", "Ctrl+V", "Pastes the clipboard into the cells", 206, false);
-  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Pastes the clipboard as native strings", 207,
+  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Copies the native string into the current cell", 207,
           false);
   edit->addSeparator();
   AddItem(edit, "FindMenu", "&Find...", "Ctrl+F", "Finds a word from the dictionary", 208, false);
   AddItem(edit, "FindAgainMenu", "Find &again", "F3", "Finds the next occurrence of the word", 209, false);
-  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by the current language", 210, false);
+  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by their native strings", 210, false);
   edit->addSeparator();
   AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
           "Moves to the next untranslated item", 211, false);
@@ -295,7 +295,7 @@ void TMainForm::CreateMenus() {
           "Removes the strings that the last update did not find", 304, true);
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
   AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
-  AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
+  AddItem(project, "CheckMenu", "&Check", "", "Checks the translations: long texts, ambiguous hotkeys and format strings", 306, false);
   QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
   AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
           3071, false);
