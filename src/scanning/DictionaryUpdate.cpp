@@ -328,21 +328,35 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   }
 }
 
-void TDictionaryUpdate::AddLanguageNames() {
-  if (!Languages || Languages->empty()) return;
+std::vector<std::string> TDictionaryUpdate::AddLanguageNames() {
+  std::vector<std::string> lost;
+  if (!Languages || Languages->empty()) return lost;
+  // The names are UTF-8; the native column holds 8-bit text in its language's code page
+  // (a Unicode table takes them from the system code page, as every added string).
+  int codePage = main_.Unicode() ? platform::CP_ACP : (*Languages)[0].CodePage;
+  if (!cp::IsAvailable(codePage)) codePage = platform::CP_ACP;
+  const int shownCodePage = codePage == platform::CP_ACP ? cp::SystemAnsiCodePage() : codePage;
+  auto add = [&](const std::string& name, const char* group) {
+    const AnsiString text = cp::FromUtf8(name, codePage);
+    if (cp::ToUtf8(text, codePage) != name) {
+      lost.push_back(FormatText("%0:s cannot be written in code page %1:d and is left out", {name, shownCodePage}));
+      return;
+    }
+    AddGroupString(text, group, "System");
+  };
   std::size_t first = (*Languages)[0].PrimaryLanguage != 0 ? 0 : 1;
   for (std::size_t i = first; i < Languages->size(); ++i) {
     const TVxLanguage& language = (*Languages)[i];
-    AddGroupString(language.Name, "Dictionary Languages", "System");
+    add(language.Name, "Dictionary Languages");
     if (language.PrimaryLanguage == 0) continue;
     // The locales of the language (of its sub-language, or of any when that is 1).
     for (const platform::LCID lcid : platform::Locale::SystemLocales()) {
       if (platform::PrimaryLangId(lcid) != language.PrimaryLanguage) continue;
       if (language.SubLanguage != 1 && platform::SubLangId(lcid) != language.SubLanguage) continue;
-      if (const auto data = platform::Locale::Get(lcid))
-        AddGroupString(data->englishCountryName, "Dictionary Countries", "System");
+      if (const auto data = platform::Locale::Get(lcid)) add(data->englishCountryName, "Dictionary Countries");
     }
   }
+  return lost;
 }
 
 void TDictionaryUpdate::Update(const std::string& logFileName) {
@@ -377,8 +391,9 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
         }
       }
       Log.Begin(TranslateText("Language and country names"));
-      AddLanguageNames();
+      const std::vector<std::string> lost = AddLanguageNames();
       Log.Outcome(TranslateText("OK"));
+      for (const std::string& line : lost) Log.Line(line);
       main_.Sort();
     }
     Log.Begin(TranslateText("Project strings"));
