@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
+#include "editor/RealFileName.h"
 #include "editor/StringList.h"
 #include "editor/TranslationTable.h"
 #include "editor/WideStringList.h"
@@ -231,7 +232,7 @@ TScanJob TDictionaryUpdate::JobFor(TScanFile& entry, const std::string& file) {
 // One file of an entry: its name in the log, then "OK" or the error; a failing file marks
 // the update incomplete and the next file goes on.
 void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers) {
-  Log.Begin(AsciiLowerCopy(file));
+  Log.Begin(RealFileName(file));
   try {
     RunScanner(kind, job);
     Log.Outcome(TranslateText("OK"));
@@ -264,7 +265,7 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
     job.NoDetect = NoDetect;
     job.ClassLists = ClassLists;
     if (formKind == 0) {
-      Log.Begin(AsciiLowerCopy(file));
+      Log.Begin(RealFileName(file));
       complete_ = false;
       Log.Outcome(FormatText("ERROR: %s", {TranslateText("The application type has no forms")}));
       continue;
@@ -299,7 +300,7 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   const auto& text = static_cast<const TTextFile&>(entry);
   const char separator = text.SeparatorChar();
   for (const auto& file : entry.Expand()) {
-    Log.Begin(AsciiLowerCopy(file));
+    Log.Begin(RealFileName(file));
     int lineNumber = 0;
     try {
       TVxAnsiReader reader;

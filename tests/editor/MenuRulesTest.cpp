@@ -70,8 +70,8 @@ TEST(MenuRules, WindowTitleAndProgress) {
   EXPECT_EQ(ApplicationTitle(), "Phrasedesk 4");
   EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App");
   s.Opened = true;
-  s.ProjectFileName = "/Projects/Demo.PDP";
-  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - /projects/demo.pdp");
+  s.ProjectFileName = "/Projects/Demo.PDP";  // not on this system: as it was given
+  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - /Projects/Demo.PDP");
   s.Mode = pmGlossary;
   EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - Gloss");
 

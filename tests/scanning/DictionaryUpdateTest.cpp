@@ -277,7 +277,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
             std::string::npos)
       << text;
   EXPECT_EQ(shown.size(), 9u);
-  EXPECT_EQ(shown[2], AsciiLowerCopy(dir.File("good.pas")) + ", OK");
+  EXPECT_EQ(shown[2], dir.File("good.pas") + ", OK");  // as spelled on disk, not lower-cased
   // The old log stays whole until the new one is renamed over it; no temporary is left.
   EXPECT_EQ(duringUpdate, "old log");
   for (const auto& e : fs::directory_iterator(dir.File("")))

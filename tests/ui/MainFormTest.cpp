@@ -358,7 +358,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_TRUE(A("CloseMenu")->isEnabled()) << "Close follows the state without the menu opening";
   form.State().ProjectFileName = "/Projects/Demo.PDP";
   form.UpdateTitle();
-  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /projects/demo.pdp");
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /Projects/Demo.PDP");  // not on disk: as given
   form.CloseMenuClick();
   QApplication::processEvents();
   EXPECT_FALSE(form.State().Opened);
@@ -751,7 +751,7 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
     EXPECT_EQ(only->statusTip().toStdString(), "Shows the native language and this language");
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
-  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()).toLower());
+  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()));
   // All, the two source pages and the resource strings.
   EXPECT_EQ(form.PageCount(), 4);
 
