@@ -548,11 +548,7 @@ void TMainForm::CreateScanning() {
     grid_->Grid().RowsChanged();
     grid_->Refresh();
   };
-  host.EnableMenus = [this](bool enabled) {
-    for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
-                             "ToolsMenu"})
-      if (QAction* a = Action(name)) a->setEnabled(enabled);
-  };
+  host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -804,6 +800,17 @@ void TMainForm::ResetProject() {
   ApplyGridOptions();
   grid_->setVisible(false);
   UpdateCommands();
+}
+
+void TMainForm::SetCommandsEnabled(bool enabled) {
+  commandsEnabled_ = enabled;
+  // A disabled menu widget also stops the shortcuts of its items; the Help menu stays.
+  for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
+                           "ToolsMenu"}) {
+    if (QAction* a = Action(name)) a->setEnabled(enabled);
+    if (QMenu* m = Menu(name)) m->setEnabled(enabled);
+  }
+  if (auto* panel = findChild<QToolBar*>(QStringLiteral("ToolPanel"))) panel->setEnabled(enabled);
 }
 
 void TMainForm::UpdateCommands() {

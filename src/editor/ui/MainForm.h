@@ -162,6 +162,10 @@ class TMainForm : public QMainWindow {
   void Retranslate();
   // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
   void UpdateCommands();
+  // One switch for every command of the window: the menus with their shortcuts and the
+  // tool panel. Off while the update log window is open.
+  void SetCommandsEnabled(bool enabled);
+  bool CommandsEnabled() const { return commandsEnabled_; }
   // The opened state's menus and buttons (what opening a project shows).
   void ShowProjectControls();
   void RebuildReopenMenu();
@@ -284,6 +288,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TEditCommands> editCommands_;
   TVxHintWindow* gridHint_ = nullptr;
   int hintRow_ = -1;  // the row whose locations the hint shows
+  bool commandsEnabled_ = true;
   bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
   QMenu* rowPopup_ = nullptr;
   QMenu* cellPopup_ = nullptr;

@@ -8,6 +8,7 @@
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/DialogPlacement.h"
 #include "scanning/DictionaryUpdate.h"
 #include "scanning/ui/IncludeSetDialog.h"
 #include "scanning/ui/ScanFilesDialog.h"
@@ -127,6 +128,8 @@ void TUpdateCommands::Update(bool silent) {
   if (!silent) {
     LogForm()->Start(logName);
     if (host_.EnableMenus) host_.EnableMenus(false);
+    // Beside the window, not over the grid; where the user put it while it stays open.
+    if (!logForm_->isVisible() && host_.Window) PlaceBeside(logForm_, host_.Window);
     logForm_->show();
     update.Log.OnText = [this](const std::string& text, bool append) { logForm_->AddText(text, append); };
   }

@@ -38,7 +38,7 @@ class TUpdateCommands : public QObject {
     std::function<void()> SetModified;
     std::function<void(const std::string& text, int duration)> ShowMessage;  // translated texts
     std::function<void()> RebuildPages;
-    std::function<void(bool enabled)> EnableMenus;  // off while the log window is open
+    std::function<void(bool enabled)> EnableMenus;  // the menus and tool buttons: off while the log window is open
     std::function<void()> ClearUndo;
   };
 
