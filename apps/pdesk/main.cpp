@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
   options.IsoTableFile = programDirectory + "/isotonls.txt";
   options.ProgramDirectory = programDirectory;
   options.Report = report;
+  // One line per long step, apart from what the run did.
+  if (batch) options.ReportProgress = [](const std::string& line) { std::fprintf(stderr, "pdesk: %s\n", line.c_str()); };
   if (batch) {
     // Nobody is there to choose a file: the command acts as if cancelled.
     auto noDialog = [report](const pd::TFileDialogOptions& o) -> std::optional<std::string> {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
+#include "editor/Progress.h"
 #include "editor/RealFileName.h"
 #include "editor/StringList.h"
 #include "editor/TranslationTable.h"
@@ -372,11 +373,16 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     newCount_ = 0;
     if (ShowStatus) ShowStatus(TranslateText("Updating the dictionary..."), 0);
     for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, true);
+    // One step per scan file entry and per group of added strings.
+    const int entries = ScanFiles ? ScanFiles->Count() : 0;
+    const int sets = IncludeStrings && DictionaryType != dtBundleFiles ? IncludeStrings->Count() : 0;
+    ProgressStart(TranslateText("Updating the dictionary"), entries + sets + 3);
     if (ScanFiles) {
       for (int i = 0; i < ScanFiles->Count(); ++i) {
         TScanFile& entry = ScanFiles->Items(i);
         SetCurrentExcludeChars(entry.ExcludeChars);
         ScanEntry(entry);
+        ProgressStep();
       }
     }
     SetCurrentExcludeChars({});
@@ -389,20 +395,24 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
                                          [this](const AnsiString& text, const std::string& group,
                                                 const std::string& setName) { AddGroupString(text, group, setName); });
           Log.Outcome(TranslateText("OK"));
+          ProgressStep();
         }
       }
       Log.Begin(TranslateText("Language and country names"));
       const std::vector<std::string> lost = AddLanguageNames();
       Log.Outcome(TranslateText("OK"));
       for (const std::string& line : lost) Log.Line(line);
+      ProgressStep();
       main_.Sort();
     }
     Log.Begin(TranslateText("Project strings"));
     for (const auto& s : ProjectStrings) AddGroupString(s, "Project Strings", "System");
     Log.Outcome(TranslateText("OK"));
+    ProgressStep();
     Log.Begin(TranslateText("Excluding strings"));
     for (const auto& s : excludeList_) ExcludeString(s);
     Log.Outcome(TranslateText("OK"));
+    ProgressEnd();
     const std::string added = FormatText("%d new strings added", {newCount_});
     if (ShowStatus) ShowStatus(TranslateText("Dictionary updated. ") + added, 3000);
     lastNewCount_ = newCount_;

@@ -42,7 +42,11 @@ namespace fs = std::filesystem;
 
 // Runs f on the modal dialog that the next exec() shows.
 void WhenModal(std::function<void(QWidget*)> f) {
-  QTimer::singleShot(0, [f] { f(QApplication::activeModalWidget()); });
+  QTimer::singleShot(0, [f] {
+    // A long operation's progress lets timers run before its dialog opens: wait for it.
+    if (QWidget* dialog = QApplication::activeModalWidget()) f(dialog);
+    else WhenModal(f);
+  });
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 2000) {

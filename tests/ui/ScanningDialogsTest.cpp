@@ -1,4 +1,5 @@
 #include <QCheckBox>
+#include <QDialog>
 #include <QGuiApplication>
 #include <QPainter>
 #include <QScreen>
@@ -342,6 +343,90 @@ TEST(ScanningCommands, TheLogWindowOpensBesideTheWindowAndHoldsItsCommands) {
     ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
     QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
     EXPECT_EQ(saves, 1);
+    form.State().Modified = false;
+  }
+  fs::remove_all(dir);
+}
+
+// Opening, saving, sorting, checking and updating show their progress with counts in
+// the status bar and report each step's end once; an update can be cancelled from the
+// bar and then leaves no row marked unused.
+TEST(ScanningCommands, LongOperationsShowTheirProgressAndTheUpdateCanBeCancelled) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pd_ui_progress";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(PD_EXAMPLES) + "/invoice", dir / "invoice", fs::copy_options::recursive);
+  TSettings settings((dir / "pdesk.ini").string(), dir.string());
+  settings.Load();
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  options.StartDirectory = dir.string();
+  options.ProgramDirectory = dir.string();
+  std::vector<std::string> steps;
+  options.ReportProgress = [&](const std::string& line) { steps.push_back(line); };
+  auto has = [&](const std::string& line) { return std::find(steps.begin(), steps.end(), line) != steps.end(); };
+  {
+    TMainForm form(settings, {(dir / "invoice" / "InvoiceDesk.pdp").string()}, options);
+    form.resize(900, 500);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ProcessCommandLine();
+    ASSERT_TRUE(form.State().Opened);
+    EXPECT_TRUE(has("Reading the dictionary: 45 of 45, 100 % done")) << ::testing::PrintToString(steps);
+    EXPECT_TRUE(has("Reading the map file: 45 of 45, 100 % done"));
+    EXPECT_EQ(form.PanelText(3).indexOf("% done"), -1) << "the bar is given back after the open";
+
+    form.SaveMenuClick();
+    EXPECT_TRUE(has("Writing the dictionary: 45 of 45, 100 % done")) << ::testing::PrintToString(steps);
+    EXPECT_TRUE(has("Writing the map file: 45 of 45, 100 % done"));
+    form.Action("SortMenu")->trigger();
+    EXPECT_TRUE(has("Sorting the rows: 45 of 45, 100 % done"));
+    // The check's questions are answered by whoever is there: here nobody.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    answer.start(10);
+    form.Action("CheckMenu")->trigger();
+    answer.stop();
+    EXPECT_TRUE(has("Checking the translations: 45 of 45, 100 % done"));
+    EXPECT_FALSE(form.CancelButton()->isVisible());
+
+    // The update, cancelled from the bar at its first step.
+    std::vector<QString> bar;
+    bool cancelShown = false;
+    const auto poll = form.Progress().OnPoll;
+    form.Progress().OnPoll = [&] {
+      bar.push_back(form.PanelText(3));
+      cancelShown = form.CancelButton()->isVisible();
+      if (const char* grab = std::getenv("PD_GRAB_DIR"); grab && bar.size() == 1)
+        form.grab().save(QStringLiteral("%1/ProgressInStatusBar.png").arg(grab));
+      QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+      poll();
+    };
+    form.Action("UpdateDictionaryMenu")->trigger();
+    form.Progress().OnPoll = poll;
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(bar.front().startsWith("Updating the dictionary: 1 of ")) << bar.front().toStdString();
+    EXPECT_TRUE(bar.front().endsWith("% done")) << bar.front().toStdString();
+    EXPECT_TRUE(cancelShown);
+    EXPECT_FALSE(form.CancelButton()->isVisible());
+    EXPECT_EQ(form.PanelText(3), "Update cancelled");
+    EXPECT_TRUE(form.Scanning().LogForm()->Memo()->toPlainText().endsWith("Update cancelled"));
+    for (int row = 0; row < form.Table()->RowCount(); ++row)
+      EXPECT_FALSE(form.Table()->RowInfo(row).HasFlag(rfUnused)) << row;
+    EXPECT_FALSE(std::any_of(steps.begin(), steps.end(),
+                             [](const std::string& s) { return s.rfind("Updating the dictionary", 0) == 0; }));
+
+    form.Scanning().LogForm()->close();
+    form.Action("UpdateDictionaryMenu")->trigger();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& s) {
+      return s.rfind("Updating the dictionary: ", 0) == 0 && s.find("100 % done") != std::string::npos;
+    })) << ::testing::PrintToString(steps);
+    form.Scanning().LogForm()->close();
     form.State().Modified = false;
   }
   fs::remove_all(dir);

@@ -122,6 +122,14 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateEditCommands();
   CreateToolPanel();
   CreateStatusBar();
+  progress_ = std::make_unique<TProgress>([this](const std::string& text) {
+    progressText_ = QString::fromStdString(text);
+    ShowTranslated(progressText_, 0);
+  });
+  progress_->OnPoll = [this] { PollProgress(); };
+  progress_->OnStepDone = [this](const std::string& text) {
+    if (options_.ReportProgress) options_.ReportProgress(text);
+  };
   pageInfo_ = new TPageInfoForm(this);
 
   ApplyHints();
@@ -497,6 +505,13 @@ void TMainForm::CreateStatusBar() {
     bar->addWidget(panel, i == 3 ? 1 : 0);
     panels_[i] = panel;
   }
+  // Shown only while an operation that may stop early runs.
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setObjectName("CancelProgressButton");
+  cancelButton_->setText(Tr("Cancel"));
+  cancelButton_->setVisible(false);
+  connect(cancelButton_, &QToolButton::clicked, this, [this] { progress_->RequestCancel(); });
+  bar->addPermanentWidget(cancelButton_);
 }
 
 void TMainForm::ApplyHints() {
@@ -549,6 +564,7 @@ void TMainForm::CreateScanning() {
     grid_->Refresh();
   };
   host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
+  host.WithProgress = [this](const std::function<void()>& run) { RunWithProgress(run, true); };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -645,22 +661,27 @@ bool TMainForm::SaveDispatch() {
                          &UserInterface()};
   try {
     TDictionaryContent content = ContentToSave();
-    switch (state_.Mode) {
-      case pmProject:
-        SyncLanguageViews();
-        scanning_->SaveTo(project_);
-        project_.FindStrings = editState_.FindHistory;
-        project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
-        SaveDictionary(project_, content, hooks);
-        settings_.AddRecent(state_.ProjectFileName);
-        RebuildReopenMenu();
-        break;
-      case pmDictionaryFile:
-        SaveDictionaryFile(project_, content, hooks);
-        break;
-      default:
-        throw EVxStorageMissing(TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
-    }
+    RunWithProgress(
+        [&] {
+          switch (state_.Mode) {
+            case pmProject:
+              SyncLanguageViews();
+              scanning_->SaveTo(project_);
+              project_.FindStrings = editState_.FindHistory;
+              project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
+              SaveDictionary(project_, content, hooks);
+              settings_.AddRecent(state_.ProjectFileName);
+              RebuildReopenMenu();
+              break;
+            case pmDictionaryFile:
+              SaveDictionaryFile(project_, content, hooks);
+              break;
+            default:
+              throw EVxStorageMissing(
+                  TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
+          }
+        },
+        false);
   } catch (const EVxCancelled&) {
     return false;
   } catch (const EVxError& e) {
@@ -724,7 +745,7 @@ void TMainForm::ReopenClick(const std::string& fileName) {
   ResetProject();
   TWaitCursor wait;
   try {
-    OpenFile(fileName);
+    RunWithProgress([&] { OpenFile(fileName); }, false);
   } catch (const EVxCancelled&) {
     ResetProject();
   } catch (const EVxError& e) {
@@ -811,6 +832,78 @@ void TMainForm::SetCommandsEnabled(bool enabled) {
     if (QMenu* m = Menu(name)) m->setEnabled(enabled);
   }
   if (auto* panel = findChild<QToolBar*>(QStringLiteral("ToolPanel"))) panel->setEnabled(enabled);
+}
+
+namespace {
+
+// While a long operation runs, the window paints and the Cancel button (or Escape) can
+// stop it; nothing else the user does reaches the window until it has ended.
+class TProgressInputFilter : public QObject {
+ public:
+  TProgressInputFilter(QToolButton* cancel, TProgress& progress) : cancel_(cancel), progress_(progress) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (progress_.Cancellable && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) progress_.RequestCancel();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return !(cancel_->isVisible() && watched == cancel_);
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QToolButton* cancel_;
+  TProgress& progress_;
+};
+
+}  // namespace
+
+void TMainForm::RunWithProgress(const std::function<void()>& operation, bool cancellable) {
+  TProgress& p = *progress_;
+  // One operation at a time: a nested one (the update of an open) runs inside the first.
+  if (CurrentProgress() == &p) {
+    operation();
+    return;
+  }
+  const TProgressScope scope(&p);
+  p.Reset();  // a cancel belongs to the run it was asked in
+  p.Cancellable = cancellable;
+  progressText_.clear();
+  cancelButton_->setVisible(cancellable);
+  struct TEnd {
+    TMainForm* form;
+    ~TEnd() {
+      form->cancelButton_->setVisible(false);
+      form->progress_->Cancellable = false;
+      // A finished operation's progress gives the bar back; its own messages stay.
+      if (!form->progressText_.isEmpty() && form->panels_[3]->text() == form->progressText_)
+        form->ShowTranslated(QString(), 0);
+      form->progressText_.clear();
+    }
+  } end{this};
+  operation();
+}
+
+void TMainForm::PollProgress() {
+  // Paints and the Cancel button's click; the filter keeps every other input out. A
+  // question the operation asks runs its own loop, outside this.
+  TProgressInputFilter filter(cancelButton_, *progress_);
+  qApp->installEventFilter(&filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  qApp->removeEventFilter(&filter);
 }
 
 void TMainForm::UpdateCommands() {

@@ -14,6 +14,7 @@
 #include "editor/ProjectFile.h"
 #include "editor/EditCommands.h"
 #include "editor/EditMenuRules.h"
+#include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
 #include "model/Locale.h"
@@ -57,6 +58,9 @@ struct TMainFormOptions {
   std::string ProgramDirectory;
   // What the start and the command line did, one line each (the batch run prints them).
   std::function<void(const std::string&)> Report;
+  // The last text of each long step's progress, one line each (the batch run prints them
+  // on stderr).
+  std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
 };
@@ -166,6 +170,11 @@ class TMainForm : public QMainWindow {
   // tool panel. Off while the update log window is open.
   void SetCommandsEnabled(bool enabled);
   bool CommandsEnabled() const { return commandsEnabled_; }
+  // A long operation with its progress in the status bar; a cancellable one shows the
+  // Cancel button beside it (Escape cancels too) and ends with EVxCancelled when used.
+  void RunWithProgress(const std::function<void()>& operation, bool cancellable);
+  TProgress& Progress() { return *progress_; }
+  QToolButton* CancelButton() const { return cancelButton_; }
   // The opened state's menus and buttons (what opening a project shows).
   void ShowProjectControls();
   void RebuildReopenMenu();
@@ -289,6 +298,10 @@ class TMainForm : public QMainWindow {
   TVxHintWindow* gridHint_ = nullptr;
   int hintRow_ = -1;  // the row whose locations the hint shows
   bool commandsEnabled_ = true;
+  std::unique_ptr<TProgress> progress_;
+  QToolButton* cancelButton_ = nullptr;
+  QString progressText_;  // the last progress text, cleared from the bar when the operation ends
+  void PollProgress();
   bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
   QMenu* rowPopup_ = nullptr;
   QMenu* cellPopup_ = nullptr;

@@ -135,8 +135,14 @@ void TUpdateCommands::Update(bool silent) {
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    update.Update(logName);
+    if (host_.WithProgress) host_.WithProgress([&] { update.Update(logName); });
+    else update.Update(logName);
   } catch (const EVxCancelled&) {
+    // A stopped scan found only part of the strings: no row counts as unused, so that
+    // Remove Unused Strings cannot take rows the rest of the scan would have found.
+    for (int row = 0; row < table->RowCount(); ++row) table->RowInfo(row).SetFlag(rfUnused, false);
+    if (logForm_ && logForm_->isVisible()) logForm_->AddText(TranslateText("Update cancelled"), false);
+    if (host_.ShowMessage) host_.ShowMessage(TranslateText("Update cancelled"), 3000);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     running_ = false;
