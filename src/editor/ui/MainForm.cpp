@@ -189,6 +189,7 @@ void TMainForm::Retranslate() {
     if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
   }
   ApplyHints();
+  cancelButton_->setText(Tr("Cancel"));
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
   if (state_.Opened) {
     AddLanguageItems();

@@ -38,6 +38,7 @@ TUpdateLogForm::TUpdateLogForm(QWidget* parent)
 
 void TUpdateLogForm::Start(const std::string& logFileName) {
   setWindowTitle(QString::fromStdString(FormatText("Update Log - %s", {logFileName})));
+  closeButton_->setText(QString::fromStdString(TranslateText("&Close")));  // the language may have changed
   memo_->clear();
 }
 
