@@ -7,6 +7,7 @@
 #include "editor/ApplicationKinds.h"
 #include "editor/FilePaths.h"
 #include "editor/IniText.h"
+#include "editor/SystemPage.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -231,6 +232,33 @@ std::string TIniSection::Value(std::string_view key) const {
 }
 
 std::string TProjectFile::ProjectDirectory() const { return ExtractFileDir(State.ProjectFileName); }
+
+std::vector<std::unique_ptr<TPage>> TProjectFile::KnownPages() const {
+  std::vector<std::unique_ptr<TPage>> pages;
+  for (const TSourcePage& page : Pages) pages.push_back(page.Clone());
+  return pages;
+}
+
+void TProjectFile::StorePage(const TSourcePage& page) {
+  for (TSourcePage& stored : Pages)
+    if (stored.SamePage(page)) {
+      stored = page;
+      return;
+    }
+  Pages.push_back(page);
+}
+
+void TProjectFile::SetVisiblePage(const TPage* page) {
+  const auto allRows = [](const TPage* p) {
+    const auto* system = dynamic_cast<const TSystemPage*>(p);
+    return !p || (system && system->Category() == TSystemCategory::All);
+  };
+  if (allRows(page)) {
+    if (!allRows(VisiblePage.get())) VisiblePage.reset();
+    return;
+  }
+  VisiblePage = page->Clone();
+}
 
 void ReadProjectFile(const std::string& fileName, TProjectFile& project, const std::vector<std::string>& includeSetNames) {
   if (!platform::FileExists(fileName)) throw EInOutError("Could not find the project file: " + fileName);

@@ -6,6 +6,7 @@
 
 #include "TableHelpers.h"
 #include "editor/IncludePage.h"
+#include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -302,6 +303,50 @@ TEST_F(ProjectFileTest, MissingSectionsAndMalformedNumbersGiveTheDefaults) {
   EXPECT_FALSE(p.Languages[0].Test.has_value());  // a type that is no number builds no test
   EXPECT_EQ(p.Languages[0].FontSize, 0);
   EXPECT_EQ(p.VisiblePage, nullptr);
+}
+
+TEST_F(ProjectFileTest, TheWindowsPagesGoIntoTheStoredPagesAndTheVisiblePage) {
+  TProjectFile p = ReadText("pages.pdp",
+                            "[Project]\r\nDictionaryType=4\r\n[Pages]\r\nCount=1\r\n"
+                            "[Page1]\r\nType=Source\r\nName=Main\r\nDisplayName=Main window\r\n"
+                            "[Visible Page]\r\nType=System\r\nCategory=0\r\n");
+  // An edited page takes the place of its stored one; another joins the list.
+  TSourcePage main(Dir() + "/Main");
+  main.SetDescription("Lists the invoices");
+  p.StorePage(main);
+  TSourcePage about(Dir() + "/About");
+  about.SetPageDisplayName("About box");
+  p.StorePage(about);
+  ASSERT_EQ(p.Pages.size(), 2u);
+  EXPECT_EQ(p.Pages[0].PageDisplayName(), "");
+  EXPECT_EQ(p.Pages[0].Description(), "Lists the invoices");
+  const auto known = p.KnownPages();
+  ASSERT_EQ(known.size(), 2u);
+  EXPECT_EQ(known[1]->DisplayName(), "About box");
+
+  // The page of all rows keeps a stored page of all rows; any other page replaces it.
+  struct Case {
+    const char* name;
+    std::unique_ptr<TPage> shown;
+    bool sectionWritten;
+  };
+  Case cases[3];
+  cases[0] = {"all rows over all rows", nullptr, true};
+  cases[1] = {"a source page", about.Clone(), true};
+  cases[2] = {"all rows over a source page", std::make_unique<TSystemPage>(TSystemCategory::All), false};
+  for (const Case& c : cases) {
+    p.SetVisiblePage(c.shown.get());
+    const platform::IniFile ini = Written(p);
+    EXPECT_EQ(ini.SectionExists("Visible Page"), c.sectionWritten) << c.name;
+    TProjectFile back;
+    ReadProjectFile(p.State.ProjectFileName, back);
+    if (c.shown && !c.sectionWritten) EXPECT_EQ(back.VisiblePage, nullptr) << c.name;
+    if (c.shown && c.sectionWritten) {
+      ASSERT_NE(back.VisiblePage, nullptr) << c.name;
+      EXPECT_TRUE(back.VisiblePage->SamePage(*c.shown)) << c.name;
+    }
+    EXPECT_EQ(back.Pages.size(), 2u) << c.name;
+  }
 }
 
 TEST_F(ProjectFileTest, DamagedFilesRaiseOneClearError) {

@@ -184,8 +184,7 @@ void TMainForm::Retranslate() {
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
   if (state_.Opened) {
     AddLanguageItems();
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+    RebuildPages();
   }
   UpdateTitle();
 }
@@ -542,8 +541,7 @@ void TMainForm::CreateScanning() {
   host.SetModified = [this] { SetModified(); };
   host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
   host.RebuildPages = [this] {
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    if (Table()) RebuildPages();
     // The update added rows and locations behind the grid's back.
     grid_->Grid().RowsChanged();
     grid_->Refresh();
@@ -652,6 +650,7 @@ bool TMainForm::SaveDispatch() {
     switch (state_.Mode) {
       case pmProject:
         SyncLanguageViews();
+        project_.SetVisiblePage(grid_->Grid().Page());
         scanning_->SaveTo(project_);
         project_.FindStrings = editState_.FindHistory;
         project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
@@ -1012,8 +1011,14 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   grid_->Refresh();
   state_.Opened = true;
   AddLanguageItems();
-  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-  SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+  // The page the project was saved with is shown again.
+  pages_.clear();
+  RebuildPages(project_.VisiblePage.get());
+  if (const TPage* page = SelectedPage(); page && visiblePage_->currentIndex() > 0) {
+    grid_->Grid().SetPage(page->Clone());
+    grid_->Grid().SetCurrentCell(0, std::max(0, grid_->Grid().FirstShownRow()));
+    grid_->Refresh();
+  }
   ShowProjectControls();
   UpdateTitle();
 }
@@ -1037,6 +1042,13 @@ TDictionaryContent TMainForm::ContentToSave() {
   if (state_.Opened) content.Table = BorrowTable(grid_->Grid().Table());
   content.Locales = locales_;
   return content;
+}
+
+void TMainForm::RebuildPages(const TPage* current) {
+  std::unique_ptr<TPage> selected;
+  if (!current && SelectedPage()) selected = SelectedPage()->Clone();
+  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
 }
 
 void TMainForm::SyncLanguageViews() {
@@ -1329,6 +1341,7 @@ void TMainForm::VisibleDescriptionClick() {
   if (dialog.exec() != QDialog::Accepted || state_.Deployed) return;
   SetModified();
   dialog.Apply(*source);
+  project_.StorePage(*source);
   visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
   if (PageFilter) PageFilter(*source->Clone());
   else grid_->Grid().SetPage(source->Clone());

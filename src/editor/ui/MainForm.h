@@ -246,6 +246,9 @@ class TMainForm : public QMainWindow {
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();
+  // The page list again from the rows, named by the project's stored pages; current is
+  // the page to select (none: the one selected now).
+  void RebuildPages(const TPage* current = nullptr);
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
