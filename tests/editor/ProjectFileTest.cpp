@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "TableHelpers.h"
+#include "editor/GfdProjectStorage.h"
 #include "editor/IncludePage.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
@@ -346,6 +347,55 @@ TEST_F(ProjectFileTest, TheWindowsPagesGoIntoTheStoredPagesAndTheVisiblePage) {
       EXPECT_TRUE(back.VisiblePage->SamePage(*c.shown)) << c.name;
     }
     EXPECT_EQ(back.Pages.size(), 2u) << c.name;
+  }
+}
+
+TEST_F(ProjectFileTest, AFileThatIsNoProjectFileSaysSoWithItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* place;
+  } cases[] = {
+      {"empty.pdp", "", "it is empty"},
+      {"blank.pdp", " \r\n\r\n; a comment\r\n", "it is empty"},
+      {"binary.pdp", std::string("GFD\0\x03\x01\x02\r\n\xFF\xFE", 11), "line 1 is neither a section, a key nor a comment"},
+      {"loose.pdp", "; settings\r\nDictionaryType=4\r\n[Project]\r\n", "line 2 is neither a section, a key nor a comment"},
+      {"later.pdp", "[Project]\r\nDictionaryType=4\r\n<html>\r\n", "line 3 is neither a section, a key nor a comment"},
+      {"other.pdp", "[Colors]\r\nBack=white\r\n", "it has no section of a project file"},
+  };
+  for (const Case& c : cases)
+    testing::ExpectError<EConvertError>([&] { ReadText(c.name, c.text); },
+                                        Path(c.name) + " is not a project file: " + c.place);
+}
+
+// Older versions wrote the file in the system code page; this one writes UTF-8.
+TEST_F(ProjectFileTest, TextThatIsNotUtf8IsReadInTheSystemCodePage) {
+  struct Case {
+    const char* name;
+    std::string stored;
+  } cases[] = {{"ansi.pdp", "Caf\xE9 M\xFCller"}, {"utf8.pdp", "Caf\xC3\xA9 M\xC3\xBCller"}};
+  for (const Case& c : cases) {
+    TProjectFile p = ReadText(c.name, "[Project]\r\nDictionaryType=4\r\nDictionaryName=app.gfd\r\nDescription=" +
+                                          c.stored + "\r\n");
+    EXPECT_EQ(p.State.Description, "Caf\xC3\xA9 M\xC3\xBCller") << c.name;
+    WriteProjectFile(p);
+    EXPECT_NE(platform::ReadFileBytes(Path(c.name)).find("Description=Caf\xC3\xA9 M\xC3\xBCller\r\n"),
+              std::string::npos)
+        << c.name;
+
+    // The description reaches the dictionary's info block with every character.
+    TDictionaryContent content;
+    TVxLanguage english;
+    english.Name = "English";
+    english.PrimaryLanguage = 9;
+    english.CodePage = 1252;
+    content.Languages = {english};
+    content.Table->AddAnsiRow(testing::AnsiRowOf({"Invoice"}));
+    SaveGfdDictionary(p, content);
+    ProjectState opened;
+    TDictionaryContent back;
+    OpenGfdDictionaryFile(Path("app.gfd"), opened, back);
+    EXPECT_EQ(opened.Description, "Caf\xC3\xA9 M\xC3\xBCller") << c.name;
   }
 }
 

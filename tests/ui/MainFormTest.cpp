@@ -520,13 +520,44 @@ TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
 TEST_F(MainFormTest, CommandLineOpensTheFileAndAMissingOneEndsClosed) {
   Open({"demo", "-s", "-t"});
   form_->ProcessCommandLine();
-  ASSERT_EQ(ui_.Asked.size(), 3u);
+  // The failed open is the one message: no command runs on a file that did not open.
+  ASSERT_EQ(ui_.Asked.size(), 1u);
   EXPECT_EQ(ui_.Asked[0].Text, "Could not find the project file: " + (dir_ / "demo.pdp").string());
   EXPECT_EQ(ui_.Asked[0].Type, mtError);
-  EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
-  EXPECT_EQ(ui_.Asked[2].Text, "Filling test translations is not available in this version");
   EXPECT_FALSE(form_->Terminated());
   EXPECT_FALSE(form_->State().Opened);
+}
+
+// A command the run cannot carry out is an error, and -e then saves nothing.
+TEST_F(MainFormTest, CommandsNotCarriedOutAreErrorsAndNothingIsSaved) {
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"InvoiceDesk", "-t", "-e"}, "Filling test translations is not available in this version"},
+      {{"InvoiceDesk", "-t1,X", "-s", "-e"}, "Filling test translations is not available in this version"},
+      {{"InvoiceDesk", "-r", "-e"}, "Removing test translations is not available in this version"},
+      {{"-s", "-e"}, "Updating the dictionary needs an open project"},
+      {{"InvoiceDesk.gfd", "-s", "-e"}, "Updating the dictionary needs an open project"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"})
+      fs::copy_file(fs::path(PD_EXAMPLES) / "invoice" / name, dir_ / name, fs::copy_options::overwrite_existing);
+    const auto before = fs::last_write_time(dir_ / "InvoiceDesk.gfd");
+    const std::string project = platform::ReadFileBytes(pdp);
+    ui_.Asked.clear();
+    form_.reset();
+    Open(c.args);
+    form_->ProcessCommandLine();
+    ASSERT_EQ(ui_.Asked.size(), 1u) << c.error;
+    EXPECT_EQ(ui_.Asked[0].Text, c.error);
+    EXPECT_EQ(ui_.Asked[0].Type, mtError) << c.error;
+    EXPECT_TRUE(form_->Terminated()) << c.error;
+    EXPECT_FALSE(form_->State().Modified) << c.error;
+    EXPECT_EQ(platform::ReadFileBytes(pdp), project) << c.error;
+    EXPECT_EQ(fs::last_write_time(dir_ / "InvoiceDesk.gfd"), before) << c.error;
+  }
 }
 
 TEST_F(MainFormTest, CommandLineRunsAfterTheFirstShow) {

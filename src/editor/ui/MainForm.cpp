@@ -741,7 +741,8 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 }
 
 void TMainForm::OpenFile(const std::string& fileName) {
-  const std::string name = ExpandPath(fileName, platform::CurrentDirectory());
+  // A name given to open is a name of this system: a "\" in it is no separator.
+  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
   const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
   if (ext == ".csv")
     throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
@@ -1142,11 +1143,6 @@ void TMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
-void TMainForm::SayNotYet(const char* what) {
-  MessageText(what, mtInformation, mbOK);
-  Report(TranslateText(what));
-}
-
 void TMainForm::ProcessCommandLine() {
   if (commandLineDone_) return;
   commandLineDone_ = true;
@@ -1159,18 +1155,34 @@ void TMainForm::ProcessCommandLine() {
     return;
   }
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
-  if (cl.Update) {
+  // A file that did not open has said why; no command runs on it and nothing is saved.
+  bool failed = !cl.FileName.empty() && !state_.Opened;
+  // Commands this version cannot carry out are refused before anything changes.
+  if (!failed && (cl.FillTests || cl.RemoveTests)) {
+    const char* text = cl.FillTests ? UiText("Filling test translations is not available in this version")
+                                    : UiText("Removing test translations is not available in this version");
+    MessageText(text, mtError, mbOK);
+    Report(TranslateText(text));
+    failed = true;
+  }
+  if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
     } else {
-      SayNotYet("Updating the dictionary is not available in this version");
+      MessageText("Updating the dictionary needs an open project", mtError, mbOK);
+      Report(TranslateText("Updating the dictionary needs an open project"));
+      failed = true;
     }
   }
-  if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
-  else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
-    if (state_.Opened) SaveMenuClick();
+    if (failed) {
+      // The run ends without the changes of a command line that was not carried out.
+      ClearModified();
+      Report(TranslateText("The command line was not carried out; nothing is saved"));
+    } else if (state_.Opened) {
+      SaveMenuClick();
+    }
     terminated_ = true;
     Report(TranslateText("Exit"));
   }

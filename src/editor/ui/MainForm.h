@@ -240,8 +240,6 @@ class TMainForm : public QMainWindow {
   void GridChange(int col, int row);
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
-  // A command the program cannot do yet says so.
-  void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
