@@ -1117,6 +1117,11 @@ TEST_F(MainFormFileTest, StoredPagesAndTheVisiblePageSurviveOpenAndSave) {
     form.ReopenClick(pdp);
     ASSERT_TRUE(form.State().Opened);
     EXPECT_EQ(form.VisiblePage()->currentText().toStdString(), "About box") << cycle;
+    if (const char* grab = std::getenv("PD_GRAB_DIR"); grab && cycle == 0) {
+      form.resize(800, 400);
+      form.show();
+      form.grab().save(QStringLiteral("%1/StoredVisiblePage.png").arg(grab));
+    }
     ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
     EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(about)));
     ASSERT_EQ(form.Project().Pages.size(), 2u);
