@@ -222,7 +222,7 @@ void ReadScanFiles(const IniFile& ini, TProjectFile& project) {
 std::string NotProjectPlace(std::string_view text) {
   if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
   bool inSection = false, anything = false, project = false;
-  int line = 0;
+  int line = 0, badLine = 0;
   while (!text.empty()) {
     ++line;
     const auto end = text.find_first_of("\r\n");
@@ -242,12 +242,14 @@ std::string NotProjectPlace(std::string_view text) {
       continue;
     }
     const auto eq = content.find('=');
-    if (!inSection || eq == std::string_view::npos || TrimView(content.substr(0, eq)).empty())
-      return FormatText(UiText("line %d is neither a section, a key nor a comment"), {line});
+    if (badLine == 0 && (!inSection || eq == std::string_view::npos || TrimView(content.substr(0, eq)).empty()))
+      badLine = line;
   }
+  // A stray line in a file with the sections of a project is skipped, as it always was.
+  if (project) return {};
   if (!anything) return TranslateText(UiText("it is empty"));
-  if (!project) return TranslateText(UiText("it has no section of a project file"));
-  return {};
+  if (badLine > 0) return FormatText(UiText("line %d is neither a section, a key nor a comment"), {badLine});
+  return TranslateText(UiText("it has no section of a project file"));
 }
 
 // The file's text as UTF-8. Older versions wrote project files in the system code page:

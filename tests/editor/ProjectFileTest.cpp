@@ -359,13 +359,15 @@ TEST_F(ProjectFileTest, AFileThatIsNoProjectFileSaysSoWithItsPlace) {
       {"empty.pdp", "", "it is empty"},
       {"blank.pdp", " \r\n\r\n; a comment\r\n", "it is empty"},
       {"binary.pdp", std::string("GFD\0\x03\x01\x02\r\n\xFF\xFE", 11), "line 1 is neither a section, a key nor a comment"},
-      {"loose.pdp", "; settings\r\nDictionaryType=4\r\n[Project]\r\n", "line 2 is neither a section, a key nor a comment"},
-      {"later.pdp", "[Project]\r\nDictionaryType=4\r\n<html>\r\n", "line 3 is neither a section, a key nor a comment"},
+      {"loose.pdp", "; settings\r\nDictionaryType=4\r\n", "line 2 is neither a section, a key nor a comment"},
       {"other.pdp", "[Colors]\r\nBack=white\r\n", "it has no section of a project file"},
   };
   for (const Case& c : cases)
     testing::ExpectError<EConvertError>([&] { ReadText(c.name, c.text); },
                                         Path(c.name) + " is not a project file: " + c.place);
+  // A stray line in a project file is skipped, as it always was.
+  EXPECT_EQ(ReadText("stray.pdp", "[Project]\r\nnote to self\r\nDictionaryType=4\r\n").State.DictionaryType,
+            dtBinaryFile);
 }
 
 // Older versions wrote the file in the system code page; this one writes UTF-8.
