@@ -1050,6 +1050,8 @@ void TMainForm::RebuildPages(const TPage* current) {
   if (!current && SelectedPage()) selected = SelectedPage()->Clone();
   const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
   SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // A page whose rows are gone is no longer offered: the grid shows all rows again.
+  if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
 }
 
 void TMainForm::SyncLanguageViews() {
