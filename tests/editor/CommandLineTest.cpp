@@ -23,6 +23,8 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
       {{"p", "-t1,Hello world"}, "/projects/p.pdp", false, false, true, false, 1, "Hello world", "", ""},
       {{"p", "/T2"}, "/projects/p.pdp", false, false, true, false, 2, "", "", ""},
       {{"p", "-r"}, "/projects/p.pdp", false, false, false, true, -1, "", "", ""},
+      {{"we\\ird.gfd", "-e"}, "/projects/we\\ird.gfd", true, false, false, false, -1, "", "", ""},  // a name
+      {{"/d\\x/a\\b"}, "/d\\x/a\\b.pdp", false, false, false, false, -1, "", "", ""},
       {{"p", "/x"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "X"},
       {{"p", "-"}, "", false, false, false, false, -1, "", "Invalid command line parameter %s", "-"},
       {{"-q", "p"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "Q"},

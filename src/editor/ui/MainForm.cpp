@@ -193,8 +193,7 @@ void TMainForm::Retranslate() {
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
   if (state_.Opened) {
     AddLanguageItems();
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+    RebuildPages();
   }
   UpdateTitle();
 }
@@ -558,8 +557,7 @@ void TMainForm::CreateScanning() {
   host.SetModified = [this] { SetModified(); };
   host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
   host.RebuildPages = [this] {
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    if (Table()) RebuildPages();
     // The update added rows and locations behind the grid's back.
     grid_->Grid().RowsChanged();
     grid_->Refresh();
@@ -667,6 +665,7 @@ bool TMainForm::SaveDispatch() {
           switch (state_.Mode) {
             case pmProject:
               SyncLanguageViews();
+              project_.SetVisiblePage(grid_->Grid().Page());
               scanning_->SaveTo(project_);
               project_.FindStrings = editState_.FindHistory;
               project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
@@ -760,7 +759,8 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 }
 
 void TMainForm::OpenFile(const std::string& fileName) {
-  const std::string name = ExpandPath(fileName, platform::CurrentDirectory());
+  // A name given to open is a name of this system: a "\" in it is no separator.
+  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
   const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
   if (ext == ".csv")
     throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
@@ -1113,8 +1113,14 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   grid_->Refresh();
   state_.Opened = true;
   AddLanguageItems();
-  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-  SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+  // The page the project was saved with is shown again.
+  pages_.clear();
+  RebuildPages(project_.VisiblePage.get());
+  if (const TPage* page = SelectedPage(); page && visiblePage_->currentIndex() > 0) {
+    grid_->Grid().SetPage(page->Clone());
+    grid_->Grid().SetCurrentCell(0, std::max(0, grid_->Grid().FirstShownRow()));
+    grid_->Refresh();
+  }
   ShowProjectControls();
   UpdateTitle();
 }
@@ -1138,6 +1144,15 @@ TDictionaryContent TMainForm::ContentToSave() {
   if (state_.Opened) content.Table = BorrowTable(grid_->Grid().Table());
   content.Locales = locales_;
   return content;
+}
+
+void TMainForm::RebuildPages(const TPage* current) {
+  std::unique_ptr<TPage> selected;
+  if (!current && SelectedPage()) selected = SelectedPage()->Clone();
+  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // A page whose rows are gone is no longer offered: the grid shows all rows again.
+  if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
 }
 
 void TMainForm::SyncLanguageViews() {
@@ -1231,11 +1246,6 @@ void TMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
-void TMainForm::SayNotYet(const char* what) {
-  MessageText(what, mtInformation, mbOK);
-  Report(TranslateText(what));
-}
-
 void TMainForm::ProcessCommandLine() {
   if (commandLineDone_) return;
   commandLineDone_ = true;
@@ -1248,18 +1258,34 @@ void TMainForm::ProcessCommandLine() {
     return;
   }
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
-  if (cl.Update) {
+  // A file that did not open has said why; no command runs on it and nothing is saved.
+  bool failed = !cl.FileName.empty() && !state_.Opened;
+  // Commands this version cannot carry out are refused before anything changes.
+  if (!failed && (cl.FillTests || cl.RemoveTests)) {
+    const char* text = cl.FillTests ? UiText("Filling test translations is not available in this version")
+                                    : UiText("Removing test translations is not available in this version");
+    MessageText(text, mtError, mbOK);
+    Report(TranslateText(text));
+    failed = true;
+  }
+  if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
     } else {
-      SayNotYet("Updating the dictionary is not available in this version");
+      MessageText("Updating the dictionary needs an open project", mtError, mbOK);
+      Report(TranslateText("Updating the dictionary needs an open project"));
+      failed = true;
     }
   }
-  if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
-  else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
-    if (state_.Opened) SaveMenuClick();
+    if (failed) {
+      // The run ends without the changes of a command line that was not carried out.
+      ClearModified();
+      Report(TranslateText("The command line was not carried out; nothing is saved"));
+    } else if (state_.Opened) {
+      SaveMenuClick();
+    }
     terminated_ = true;
     Report(TranslateText("Exit"));
   }
@@ -1430,6 +1456,7 @@ void TMainForm::VisibleDescriptionClick() {
   if (dialog.exec() != QDialog::Accepted || state_.Deployed) return;
   SetModified();
   dialog.Apply(*source);
+  project_.StorePage(*source);
   visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
   if (PageFilter) PageFilter(*source->Clone());
   else grid_->Grid().SetPage(source->Clone());

@@ -253,12 +253,13 @@ class TMainForm : public QMainWindow {
   void GridChange(int col, int row);
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
-  // A command the program cannot do yet says so.
-  void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();
+  // The page list again from the rows, named by the project's stored pages; current is
+  // the page to select (none: the one selected now).
+  void RebuildPages(const TPage* current = nullptr);
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
