@@ -39,6 +39,8 @@ namespace cp = platform::CodePage;
 void WhenModal(std::function<void(QWidget*)> f) {
   QTimer::singleShot(0, [f] {
     QWidget* dialog = QApplication::activeModalWidget();
+    // A long operation's progress lets timers run before its question opens: wait for it.
+    if (!dialog) return WhenModal(f);
     if (const char* dir = std::getenv("PD_GRAB_DIR"))
       dialog->grab().save(QStringLiteral("%1/%2.png").arg(dir, dialog->objectName()));
     f(dialog);
@@ -427,25 +429,25 @@ TEST_F(MainFormKeysTest, CloseTakesThePositionOffTheStatusBar) {
   form_->ClearModified();
   form_->CloseMenuClick();
   EXPECT_EQ(form_->PanelText(0).toStdString(), "");
-  EXPECT_TRUE(form_->ProgressPanel()->text().isEmpty());
+  EXPECT_TRUE(form_->LanguageProgressPanel()->text().isEmpty());
 }
 
 TEST_F(MainFormKeysTest, ProgressPerShownLanguageFollowsTheTyping) {
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->ProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
   Grid().SetCurrentCell(1, 2);
   Type("Z");
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->ProgressPanel()->text().toStdString(), "German: 3/3 translated (100%)");
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 3/3 translated (100%)");
   Grab("Progress");
   Key(Qt::Key_Escape);
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->ProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
   // Do-not-translate rows are left out.
   Grid().SetCurrentCell(1, 2);
   A("DoNotTranslateMenu")->trigger();
   QCoreApplication::processEvents();
-  EXPECT_EQ(form_->ProgressPanel()->text().toStdString(), "German: 2/2 translated (100%)");
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/2 translated (100%)");
 }
 
 TEST_F(MainFormKeysTest, TheUntranslatedPageAndPreviousUntranslatedItem) {

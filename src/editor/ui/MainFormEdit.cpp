@@ -159,7 +159,7 @@ void TMainForm::CreateEditCommands() {
   item(cellPopup_, "CellEditItem", "Edit Cell...", &TMainForm::EditCellMenuClick);
 
   // The progress follows the editor as the translator types.
-  connect(grid_->Editor(), &QPlainTextEdit::textChanged, this, &TMainForm::ScheduleProgress);
+  connect(grid_->Editor(), &QPlainTextEdit::textChanged, this, &TMainForm::ScheduleLanguageProgress);
 
   gridHint_ = new TVxHintWindow(grid_);
   grid_->viewport()->setMouseTracking(true);
@@ -337,7 +337,7 @@ void TMainForm::FindAgainMenuClick() {
 void TMainForm::SortMenuClick() {
   if (state_.ReadOnly()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Run([&] { editCommands_->Sort(); });
+  Run([&] { RunWithProgress([&] { editCommands_->Sort(); }, false); });
   QApplication::restoreOverrideCursor();
   grid_->Refresh();
   EditMenuClick();
@@ -423,7 +423,7 @@ void TMainForm::CheckMenuClick() {
       cursor = false;
     }
   };
-  Run([&] { editCommands_->Check(); });
+  Run([&] { RunWithProgress([&] { editCommands_->Check(); }, true); });
   if (cursor) QApplication::restoreOverrideCursor();
   editCommands_->OnStatus = [this](const std::string& text, int duration) {
     ShowTranslated(QString::fromStdString(text), duration);
