@@ -491,19 +491,7 @@ void TVxDictionaryGrid::DeleteRow() {
   }
   EndEdit();
   if (RecordUndo) {
-    auto texts = std::make_unique<TStringTable>();
-    if (table_->Unicode()) {
-      const TVxWideStringList& from = table_->WideRow(row_);
-      auto list = std::make_unique<TVxWideStringList>();
-      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
-      texts->AddWideRow(std::move(list));
-    } else {
-      const TVxStringList& from = table_->AnsiRow(row_);
-      auto list = std::make_unique<TVxStringList>();
-      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
-      texts->AddAnsiRow(std::move(list));
-    }
-    undo_.Push(std::make_unique<TDeleteAction>(row_, std::move(texts)));
+    undo_.Push(std::make_unique<TDeleteAction>(row_, RowTexts(row_)));
     redo_.Clear();
   }
   const int row = row_;
@@ -512,6 +500,35 @@ void TVxDictionaryGrid::DeleteRow() {
   MoveCurrent(col_, row < RowCount() ? row : row - 1, false);
   if (OnChange) OnChange(-1, row);
   RepaintAll();
+}
+
+std::unique_ptr<TStringTable> TVxDictionaryGrid::RowTexts(int row) const {
+  auto texts = std::make_unique<TStringTable>();
+  if (table_->Unicode()) {
+    const TVxWideStringList& from = table_->WideRow(row);
+    auto list = std::make_unique<TVxWideStringList>();
+    for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+    texts->AddWideRow(std::move(list));
+  } else {
+    const TVxStringList& from = table_->AnsiRow(row);
+    auto list = std::make_unique<TVxStringList>();
+    for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+    texts->AddAnsiRow(std::move(list));
+  }
+  return texts;
+}
+
+bool TVxDictionaryGrid::HistoryReaches(int row) const {
+  for (int i = 0; i < undo_.Count(); ++i) {
+    const TAction* action = undo_.At(static_cast<std::size_t>(i));
+    if (const auto* group = dynamic_cast<const TGroupAction*>(action)) {
+      for (const auto& change : group->Changes)
+        if (change->Row >= row) return true;
+    } else if (action->Row >= row) {
+      return true;
+    }
+  }
+  return false;
 }
 
 void TVxDictionaryGrid::DeleteRowAt(int row) {
@@ -868,6 +885,12 @@ void TVxDictionaryGrid::MoveCurrent(int col, int row, bool leaveEmpty) {
   bool deleted = false;
   if (leaveEmpty && row_ >= 0 && row_ < RowCount() && row_ != row && RowCount() > 1 && IsRowEmpty(row_)) {
     const int left = row_;
+    // The history holds indexes: when some step points at this row or one below it, the
+    // removal is a step too, or that step would land on another row.
+    if (RecordUndo && HistoryReaches(left)) {
+      undo_.Push(std::make_unique<TDeleteAction>(left, RowTexts(left)));
+      redo_.Clear();
+    }
     DeleteRowAt(left);
     if (row > left) --row;
     deleted = true;

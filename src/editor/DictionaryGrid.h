@@ -425,6 +425,10 @@ class TVxDictionaryGrid {
   int NewRowAnsi(TTranslationTable& table, int index, std::string_view native, std::string_view context1,
                  std::string_view context2, int col = -1, std::string_view translation = {});
   void InsertEmptyRow(int index);
+  // The row's cell texts as a one-row table, for a delete action.
+  std::unique_ptr<TStringTable> RowTexts(int row) const;
+  // Some step of the undo history points at this row or a row below it.
+  bool HistoryReaches(int row) const;
   void MoveCurrent(int col, int row, bool leaveEmpty);
   bool OpenEditor(bool withText);
   void CloseEditor();

@@ -230,6 +230,26 @@ TEST_F(GridTest, LeavingAnEmptyRowDeletesIt) {
   EXPECT_TRUE(grid.UndoStack().Empty());
 }
 
+TEST_F(GridTest, UndoAfterAnEmptiedRowWasLeftRestoresThatRowNotTheNext) {
+  Fill({{"a", "A"}, {"b", "B"}, {"c", "C"}});
+  grid.SetCurrentCell(0, 1);
+  grid.ExtendSelection(2, 1);
+  grid.KeyDown(vk::Delete, 0);
+  grid.KeyDown(vk::Down, 0);  // the empty row goes
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c"}));
+  grid.Undo();
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C"}));
+  // With nothing in the history about it, an empty row still goes without a step.
+  grid.ClearUndo();
+  grid.KeyDown(vk::End, ssCtrl);
+  grid.KeyDown(vk::Down, 0);  // appends an empty row
+  grid.KeyDown(vk::Up, 0);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_FALSE(grid.CanUndo());
+}
+
 TEST_F(GridTest, DuplicateFillCopiesToAdjacentEqualNativesOnly) {
   Fill({{"open"}, {"Open", "auf"}, {"Open"}, {"Open"}, {"Open"}, {"Open"}, {"Close"}, {"Open"}});
   grid.Table().RowInfo(4).SetFlag(rfDoNotTranslate, true);
