@@ -445,6 +445,7 @@ void TDictionaryGridWidget::PaintCell(QPainter& p, int col, int row, const QRect
     return;
   }
   const TVxEditLanguage& language = grid_->Languages(col);
+  const bool dark = base.lightness() < 128;
   const bool doNotTranslate = real && grid_->Table().RowInfo(row).HasFlag(rfDoNotTranslate);
   QColor background = base;
   QColor text = ink;
@@ -456,12 +457,13 @@ void TDictionaryGridWidget::PaintCell(QPainter& p, int col, int row, const QRect
     background = kGray;
   } else if (int code = real && col > 0 && (grid_->DisplayOptions & doMarkLong) ? grid_->CellCode(col, row) : 0;
              code > 0) {
-    // From a clear tint for a little too long to a strong blue for far too long.
-    background = Mixed(base, kLongShade, 0.3 + 0.5 * std::min(code, 256) / 256.0);
+    // From a clear tint for a little too long to a strong blue for far too long; on a
+    // dark background the colours need more strength to show.
+    background = Mixed(base, kLongShade, (dark ? 0.45 : 0.3) + 0.5 * std::min(code, 256) / 256.0);
   } else if (doNotTranslate) {
     background = lines;
   } else if (real && col > 0 && CellEmpty(col, row) && !CellEmpty(0, row)) {
-    background = Mixed(base, kEmptyTint, 0.3);
+    background = Mixed(base, kEmptyTint, dark ? 0.4 : 0.3);
   }
   p.fillRect(r, background);
   p.setPen(real ? lines : base);
