@@ -373,6 +373,19 @@ TEST_F(MainFormKeysTest, ASaveCommitsTheEditorOrRefusesADuplicateNativeText) {
   EXPECT_FALSE(form_->State().Modified);
 }
 
+TEST_F(MainFormKeysTest, ClosingAsksAboutWhatTheEditorHolds) {
+  form_->ClearModified();
+  Grid().SetCurrentCell(1, 2);
+  Type("Zu");
+  ASSERT_TRUE(Grid().IsEditing());
+  ui_.Answers = {mrCancel};
+  form_->CloseMenuClick();
+  ASSERT_FALSE(ui_.Asked.empty());
+  EXPECT_EQ(ui_.Asked.back().Text, "Save project?");
+  EXPECT_TRUE(form_->State().Opened);
+  EXPECT_EQ(Cell(1, 2), "Zu");
+}
+
 TEST_F(MainFormKeysTest, TheCellDialogRefusesADuplicateNativeText) {
   Grid().SetCurrentCell(0, 0);
   WhenModal([](QWidget* dialog) {

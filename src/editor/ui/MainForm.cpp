@@ -735,6 +735,12 @@ void TMainForm::ClearModified() {
 }
 
 void TMainForm::QuerySave() {
+  // What the editor holds is a change too: committed, or, refused, a reason to ask.
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing()) {
+    if (grid.ValidateEdit()) grid.EndEdit();
+    else SetModified();
+  }
   if (!state_.Modified) return;
   switch (MessageText("Save project?", mtConfirmation, mbYes | mbNo | mbCancel)) {
     case mrYes: SaveMenuClick(); break;
