@@ -635,7 +635,9 @@ void TMainForm::CreateScanning() {
     grid_->Refresh();
   };
   host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
-  host.WithProgress = [this](const std::function<void()>& run) { RunWithProgress(run, true); };
+  host.WithProgress = [this](const std::function<void()>& run) {
+    KeepCurrentString([&] { RunWithProgress(run, true); });
+  };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -664,29 +666,31 @@ void TMainForm::CreateScanning() {
 }
 
 void TMainForm::UpdateDictionaryMenuClick() {
+  scanning_->Update(false);
+  grid_->Refresh();
+  ScheduleLanguageProgress();
+}
+
+void TMainForm::KeepCurrentString(const std::function<void()>& change) {
   TVxDictionaryGrid& grid = grid_->Grid();
-  // The rows move as the update merges new ones in: the current cell follows its string.
+  // The rows move as an update merges new ones in: the current cell follows its string.
   const bool had = state_.Opened && grid.HasCurrentCell() && grid.Row() < grid.RowCount();
   const int col = grid.Col();
   const WideString native = had ? grid.GetCellWide(0, grid.Row()) : WideString();
   const TVxContext context = had ? grid.Table().Context(grid.Row()) : TVxContext();
-  scanning_->Update(false);
-  if (had) {
-    int found = -1;
-    for (int r = 0; r < grid.RowCount() && found < 0; ++r)
-      if (grid.GetCellWide(0, r) == native && grid.Table().Context(r) == context) found = r;
-    for (int r = 0; r < grid.RowCount() && found < 0; ++r)
-      if (grid.GetCellWide(0, r) == native) found = r;
-    if (found >= 0 && found != grid.Row() && grid.IsRowShown(found)) {
-      // The update's result stays in the bar over the move's feedback.
-      const QString result = panels_[3]->text();
-      grid.SetCurrentCell(std::min(col, grid.LanguageCount() - 1), found);
-      grid.ScrollIntoView(found);
-      if (!result.isEmpty()) ShowTranslated(result, kHintDuration);
-    }
-  }
-  grid_->Refresh();
-  ScheduleLanguageProgress();
+  change();
+  if (!had) return;
+  int found = -1;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native && grid.Table().Context(r) == context) found = r;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native) found = r;
+  if (found < 0 || found == grid.Row() || !grid.IsRowShown(found)) return;
+  // What the bar says stays over the move's feedback.
+  const QString message = panels_[3]->text();
+  grid.SetCurrentCell(std::min(col, grid.LanguageCount() - 1), found);
+  grid.ScrollIntoView(found);
+  if (!message.isEmpty()) ShowTranslated(message, kHintDuration);
 }
 
 void TMainForm::SetToolVisible(const char* name, bool visible) {

@@ -277,6 +277,8 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // Runs a change of the rows; the current cell then moves to the row of its string.
+  void KeepCurrentString(const std::function<void()>& change);
   // The size and place the settings remember, or most of the screen the first time.
   void PlaceWindow();
   void RememberPlacement();
