@@ -37,11 +37,19 @@ std::vector<TLanguageProgress> TranslationProgress(const TStringTable& table,
     if (!RowToTranslate(table, r)) continue;
     for (TLanguageProgress& p : out) {
       ++p.Total;
-      const bool empty = p.Column == edited.Col && r == edited.Row ? edited.Empty : CellEmpty(table, p.Column, r);
-      if (!empty) ++p.Translated;
+      if (!CellEmpty(table, p.Column, r)) ++p.Translated;
     }
   }
+  AdjustForEdit(out, table, edited);
   return out;
+}
+
+void AdjustForEdit(std::vector<TLanguageProgress>& progress, const TStringTable& table, const TEditedCell& edited) {
+  if (!RowToTranslate(table, edited.Row)) return;
+  const bool stored = CellEmpty(table, edited.Col, edited.Row);
+  if (stored == edited.Empty) return;
+  for (TLanguageProgress& p : progress)
+    if (p.Column == edited.Col) p.Translated += edited.Empty ? -1 : 1;
 }
 
 std::string ProgressText(const TLanguageProgress& progress) {

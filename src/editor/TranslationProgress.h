@@ -33,6 +33,10 @@ std::vector<TLanguageProgress> TranslationProgress(const TStringTable& table,
                                                    const std::vector<std::pair<int, std::string>>& columns,
                                                    const TEditedCell& edited = {});
 
+// Counts made without an edited cell, brought to what the editor shows now (cheap: the
+// window recounts the rows only when they change, not at every key).
+void AdjustForEdit(std::vector<TLanguageProgress>& progress, const TStringTable& table, const TEditedCell& edited);
+
 // "German: 45/45 translated (100%)", through the user-interface translation.
 std::string ProgressText(const TLanguageProgress& progress);
 

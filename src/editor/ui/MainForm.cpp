@@ -534,23 +534,30 @@ std::vector<TLanguageProgress> TMainForm::LanguageProgress(bool shownOnly) const
   std::vector<std::pair<int, std::string>> columns;
   for (int c = 1; c < grid.LanguageCount(); ++c)
     if (!shownOnly || grid.IsColumnShown(c)) columns.emplace_back(c, grid.Languages(c).Name);
-  TEditedCell edited;
-  if (grid.IsEditing() && grid_->Editor()) {
-    edited.Col = grid.Col();
-    edited.Row = grid.Row();
-    edited.Empty = grid_->Editor()->document()->isEmpty();
-  }
-  return TranslationProgress(grid.Table(), columns, edited);
+  return TranslationProgress(grid.Table(), columns);
 }
 
 void TMainForm::UpdateLanguageProgress() {
+  if (!languageProgressValid_) {
+    languageProgress_ = LanguageProgress(true);
+    languageProgressValid_ = true;
+  }
+  std::vector<TLanguageProgress> now = languageProgress_;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing())
+    AdjustForEdit(now, grid.Table(), {grid.Col(), grid.Row(), grid_->Editor()->document()->isEmpty()});
   QStringList parts;
-  for (const TLanguageProgress& p : LanguageProgress(true)) parts << QString::fromStdString(ProgressText(p));
+  for (const TLanguageProgress& p : now) parts << QString::fromStdString(ProgressText(p));
   languageProgressPanel_->setText(parts.join(QStringLiteral("   ")));
   languageProgressPanel_->setVisible(!parts.isEmpty());
 }
 
 void TMainForm::ScheduleLanguageProgress() {
+  languageProgressValid_ = false;
+  ScheduleEditorProgress();
+}
+
+void TMainForm::ScheduleEditorProgress() {
   if (languageProgressTimer_ && !languageProgressTimer_->isActive()) languageProgressTimer_->start();
 }
 
@@ -932,6 +939,7 @@ void TMainForm::ResetProject() {
   panels_[2]->clear();
   languageProgressPanel_->clear();
   languageProgressPanel_->hide();
+  languageProgressValid_ = false;
   editState_.ClearProject();
   HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
@@ -1245,6 +1253,7 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   }
   ShowProjectControls();
   UpdateTitle();
+  languageProgressValid_ = false;
   UpdateLanguageProgress();
 }
 

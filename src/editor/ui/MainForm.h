@@ -219,6 +219,8 @@ class TMainForm : public QMainWindow {
   // Now, and after the changes of this turn of the event loop.
   void UpdateLanguageProgress();
   void ScheduleLanguageProgress();
+  // Only the edited cell changed: the counts are not made again.
+  void ScheduleEditorProgress();
   // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
   // comment of the right margin. True when the press was taken.
   void GridMouseMove(const QPoint& point);
@@ -299,6 +301,8 @@ class TMainForm : public QMainWindow {
   QLabel* panels_[4] = {};
   QLabel* languageProgressPanel_ = nullptr;
   QTimer* languageProgressTimer_ = nullptr;
+  std::vector<TLanguageProgress> languageProgress_;  // of the shown languages, without the editor
+  bool languageProgressValid_ = false;
   QComboBox* visiblePage_ = nullptr;
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;

@@ -159,7 +159,7 @@ void TMainForm::CreateEditCommands() {
   item(cellPopup_, "CellEditItem", "Edit Cell...", &TMainForm::EditCellMenuClick);
 
   // The progress follows the editor as the translator types.
-  connect(grid_->Editor(), &QPlainTextEdit::textChanged, this, &TMainForm::ScheduleLanguageProgress);
+  connect(grid_->Editor(), &QPlainTextEdit::textChanged, this, &TMainForm::ScheduleEditorProgress);
 
   gridHint_ = new TVxHintWindow(grid_);
   grid_->viewport()->setMouseTracking(true);
