@@ -1222,6 +1222,15 @@ TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRe
   EXPECT_EQ(grid.GetCellWide(0, grid.Row()), native);
   EXPECT_EQ(grid.Col(), 1);
   EXPECT_NE(grid.Row(), row);
+  // The untranslated page stays chosen through an update, with the rows it has now.
+  form.VisiblePage()->setCurrentIndex(1);
+  form.VisiblePageChange();
+  ASSERT_NE(grid.Page(), nullptr);
+  const int untranslated = grid.VisibleRowCount();
+  form.UpdateDictionaryMenuClick();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), untranslated);
 
   // The window's size and place go into the settings and come back.
   form.resize(700, 500);

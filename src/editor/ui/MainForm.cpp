@@ -1282,7 +1282,16 @@ void TMainForm::RebuildPages(const TPage* current) {
   std::unique_ptr<TPage> selected;
   if (!current && SelectedPage()) selected = SelectedPage()->Clone();
   const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  const auto* system = dynamic_cast<const TSystemPage*>(current ? current : selected.get());
+  const bool untranslated = system && system->Category() == TSystemCategory::Untranslated;
   SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // The untranslated page is the program's own, not one of the list: it stays chosen.
+  if (untranslated && grid_->Grid().Page()) {
+    visiblePage_->setCurrentIndex(1);
+    visibleUpDown_->SetPosition(1);
+    UpdateDescriptionButton();
+    return;
+  }
   // A page whose rows are gone is no longer offered: the grid shows all rows again.
   if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
 }
