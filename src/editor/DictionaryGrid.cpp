@@ -700,15 +700,24 @@ bool TVxDictionaryGrid::IsRowShown(int row) const {
 }
 
 int TVxDictionaryGrid::NextShownRow(int row) const {
-  for (int r = std::max(row + 1, 0); r < RowCount(); ++r)
-    if (RowMatchesPage(r)) return r;
-  return -1;
+  if (page_) {
+    // The page's rows are kept in order: a search, not a walk over the rows it hides.
+    const std::vector<int>& shown = ShownRows();
+    const auto it = std::upper_bound(shown.begin(), shown.end(), std::max(row, -1));
+    return it == shown.end() ? -1 : *it;
+  }
+  const int r = std::max(row + 1, 0);
+  return r < RowCount() ? r : -1;
 }
 
 int TVxDictionaryGrid::PrevShownRow(int row) const {
-  for (int r = std::min(row - 1, RowCount() - 1); r >= 0; --r)
-    if (RowMatchesPage(r)) return r;
-  return -1;
+  if (page_) {
+    const std::vector<int>& shown = ShownRows();
+    const auto it = std::lower_bound(shown.begin(), shown.end(), std::min(row, RowCount()));
+    return it == shown.begin() ? -1 : *(it - 1);
+  }
+  const int r = std::min(row - 1, RowCount() - 1);
+  return r >= 0 ? r : -1;
 }
 
 int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
