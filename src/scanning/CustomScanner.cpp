@@ -12,11 +12,7 @@ void TCustomScanner::NextLine(AnsiString& line) {
   ++lineNumber_;
 }
 
-bool TCustomScanner::NextRestLine() {
-  if (hasAhead_) {
-    TakeLookAhead();
-    return true;
-  }
+bool TCustomScanner::ReadRestLine() {
   if (Eof()) return false;
   NextLine(line_);
   restPos_ = 0;
@@ -34,7 +30,7 @@ const AnsiString* TCustomScanner::LookAhead() {
   return &ahead_;
 }
 
-void TCustomScanner::TakeLookAhead() {
+[[gnu::noinline]] void TCustomScanner::TakeLookAhead() {
   line_.swap(ahead_);
   hasAhead_ = false;
   ++lineNumber_;

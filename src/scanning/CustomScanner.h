@@ -51,7 +51,13 @@ class TCustomScanner : public TVxAnsiReader {
 
   void Skip(unsigned steps);
   // The next line of the file into Rest; false at the end of the file.
-  bool NextRestLine();
+  bool NextRestLine() {
+    if (hasAhead_) [[unlikely]] {
+      TakeLookAhead();
+      return true;
+    }
+    return ReadRestLine();
+  }
   // The line after the current one, read ahead without leaving the current line; null at
   // the end of the file. TakeLookAhead makes it the current line; otherwise the next
   // NextRestLine delivers it.
@@ -68,6 +74,7 @@ class TCustomScanner : public TVxAnsiReader {
   AnsiString current_;
 
  private:
+  bool ReadRestLine();
   bool FunctionsSelect() const;
   bool Tagged() const;
   void Extract();

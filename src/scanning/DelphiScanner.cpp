@@ -41,15 +41,24 @@ bool TDelphiScanner::SkipCode() {
   for (; i < rest.size(); ++i) {
     const char c = rest[i];
     if (!kStops.stop[static_cast<unsigned char>(c)]) continue;
-    if (c == '\'' || c == '{') break;
-    if (c == '#') {
-      if (StartsCharCode(rest.substr(i))) break;
-      continue;
-    }
+    if (c == '\'' || c == '#' || c == '{') break;
     if (i + 1 < rest.size() && ((c == '/' && rest[i + 1] == '/') || (c == '(' && rest[i + 1] == '*'))) break;
   }
+  if (i < rest.size() && rest[i] == '#') [[unlikely]]
+    return SkipAtNumberSign(i);
   Drop(i);
   return i > 0;
+}
+
+// Out of line, so that the loop every line of code passes through stays lean.
+[[gnu::noinline]] bool TDelphiScanner::SkipAtNumberSign(std::size_t at) {
+  if (StartsCharCode(Rest().substr(at))) {
+    Drop(at);
+    return at > 0;
+  }
+  Drop(at + 1);
+  SkipCode();
+  return true;
 }
 
 namespace {
@@ -88,22 +97,22 @@ void TDelphiScanner::ReadString(AnsiString& s) {
   if (RestStartsWith('#')) {
     Drop(1);
     std::string_view rest = Rest();
-    int base = rest.empty() ? 0 : PrefixBase(rest[0]);
-    std::string_view prefix;
-    if (base != 0) {
-      prefix = rest.substr(0, 1);
-      Drop(1);
-      rest = Rest();
-    } else {
-      base = 10;
-    }
-    if (rest.empty() || DigitValue(rest[0], base) < 0) BadCode(std::string(prefix) + std::string(rest.substr(0, 1)));
     unsigned value = 0;
     std::size_t used = 0;
-    for (; used < MaxDigits(base) && used < rest.size(); ++used) {
-      const int digit = DigitValue(rest[used], base);
-      if (digit < 0) break;
-      value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+    if (!rest.empty() && rest[0] >= '0' && rest[0] <= '9') {
+      // The common #13: up to three decimal digits.
+      while (used < 3 && used < rest.size() && rest[used] >= '0' && rest[used] <= '9')
+        value = value * 10 + static_cast<unsigned>(rest[used++] - '0');
+    } else {
+      const int base = rest.empty() ? 0 : PrefixBase(rest[0]);
+      if (base == 0 || rest.size() < 2 || DigitValue(rest[1], base) < 0) BadCode(rest.substr(0, base == 0 ? 1 : 2));
+      rest.remove_prefix(1);
+      Drop(1);
+      for (; used < MaxDigits(base) && used < rest.size(); ++used) {
+        const int digit = DigitValue(rest[used], base);
+        if (digit < 0) break;
+        value = value * static_cast<unsigned>(base) + static_cast<unsigned>(digit);
+      }
     }
     Drop(used);
     s.assign(1, static_cast<char>(value % 256));

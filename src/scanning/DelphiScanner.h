@@ -21,6 +21,8 @@ class TDelphiScanner : public TCustomScanner {
   static bool StartsCharCode(std::string_view text);
 
  private:
+  // SkipCode at a "#": stops there before a character code, else goes on after it.
+  bool SkipAtNumberSign(std::size_t at);
   // Whether the next line starts with "+" and a literal: the expression goes on there.
   bool NextLineContinues();
 };
