@@ -25,9 +25,9 @@ class TDFMScanner : public TDelphiScanner {
   void SetClassLists(const TVclClassLists* lists) { lists_ = lists; }
 
   // EInOutError when the file cannot be opened; EVxUnknownFormat "<name> is not a VCL
-  // form file" when it does not start with an object header; a malformed literal or
-  // damaged target properties data names the line ("line 12: ..."), the file being named
-  // by whoever shows the message.
+  // form file" when it does not start with an object header; damaged target properties
+  // data or collections nested too deeply name the line ("line 12: ..."), the file being
+  // named by whoever shows the message.
   void ScanForm();
   void Scan() override { ScanForm(); }
 
