@@ -300,7 +300,7 @@ TEST(DFMScanner, FailuresNameTheLine) {
       TDFMScanner scanner(file);
       scanner.ScanForm();
     } catch (const EVxError& e) {
-      // Only the design's own "<name> is not a VCL form file" names the file.
+      // Only "<name> is not a VCL form file" names the file; the log names it for the rest.
       const std::string message = e.what();
       return message.find(file) == 0 ? message.substr(file.size()) : message;
     }
