@@ -42,6 +42,10 @@ bool TSystemLocaleTable::Exists() const { return std::filesystem::exists(fileNam
 
 bool TSystemLocaleTable::CreateIfMissing() {
   if (Exists()) return false;
+  // Beside a settings file that is not written yet: its folder may not exist.
+  const std::filesystem::path folder = std::filesystem::path(fileName_).parent_path();
+  std::error_code error;
+  if (!folder.empty()) std::filesystem::create_directories(folder, error);
   std::vector<TVxLocale> locales;
   AddSystemLocales(locales, false);
   Save(locales);
