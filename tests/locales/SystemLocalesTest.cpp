@@ -52,6 +52,9 @@ TEST_F(SystemLocalesTest, LocaleFileRoundTripsInUtf16AndReadsEightBitLines) {
     EXPECT_EQ(LocaleFileBytes(back), bytes);
   }
   EXPECT_EQ(SplitLocaleLine(WriteLocaleLine(german)).size(), 72u);
+  // An empty line ends nothing: the table is read whole.
+  const std::string gap = WriteLocaleLine(japanese) + "\r\n\r\n" + WriteLocaleLine(german) + "\n";
+  EXPECT_EQ(ParseLocaleFile(gap, "gap.gfl").size(), 2u);
 
   // An 8-bit line holds its texts in the locale's code page.
   TVxLocale russian = Of(0x0419);
