@@ -7,6 +7,7 @@
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTimer>
+#include <QTreeWidget>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -179,10 +180,12 @@ TEST_F(LocaleListTest, ListsRemoveCopyAndTakeFromTheSystemTable) {
   WhenModal([](QWidget* select) {
     Grab(select, "SelectLocaleDialog");
     EXPECT_EQ(select->windowTitle(), "Select Locale");
-    auto* list = select->findChild<QListWidget*>("LocaleList");
-    ASSERT_NE(list, nullptr);
-    EXPECT_EQ(list->currentRow(), 0);
-    list->setCurrentRow(1);  // German (Germany), in the table's order
+    auto* tree = select->findChild<QTreeWidget*>("LanguageTree");
+    ASSERT_NE(tree, nullptr);
+    ASSERT_EQ(tree->topLevelItemCount(), 3);
+    EXPECT_EQ(tree->currentItem(), tree->topLevelItem(0));
+    EXPECT_EQ(tree->topLevelItem(2)->text(0), "German (Germany)");  // by text
+    tree->setCurrentItem(tree->topLevelItem(2));
     static_cast<QDialog*>(select)->accept();
   });
   ui.Answers = {mrYes};

@@ -10,7 +10,9 @@
 #include <algorithm>
 
 #include "locales/SystemLocaleTable.h"
+#include "locales/SelectItems.h"
 #include "locales/ui/LocaleDialog.h"
+#include "locales/ui/SelectLanguageDialog.h"
 #include "model/Translate.h"
 #include "platform/Collator.h"
 
@@ -132,10 +134,12 @@ void TLocaleListDialog::RemoveClick() {
 void TLocaleListDialog::FromSystemClick() {
   if (!table_) return;
   const std::vector<TVxLocale> system = table_->Load();
-  QStringList texts;
-  for (const TVxLocale& l : system) texts << QString::fromStdString(l.GetDisplayName(0));
-  const int chosen = SelectLocale(texts, this);
-  if (chosen < 0) return;
+  std::vector<const TVxLocale*> pointers;
+  for (const TVxLocale& l : system) pointers.push_back(&l);
+  TSelectLanguageDialog select(UiText("Select Locale"), LocaleItems(pointers, 0), -1, this);
+  select.setObjectName("SelectLocaleDialog");
+  if (select.exec() != QDialog::Accepted || select.Value() < 0) return;
+  const int chosen = select.Value();
   const TVxLocale& locale = system[static_cast<std::size_t>(chosen)];
   const auto present =
       std::find_if(locales_.begin(), locales_.end(), [&](const TVxLocale& l) { return l.Id() == locale.Id(); });
@@ -153,20 +157,6 @@ void TLocaleListDialog::ToSystemClick() {
   const int i = Current();
   if (i < 0 || !table_) return;
   table_->Store(locales_[static_cast<std::size_t>(i)]);
-}
-
-int SelectLocale(const QStringList& texts, QWidget* parent) {
-  TBaseDialog dialog(UiText("Select Locale"), 0, parent);
-  dialog.setObjectName("SelectLocaleDialog");
-  auto* list = new QListWidget(&dialog);
-  list->setObjectName("LocaleList");
-  list->setMinimumSize(280, 300);
-  list->addItems(texts);
-  if (list->count() > 0) list->setCurrentRow(0);
-  dialog.Content()->addWidget(list);
-  QObject::connect(list, &QListWidget::itemDoubleClicked, &dialog, &QDialog::accept);
-  if (dialog.exec() != QDialog::Accepted) return -1;
-  return list->currentRow();
 }
 
 }  // namespace pd

@@ -45,7 +45,4 @@ class TLocaleListDialog : public TBaseDialog {
   QPushButton* toSystemButton_ = nullptr;
 };
 
-// "Select Locale": a list, the first entry selected; a double click accepts. -1 for none.
-int SelectLocale(const QStringList& texts, QWidget* parent = nullptr);
-
 }  // namespace pd

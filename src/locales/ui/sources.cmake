@@ -8,4 +8,5 @@ target_sources(pd_ui PRIVATE
 target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/LocaleDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/LocaleListDialog.cpp
-  ${CMAKE_CURRENT_LIST_DIR}/LocaleCommands.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/LocaleCommands.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectLanguageDialog.cpp)
