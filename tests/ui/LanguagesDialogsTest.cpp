@@ -257,6 +257,11 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
   const std::string native = Cell(0, row), german = Cell(1, row), french = Cell(2, row);
   Grid().Table().RowInfo(row).SetComment("checked by hand");
   Grid().Table().RowInfo(row).SetFlag(rfDoNotTranslate, true);
+  // French's view settings and German as the default language go with their columns.
+  form_->Project().Languages.resize(4);
+  form_->Project().Languages[2].FontName = "Serif";
+  form_->Project().Languages[2].ImeMode = 3;
+  form_->State().DefaultLanguage = 1;
 
   WhenModal([](QWidget* w) {
     auto* dialog = static_cast<TLanguagesDialog*>(w);
@@ -276,6 +281,10 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
   EXPECT_EQ(ui.Asked[1].Text, "No column keeps the translations of\nSpanish\nThey will be removed. Do you want to continue?");
   EXPECT_TRUE(form_->State().Modified);
   EXPECT_EQ(form_->ColumnLanguages().Count(), 4);
+  EXPECT_EQ(form_->Project().Languages[1].FontName, "Serif");
+  EXPECT_EQ(form_->Project().Languages[1].ImeMode, 3);
+  EXPECT_EQ(form_->Project().Languages[3].FontName, "");
+  EXPECT_EQ(form_->State().DefaultLanguage, 2);
   if (ApplicationKindOf(form_->State().ApplicationType).LocaleFiles) {
     const auto& locales = form_->Locales();
     EXPECT_TRUE(std::any_of(locales.begin(), locales.end(), [](const TVxLocale& l) { return l.PrimaryLanguage == 16; }))
@@ -292,6 +301,8 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
   form_->ReopenClick((dir_ / "InvoiceDesk.pdp").string());
   ASSERT_TRUE(form_->State().Opened);
   EXPECT_EQ(Names(), "English|French|German|Italian");
+  ASSERT_GE(form_->Project().Languages.size(), 4u);
+  EXPECT_EQ(form_->Project().Languages[1].FontName, "Serif");
   ASSERT_EQ(Grid().RowCount(), rows);
   const int found = Grid().Table().Find(cp::FromUtf8(native, Grid().Languages(0).CodePage),
                                         Grid().Table().Context(row).Context1, Grid().Table().Context(row).Context2);
