@@ -16,6 +16,7 @@
 #include "UiTestSupport.h"
 #include "editor/ApplicationKinds.h"
 #include "editor/DictionaryGrid.h"
+#include "editor/WideStringList.h"
 #include "editor/Settings.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
@@ -376,6 +377,35 @@ TEST_F(LanguageCommandsTest, NativeLanguageAndImeModeDialogs) {
   EXPECT_EQ(form_->Project().Languages[1].ImeMode, 7);
   Grid().Languages(2).PrimaryLanguage = 12;
   form_->Languages().DefaultImeModeClick(2);  // no dialog for French
+}
+
+TEST_F(LanguageCommandsTest, SaveAsksTheNativeCodePageOfNonAsciiNatives) {
+  test::TScriptedUserInterface ui;
+  TColumnLanguages columns;
+  TVxLanguage native, german;
+  native.Flags = vxlfCodePageIndependent;
+  german.PrimaryLanguage = 7;
+  german.CodePage = 1252;
+  columns.Add(native);
+  columns.Add(german);
+  auto table = std::make_unique<TTranslationTable>();
+  table->SetUnicode(true);
+  table->AddWideRow(std::make_unique<TVxWideStringList>(std::initializer_list<std::u16string_view>{u"Open", u""}));
+  table->AddWideRow(std::make_unique<TVxWideStringList>(std::initializer_list<std::u16string_view>{u"\u958b\u304f", u""}));
+  form_->ProjectOpened(std::move(columns), std::move(table));
+  Grid().SetCurrentCell(1, 0);
+  bool asked = false;
+  WhenModal([&asked](QWidget* dialog) {
+    asked = true;
+    EXPECT_EQ(dialog->windowTitle(), "Native Language");
+    dialog->findChild<QRadioButton*>("Choice3")->setChecked(true);
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->Languages().AskNativeCodePage();
+  EXPECT_TRUE(asked);
+  EXPECT_EQ(Grid().Row(), 1);  // on the first row that needs it
+  EXPECT_EQ(form_->ColumnLanguages().Language(0).CodePage, 932);
+  form_->Languages().AskNativeCodePage();  // has one now: not asked again
 }
 
 }  // namespace

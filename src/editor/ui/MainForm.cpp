@@ -779,6 +779,8 @@ bool TMainForm::SaveDispatch() {
     if (!grid_->Grid().ValidateEdit()) return false;
     grid_->Grid().EndEdit();
   }
+  // A native column without a code page that needs one is asked for it first.
+  if (state_.Mode == pmProject) languages_->AskNativeCodePage();
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {

@@ -17,7 +17,6 @@
 #include "editor/ui/InplaceEdit.h"
 #include "editor/ui/MainForm.h"
 #include "locales/ui/LanguageCommands.h"
-#include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"

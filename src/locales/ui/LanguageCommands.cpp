@@ -14,6 +14,7 @@
 #include "model/Translate.h"
 #include "model/Exceptions.h"
 #include "platform/Error.h"
+#include "platform/ui/BatchUserInterface.h"
 
 namespace pd {
 namespace {
@@ -131,6 +132,26 @@ void TLanguageCommands::NativeLanguageClick() {
   if (host_.Columns().Count() > 0) host_.Columns().MutableLanguage(0).CodePage = codePage;
   host_.SetModified();
   host_.Repaint();
+}
+
+void TLanguageCommands::AskNativeCodePage() {
+  TVxDictionaryGrid& grid = host_.Grid();
+  if (grid.LanguageCount() == 0 || grid.Languages(0).PrimaryLanguage != 0 || grid.Languages(0).CodePage != 0) return;
+  if (dynamic_cast<TBatchUserInterface*>(&UserInterface())) return;
+  const TTranslationTable& table = grid.Table();
+  for (int r = 0; r < table.RowCount(); ++r) {
+    bool high = false;
+    if (table.Unicode()) {
+      for (const char16_t c : std::u16string_view(table.WideRow(r).Strings(0))) high = high || c > 127;
+    } else {
+      for (const char c : std::string_view(table.AnsiRow(r).Strings(0))) high = high || static_cast<unsigned char>(c) > 127;
+    }
+    if (!high) continue;
+    grid.SetCurrentCell(0, r);
+    grid.ScrollIntoView(r);
+    NativeLanguageClick();
+    return;
+  }
 }
 
 void TLanguageCommands::SubLanguagesClick(int column) {

@@ -57,6 +57,10 @@ class TLanguageCommands : public QObject {
   void RevertClick(int column);
   void DefaultImeModeClick(int column);
   void DefaultLanguageClick(int column);
+  // Before a save: a native column of primary language 0 without a code page that holds
+  // characters above 127 gets one from the Native Language dialog, on the first such row.
+  // Not asked in a batch run.
+  void AskNativeCodePage();
 
   // The rules' input for a column of the open dictionary.
   TLanguageMenuState MenuState(int column) const;
