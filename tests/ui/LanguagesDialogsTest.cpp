@@ -198,6 +198,11 @@ TEST(LanguagesDialogs, SubLanguagesDialogKeepsTheDefaultAmongTheServedOnes) {
   dialog.AddClick();
   Grab(&dialog, "SubLanguagesDialog");
   EXPECT_EQ(dialog.SubLanguages(), (std::vector<int>{3, 2}));
+  // Delete on the selected list takes an entry out again.
+  dialog.AvailableList()->setCurrentRow(0);
+  dialog.AddClick();  // Germany
+  QTest::keyClick(dialog.SelectedList(), Qt::Key_Delete);
+  EXPECT_EQ(dialog.SubLanguages(), (std::vector<int>{3, 2}));
   dialog.ApplyTo(*german);
   EXPECT_EQ(german->SubLanguagesText(), "3,2");
   EXPECT_EQ(german->SubLanguage, 3);

@@ -3,6 +3,7 @@
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
+#include <QKeyEvent>
 #include <QPushButton>
 #include <QVBoxLayout>
 
@@ -76,7 +77,17 @@ TSubLanguagesDialog::TSubLanguagesDialog(const TVxEditLanguage& column, const st
     Changed();
   });
   for (QListWidget* l : {available_, selected_}) connect(l, &QListWidget::currentRowChanged, this, [this] { Changed(); });
+  selected_->installEventFilter(this);
   Changed();
+}
+
+bool TSubLanguagesDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (watched == selected_ && event->type() == QEvent::KeyPress &&
+      static_cast<QKeyEvent*>(event)->key() == Qt::Key_Delete) {
+    RemoveClick();
+    return true;
+  }
+  return TBaseDialog::eventFilter(watched, event);
 }
 
 QString TSubLanguagesDialog::CountryOf(int sub) const {

@@ -32,6 +32,10 @@ class TSubLanguagesDialog : public TBaseDialog {
   void RemoveClick();
   void DefaultClick();
 
+ protected:
+  // Delete on the selected list removes its entry.
+  bool eventFilter(QObject* watched, QEvent* event) override;
+
  private:
   void Move(QListWidget* from, QListWidget* to);
   void Changed();
