@@ -127,7 +127,7 @@ int AddSelected(TLanguageLists& lists, bool subLanguage, int index, int after) {
   TLanguageEntry entry = std::move(from[static_cast<std::size_t>(index)]);
   from.erase(from.begin() + index);
   const int count = static_cast<int>(lists.Selected.size());
-  int at = after < 0 || after >= count ? count : after + 1;
+  int at = after == kAddAtTop ? 0 : after < 0 || after >= count ? count : after + 1;
   if (entry.Language->PrimaryLanguage == 0) at = 0;
   lists.Selected.insert(lists.Selected.begin() + at, std::move(entry));
   return at;

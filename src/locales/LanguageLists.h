@@ -57,8 +57,9 @@ void SortEntries(TLanguageEntries& entries);
 namespace pd {
 
 // The buttons of the Languages dialog over the lists. AddSelected moves an available
-// entry after the selected item `after` (-1: to the end); the native language goes to the
-// top. It returns the entry's index in Selected.
+// entry after the selected item `after` (-1: to the end, kAddAtTop: first); the native
+// language goes to the top. It returns the entry's index in Selected.
+inline constexpr int kAddAtTop = -2;
 int AddSelected(TLanguageLists& lists, bool subLanguage, int index, int after);
 // Back to the available list it belongs to, in its sorted place.
 void RemoveSelected(TLanguageLists& lists, int index);

@@ -150,6 +150,35 @@ TEST(LanguagesDialogs, LanguagesDialogAsksBeforeSubLanguagesAndRemovals) {
   EXPECT_EQ(dialog.result(), QDialog::Accepted);
 }
 
+TEST(LanguagesDialogs, DropsAddRemoveAndMove) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  const auto locales = Locales({0x0409, 0x0407, 0x040C, 0x0410});
+  TLanguageLists lists = AvailableLanguages(Pointers(locales));
+  auto native = Column(0), german = Column(7), english = Column(9);
+  SelectColumns(lists, {native.get(), german.get(), english.get()});
+  TLanguagesDialog dialog(std::move(lists), 0);
+  // Dropped before row 1; then at the top, which the native column keeps.
+  dialog.Drop(dialog.LanguageList(), Row(dialog.LanguageList(), "French"), dialog.SelectedList(), 1);
+  EXPECT_EQ(Texts(dialog.SelectedList()), (QStringList{"Native language", "French", "German", "English"}));
+  dialog.Drop(dialog.LanguageList(), Row(dialog.LanguageList(), "Italian"), dialog.SelectedList(), -1);
+  EXPECT_EQ(Texts(dialog.SelectedList()).back(), "Italian");
+  dialog.Drop(dialog.SelectedList(), 3, dialog.SelectedList(), 0);
+  EXPECT_EQ(Texts(dialog.SelectedList()), (QStringList{"Native language", "English", "French", "German", "Italian"}));
+  dialog.Drop(dialog.SelectedList(), 0, dialog.SelectedList(), 3);  // the native column does not move
+  EXPECT_EQ(Texts(dialog.SelectedList()).front(), "Native language");
+  // Dropped on an available list: removed without the question, but for resource bundles.
+  dialog.Drop(dialog.SelectedList(), 4, dialog.LanguageList(), 0);
+  EXPECT_TRUE(ui.Asked.empty());
+  EXPECT_EQ(dialog.SelectedList()->count(), 4);
+  dialog.BundleProject = true;
+  ui.Answers = {mrNo};
+  dialog.Drop(dialog.SelectedList(), 3, dialog.LanguageList(), 0);
+  ASSERT_EQ(ui.Asked.size(), 1u);
+  EXPECT_EQ(ui.Asked[0].Text, "Are you sure that you want to remove the language?");
+  EXPECT_EQ(dialog.SelectedList()->count(), 4);
+}
+
 TEST(LanguagesDialogs, FontDialogListsTheCharsetsFamiliesAndBoundsTheSize) {
   test::App();
   test::TScriptedUserInterface ui;

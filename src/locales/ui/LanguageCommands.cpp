@@ -78,6 +78,7 @@ void TLanguageCommands::LanguagesClick() {
       SelectColumns(lists, columns);
     }
     TLanguagesDialog dialog(std::move(lists), state.DictionaryType, host_.Window);
+    dialog.BundleProject = state.ApplicationType == 9;
     dialog.Validate = [&grid](const TLanguageEntries& selected) { PlanLanguages(selected, grid); };
     if (dialog.exec() != QDialog::Accepted) return;
     const TLanguageEntries selected = dialog.TakeSelected();

@@ -1,5 +1,6 @@
 #include "locales/ui/LanguagesDialog.h"
 
+#include <QDropEvent>
 #include <QGridLayout>
 #include <QLabel>
 #include <QListWidget>
@@ -85,8 +86,13 @@ TLanguagesDialog::TLanguagesDialog(TLanguageLists lists, int dictionaryType, QWi
   connect(languageList_, &QListWidget::itemDoubleClicked, this, &TLanguagesDialog::AddLanguageClick);
   connect(subLanguageList_, &QListWidget::itemDoubleClicked, this, &TLanguagesDialog::AddSublanguageClick);
   connect(selectedList_, &QListWidget::itemDoubleClicked, this, [this] { RemoveClick(); });
-  for (QListWidget* l : {languageList_, subLanguageList_, selectedList_})
+  for (QListWidget* l : {languageList_, subLanguageList_, selectedList_}) {
     connect(l, &QListWidget::currentRowChanged, this, &TLanguagesDialog::UpdateButtons);
+    l->setDragEnabled(true);
+    l->setAcceptDrops(true);
+    l->setDragDropMode(QAbstractItemView::DragDrop);
+    l->viewport()->installEventFilter(this);
+  }
   Refill(lists_.Selected.empty() ? -1 : 0);
 }
 
@@ -110,7 +116,7 @@ void TLanguagesDialog::UpdateButtons() {
 }
 
 void TLanguagesDialog::Add(bool subLanguage, int index) {
-  const int at = AddSelected(lists_, subLanguage, index, selectedList_->currentRow());
+  const int at = AddSelected(lists_, subLanguage, index, dropping_ ? dropAfter_ : selectedList_->currentRow());
   Refill(at);
 }
 
@@ -180,6 +186,48 @@ void TLanguagesDialog::DownClick() {
   if (!CanMoveDown(lists_.Selected, index)) return;
   MoveSelected(lists_.Selected, index, index + 1);
   Refill(index + 1);
+}
+
+bool TLanguagesDialog::eventFilter(QObject* watched, QEvent* event) {
+  if (event->type() != QEvent::Drop) return TBaseDialog::eventFilter(watched, event);
+  auto* drop = static_cast<QDropEvent*>(event);
+  QListWidget* target = nullptr;
+  for (QListWidget* l : {languageList_, subLanguageList_, selectedList_})
+    if (l->viewport() == watched) target = l;
+  auto* source = qobject_cast<QListWidget*>(drop->source());
+  // The lists' own moves would leave the entries behind them: the dialog does the move.
+  drop->setDropAction(Qt::IgnoreAction);
+  drop->accept();
+  if (!target || !source || source->currentRow() < 0) return true;
+  const QModelIndex at = target->indexAt(drop->position().toPoint());
+  Drop(source, source->currentRow(), target, at.isValid() ? at.row() : -1);
+  return true;
+}
+
+void TLanguagesDialog::Drop(QListWidget* source, int row, QListWidget* target, int at) {
+  if (source == selectedList_ && target == selectedList_) {
+    // Within the list: a move under the Up and Down rule.
+    const int last = static_cast<int>(lists_.Selected.size()) - 1;
+    int to = at < 0 ? last : std::min(at, last);
+    if (row < 0 || row > last || to == row) return;
+    if (lists_.Selected[static_cast<std::size_t>(row)].Language->PrimaryLanguage == 0) return;
+    if (lists_.Selected.front().Language->PrimaryLanguage == 0) to = std::max(to, 1);
+    MoveSelected(lists_.Selected, row, to);
+    Refill(to);
+    return;
+  }
+  if (source == selectedList_) {
+    selectedList_->setCurrentRow(row);
+    RemoveClick(BundleProject);
+    return;
+  }
+  if (target != selectedList_) return;
+  source->setCurrentRow(row);
+  dropping_ = true;
+  dropAfter_ = at < 0 ? -1 : at == 0 ? kAddAtTop : at - 1;
+  if (source == languageList_) AddLanguageClick();
+  else AddSublanguageClick();
+  dropping_ = false;
 }
 
 void TLanguagesDialog::accept() {

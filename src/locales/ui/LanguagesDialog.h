@@ -35,6 +35,13 @@ class TLanguagesDialog : public TBaseDialog {
   void UpClick();
   void DownClick();
   void accept() override;
+  // A drag from one list dropped on another (or on itself) before the row `at` (-1: past
+  // the end): adds, removes (asked only in resource-bundle projects) or moves.
+  void Drop(QListWidget* source, int row, QListWidget* target, int at);
+  bool BundleProject = false;
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override;
 
  private:
   void Add(bool subLanguage, int index);
@@ -42,7 +49,9 @@ class TLanguagesDialog : public TBaseDialog {
   void UpdateButtons();
 
   TLanguageLists lists_;
+  int dropAfter_ = -1;  // where a drop adds, as AddSelected takes it; -1 after the selection
   int dictionaryType_;
+  bool dropping_ = false;
   QListWidget* languageList_;
   QListWidget* subLanguageList_;
   QListWidget* selectedList_;
