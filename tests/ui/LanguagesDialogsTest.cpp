@@ -290,6 +290,7 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
     if (!Cell(1, r).empty() && !Cell(2, r).empty() && !Cell(3, r).empty()) row = r;
   ASSERT_GE(row, 0);
   const std::string native = Cell(0, row), german = Cell(1, row), french = Cell(2, row);
+  const TVxContext context = Grid().Table().Context(row);
   Grid().Table().RowInfo(row).SetComment("checked by hand");
   Grid().Table().RowInfo(row).SetFlag(rfDoNotTranslate, true);
   // French's view settings and German as the default language go with their columns.
@@ -330,6 +331,14 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
     if (a->objectName().startsWith("ViewLanguage")) items << a->text();
   EXPECT_EQ(items, (QStringList{"French", "German", "Italian"}));
 
+  // The new column's name is a string of the application now, as an update adds it.
+  const int italian = Grid().Table().Find(std::string_view("Italian"));
+  ASSERT_GE(italian, 0);
+  ASSERT_GE(Grid().Table().RowInfo(italian).LocationCount(), 1);
+  EXPECT_EQ(Grid().Table().RowInfo(italian).Locations(0).FileName, "System");
+  const int rowsAfter = Grid().RowCount();
+  EXPECT_GE(rowsAfter, rows + 1);
+
   form_->SaveMenuClick();
   ASSERT_FALSE(form_->State().Modified);
   form_->CloseMenuClick();
@@ -338,9 +347,9 @@ TEST_F(LanguageCommandsTest, ExampleLanguagesChangedSavedAndReopened) {
   EXPECT_EQ(Names(), "English|French|German|Italian");
   ASSERT_GE(form_->Project().Languages.size(), 4u);
   EXPECT_EQ(form_->Project().Languages[1].FontName, "Serif");
-  ASSERT_EQ(Grid().RowCount(), rows);
-  const int found = Grid().Table().Find(cp::FromUtf8(native, Grid().Languages(0).CodePage),
-                                        Grid().Table().Context(row).Context1, Grid().Table().Context(row).Context2);
+  ASSERT_EQ(Grid().RowCount(), rowsAfter);
+  const int found =
+      Grid().Table().Find(cp::FromUtf8(native, Grid().Languages(0).CodePage), context.Context1, context.Context2);
   ASSERT_GE(found, 0);
   EXPECT_EQ(Cell(1, found), french);
   EXPECT_EQ(Cell(2, found), german);

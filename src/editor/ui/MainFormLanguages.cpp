@@ -12,7 +12,11 @@
 #include "editor/ApplicationKinds.h"
 #include "editor/DictionaryContent.h"
 #include "editor/ProjectIo.h"
+#include "editor/FilePaths.h"
+#include "editor/PageList.h"
 #include "editor/Settings.h"
+#include "platform/CodePage.h"
+#include "scanning/DictionaryUpdate.h"
 #include "locales/SystemLocaleTable.h"
 #include "model/UserInterface.h"
 #include "platform/Error.h"
@@ -78,6 +82,21 @@ void TMainForm::CreateLanguageCommands() {
       AddLanguageLocales(content);
       locales_ = std::move(content.Locales);
     }
+    // The languages' names are strings of the application too, as an update adds them.
+    if (state_.Mode != pmProject || state_.ApplicationType == 9) return;
+    TVxDictionaryGrid& grid = grid_->Grid();
+    KeepCurrentString([&] {
+      TDictionaryUpdate update(grid.Table(), grid.PendingTable());
+      update.ApplicationType = state_.ApplicationType;
+      update.ColumnCount = grid.LanguageCount();
+      for (int c = 1; c < columns_.Count(); ++c)
+        update.AddGroupString(platform::CodePage::FromUtf8(columns_.Language(c).Name, platform::CP_ACP),
+                              "Dictionary Languages", "System");
+      update.MovePending();
+      grid.RowsChanged();
+    });
+    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+    SetPages(CollectPages(grid.Table(), nullptr, base));
   };
   host.Repaint = [this] { grid_->Refresh(); };
   host.ShowNativeAnd = [this](int column) { ShowNativeAndClick(column); };
