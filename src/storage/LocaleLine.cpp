@@ -15,10 +15,14 @@ namespace cp = platform::CodePage;
 std::string Encode(std::string_view s) {
   std::string out;
   out.reserve(s.size());
-  for (const char c : s) {
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    const char c = s[i];
+    const char next = i + 1 < s.size() ? s[i + 1] : '\0';
     if (c == '\t') out += "#T";
     else if (c == '\n') out += "#C";
     else if (c == '\r') out += "#L";
+    // A "#" that would read as an escape is doubled, so that every text reads back.
+    else if (c == '#' && (next == 'T' || next == 'C' || next == 'L' || next == '#')) out += "##";
     else out += c;
   }
   return out;

@@ -38,6 +38,7 @@ TVxLocale Of(platform::LCID id) {
 TEST_F(SystemLocalesTest, LocaleFileRoundTripsInUtf16AndReadsEightBitLines) {
   TVxLocale japanese = Of(0x0411), german = Of(0x0C07);
   german.CurrencySymbol = "a\tb";  // a tab in a text is escaped
+  german.CountryName = "#C and ##";  // so is what would read as an escape
   german.Flag = 1;
   const std::vector<TVxLocale> locales{japanese, german};
   const std::string bytes = LocaleFileBytes(locales);
@@ -48,6 +49,7 @@ TEST_F(SystemLocalesTest, LocaleFileRoundTripsInUtf16AndReadsEightBitLines) {
     EXPECT_EQ(back[0].NativeLanguageName, "日本語");
     EXPECT_EQ(back[0].LongMonthNames[0], japanese.LongMonthNames[0]);
     EXPECT_EQ(back[1].CurrencySymbol, "a\tb");
+    EXPECT_EQ(back[1].CountryName, "#C and ##");
     EXPECT_EQ(back[1].Flag, 1);
     EXPECT_EQ(LocaleFileBytes(back), bytes);
   }
