@@ -34,11 +34,19 @@ std::string BaseOf(const std::string& path) {
   throw EInOutError(what + " " + target + ". " + std::strerror(err));
 }
 
+// Six characters as mkstemp makes them. A word in lower case (".dict.gfd.backup") is
+// somebody's own file: at least one capital or digit is asked for, which all but about one
+// in 190 of the names mkstemp makes have.
 bool IsTempSuffix(std::string_view s) {
   if (s.size() != 6) return false;
-  for (char c : s)
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9'))) return false;
-  return true;
+  bool mixed = false;
+  for (char c : s) {
+    const bool lower = c >= 'a' && c <= 'z';
+    const bool other = (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9');
+    if (!lower && !other) return false;
+    mixed = mixed || other;
+  }
+  return mixed;
 }
 
 }  // namespace
