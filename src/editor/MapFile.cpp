@@ -201,6 +201,32 @@ std::vector<std::string_view> Lines(std::string_view text) {
   return lines;
 }
 
+// Without a usable account of the repeats: a row of a later file group with every string
+// and the context of a row of an earlier group is that row written twice (a row of two
+// source pages), and is dropped, so that the rows do not grow with every open and save.
+void DropRepeatedRows(TStringTable& table, const TStorageLayout& loaded) {
+  if (loaded.Origins.size() != static_cast<std::size_t>(table.RowCount())) return;
+  std::unordered_map<std::string, int> groupOf;
+  std::vector<int> drop;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    std::string key;
+    for (int c = 0; c < table.ColumnCount(); ++c) {
+      if (table.Unicode()) {
+        const WideString w = table.WideCell(c, row);
+        key.append(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+      } else {
+        key += table.AnsiCell(c, row);
+      }
+      key += '\0';
+    }
+    key += table.Context(row).Context1 + '\x7f' + table.Context(row).Context2;
+    const int group = loaded.Origins[static_cast<std::size_t>(row)].first;
+    const auto [it, fresh] = groupOf.emplace(std::move(key), group);
+    if (!fresh && it->second < group) drop.push_back(row);
+  }
+  for (auto it = drop.rbegin(); it != drop.rend(); ++it) table.DeleteRow(*it);
+}
+
 }  // namespace
 
 std::string MapFileName(std::string_view projectFileName) { return RemoveFileExt(projectFileName) + ".pdm"; }
@@ -229,7 +255,10 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   const bool oldForm = !platform::FileExists(name);
   if (oldForm) {
     name = OldMapFileName(projectFileName);
-    if (!platform::FileExists(name)) return result;
+    if (!platform::FileExists(name)) {
+      if (loaded && loaded->Known) DropRepeatedRows(table, *loaded);
+      return result;
+    }
     result.Old = true;
   }
   result.Found = true;
@@ -262,6 +291,7 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
     if (same && static_cast<long long>(table.RowCount()) != stamp.Lines) same = false;
     byPosition = same;
     if (!same) {
+      DropRepeatedRows(table, *loaded);
       // Written for other files (a save cut off between the dictionary and the map): a
       // line goes only to the one row of its key, never by position.
       result.Mismatch = true;
@@ -291,6 +321,7 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
       }
     }
   }
+  if (!stamp.Present && loaded && loaded->Known) DropRepeatedRows(table, *loaded);
   if (byPosition)
     for (int row = 0; row < table.RowCount() && row < static_cast<int>(lines.size()); ++row) apply(lines[row], row);
   return result;

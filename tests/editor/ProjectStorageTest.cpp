@@ -392,6 +392,30 @@ TEST_F(ProjectStorageTest, TestLanguageBeforeARealOneIsSkipped) {
   EXPECT_EQ(opened.Table->AnsiCell(1, 0), "Offen");
 }
 
+// With a file per source page a row of two source files is in both files; it comes back
+// once, whether the map tells so, is missing or is of an older form.
+TEST_F(ProjectStorageTest, RowOfTwoSourceFilesComesBackOnce) {
+  for (const char* map : {"stamped", "none", "unstamped"}) {
+    TProjectFile project = Project(1, 0, false);
+    TDictionaryContent content = Content(false, 1);
+    content.Table->RowInfo(0).AddLocation(lkSource, Path("orders.pas"));  // also in main.dfm
+    const int rows = content.Table->RowCount();
+    SaveDictionary(project, content, {});
+    if (std::string(map) == "none") fs::remove(Path("app.pdm"));
+    if (std::string(map) == "unstamped") {
+      std::string text = platform::ReadFileBytes(Path("app.pdm"));
+      platform::WriteFileAtomic(Path("app.pdm"), text.erase(text.rfind(";stamp")));
+    }
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      TProjectFile opened;
+      TDictionaryContent again;
+      OpenProject(Path("app.pdp"), opened, again);
+      EXPECT_EQ(again.Table->RowCount(), rows) << map << " " << cycle;
+      SaveDictionary(opened, again, {});
+    }
+  }
+}
+
 TEST(LanguageIdentities, DuplicatesOfOneLanguageGetTheirOwnSubLanguage) {
   std::vector<TVxLanguage> languages = {Lang("English", 9, 1, "en"), Lang("German", 7, 1, "de"),
                                         Lang("German (Swiss)", 7, 1, "de"), Lang("German (Austrian)", 7, 3, "de")};
