@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <type_traits>
 #include <unordered_map>
 #include <unordered_set>
 
@@ -11,11 +12,11 @@
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
+#include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/Hash.h"
-#include "model/Exceptions.h"
 #include "storage/GFDFile.h"
 #include "storage/TextLanguageFile.h"
 #include "storage/WriteableGFDFile.h"
@@ -37,22 +38,14 @@ template <>
 struct TRowKind<AnsiString> {
   using List = TVxStringList;
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddAnsiRow(std::move(l)); }
-  static int Find(const TTranslationTable& t, const AnsiString& native, const TVxContext& c) {
-    return t.Find(native, c.Context1, c.Context2);
-  }
   static void Set(TTranslationTable& t, int column, int row, const AnsiString& text) { t.SetAnsiCell(column, row, text); }
 };
 template <>
 struct TRowKind<WideString> {
   using List = TVxWideStringList;
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
-  static int Find(const TTranslationTable& t, const WideString& native, const TVxContext& c) {
-    // Contexts of UTF-16 rows are UTF-8.
-    return t.Find(native, platform::CodePage::Utf8ToWide(c.Context1), platform::CodePage::Utf8ToWide(c.Context2));
-  }
   static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
 };
-
 
 // The bytes of a file for its stamp; a GFD file's save time is left out, so that saving
 // the same rows again keeps the stamp (and an unchanged project its map file).

@@ -280,9 +280,10 @@ TEST_P(ProjectRoundTrip, TwoOpenSaveCyclesKeepEveryRowWhole) {
               opened.TranslationFiles.end());
   }
   // German and Swiss German share the code "de": the second one adds its country.
-  if (k.Layout == 1)
+  if (k.Layout == 1) {
     for (const char* name : {"App_de.gfd", "App_de_CH.gfd", "App_fr_CA.gfd"})
       EXPECT_TRUE(platform::FileExists(Path(name))) << name;
+  }
   // No temporaries are left behind.
   for (const auto& entry : fs::directory_iterator(dir_))
     EXPECT_NE(entry.path().filename().string().front(), '.') << entry.path();
