@@ -110,6 +110,8 @@ TOpenReport LoadDictionary(TProjectFile& project, TDictionaryContent& content) {
   TOpenReport report;
   if (s.Mode != pmGlossary && s.ApplicationType != 9) {
     report.Map = ReadMapFile(s.ProjectFileName, *content.Table, content.ContextMode(), &content.Layout);
+    // The next save writes a map that belongs to the files again.
+    if (report.Map.Mismatch) s.Modified = true;
   }
   if (ApplicationKindOf(s.ApplicationType).LocaleFiles) report.LocalesAdded = AddLanguageLocales(content);
   FixLanguageIdentities(content.Languages);

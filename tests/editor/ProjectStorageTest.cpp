@@ -322,6 +322,7 @@ TEST_F(ProjectStorageTest, MapOfAnEarlierSaveIsMatchedByKeyAndTold) {
   TDictionaryContent again;
   const TOpenReport report = OpenProject(Path("app.pdp"), opened, again);
   EXPECT_TRUE(report.Map.Mismatch);
+  EXPECT_TRUE(opened.State.Modified);
   EXPECT_EQ(report.Map.Matched, 4);
   EXPECT_EQ(report.Map.SetAside, 0);
   for (int r = 0; r < again.Table->RowCount(); ++r) {
