@@ -9,6 +9,7 @@
 
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
+#include "editor/Progress.h"
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
@@ -104,13 +105,16 @@ void AppendRowsOf(TVxGFDFile& file, TDictionaryContent& content, int columns, in
   const std::vector<int> kept = KeptColumns(file);
   file.SeekRows();
   const int rows = file.RowCount();
+  ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
     TVxContext context;
     std::vector<S> all;
     file.ReadRow(all, context);
     AddRow(*content.Table, Pick(all, kept, columns), context);
     content.Layout.Origins.emplace_back(group, i);
+    ProgressStep();
   }
+  ProgressEnd();
 }
 
 // Appends every row of an open file; strings of the grid's columns, cut or padded to them.
@@ -168,7 +172,9 @@ void MergeLanguageFileOf(TVxGFDFile& file, TDictionaryContent& content, int colu
   std::unordered_map<std::string, int> index;  // built when a row is not where expected
   file.SeekRows();
   const int rows = file.RowCount();
+  ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
+    ProgressStep();
     TVxContext context;
     std::vector<S> all;
     file.ReadRow(all, context);
@@ -193,6 +199,7 @@ void MergeLanguageFileOf(TVxGFDFile& file, TDictionaryContent& content, int colu
     AddRow(table, std::move(strings), context);
     content.Layout.Origins.emplace_back(group, column == 1 ? i : -1);
   }
+  ProgressEnd();
 }
 
 void MergeLanguageFile(TVxGFDFile& file, TDictionaryContent& content, int column, int first, int group) {
@@ -322,12 +329,15 @@ void WriteFile(const TProjectFile& project, const TDictionaryContent& content, i
   for (int c : columns) file.AddLanguage(content.Languages[static_cast<std::size_t>(c)]);
   if (locales)
     for (const TVxLocale& locale : content.Locales) file.AddLocale(locale);
+  ProgressStart(TranslateText("Writing the dictionary"), static_cast<long long>(rows.size()));
   for (int row : rows) {
+    ProgressStep();
     if (table.Unicode()) AddTableRow<WideString>(file, table, row, columns);
     else AddTableRow<AnsiString>(file, table, row, columns);
   }
   if (locales) file.WriteInfo(s.Description, {}, {});
   file.Commit();
+  ProgressEnd();
 }
 
 std::vector<int> AllColumns(const TDictionaryContent& content) {

@@ -9,6 +9,8 @@
 
 #include "editor/FilePaths.h"
 #include "editor/IniText.h"
+#include "editor/Progress.h"
+#include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Hash.h"
 #include "platform/Strings.h"
@@ -270,7 +272,9 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
     stamp = ParseStamp(lines.back());
     lines.pop_back();
   }
+  ProgressStart(TranslateText("Reading the map file"), static_cast<long long>(lines.size()));
   auto apply = [&](std::string_view line, int row) {
+    ProgressStep();
     const bool ok = oldForm ? ReadOldLine(line, table.RowInfo(row), directory, contextMode)
                             : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
     if (!ok) result.Old = true;
@@ -324,6 +328,7 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   if (!stamp.Present && loaded && loaded->Known) DropRepeatedRows(table, *loaded);
   if (byPosition)
     for (int row = 0; row < table.RowCount() && row < static_cast<int>(lines.size()); ++row) apply(lines[row], row);
+  ProgressEnd();
   return result;
 }
 
@@ -349,17 +354,22 @@ void WriteMapFile(std::string_view projectFileName, const TStringTable& table, c
   const std::string directory = ExtractFileDir(projectFileName);
   std::string text;
   if (!saved || !saved->Known) {
+    ProgressStart(TranslateText("Writing the map file"), table.RowCount());
     for (int row = 0; row < table.RowCount(); ++row) {
       text += MapLine(table.RowInfo(row), directory);
       text += "\r\n";
+      ProgressStep();
     }
     platform::WriteFileAtomic(MapFileName(projectFileName), text);
+    ProgressEnd();
     return;
   }
+  ProgressStart(TranslateText("Writing the map file"), static_cast<long long>(saved->Rows.size()));
   std::string keys;
   for (int row : saved->Rows) {
     text += MapLine(table.RowInfo(row), directory);
     text += "\r\n";
+    ProgressStep();
     if (!keys.empty()) keys += ' ';
     keys += Hex(RowKey(table, row, saved->ContextMask));
   }
@@ -371,6 +381,7 @@ void WriteMapFile(std::string_view projectFileName, const TStringTable& table, c
   text += std::string(kStampTag) + "\t" + std::to_string(kStampVersion) + "\t" + Hex(saved->Stamp) + "\t" +
           std::to_string(saved->Rows.size()) + "\t" + keys + "\t" + repeats + "\r\n";
   platform::WriteFileAtomic(MapFileName(projectFileName), text);
+  ProgressEnd();
 }
 
 }  // namespace pd
