@@ -144,12 +144,17 @@ void AskUpgradeQuestions(const TProjectFile& project, int contextMode, const TOp
     return;
   }
   if (report.Map.Mismatch) {
-    // Set aside, never applied by position: the dictionary was saved after the map.
-    ui.MessageDlg(FormatText(UiText("The map file %s was written for another state of the dictionary. %d of its "
-                                    "rows were matched by their native text and context; %d rows could not be "
-                                    "matched and were set aside in %s."),
-                             {MapFileName(project.State.ProjectFileName), report.Map.Matched, report.Map.SetAside,
-                              UnmatchedMapFileName(project.State.ProjectFileName)}),
+    // Matched by key, never by position: the dictionary was saved after the map.
+    const std::string map = MapFileName(project.State.ProjectFileName);
+    ui.MessageDlg(report.Map.SetAside == 0
+                      ? FormatText(UiText("The map file %s was written for another state of the dictionary. Its %d "
+                                          "rows were matched by their native text and context."),
+                                   {map, report.Map.Matched})
+                      : FormatText(UiText("The map file %s was written for another state of the dictionary. %d of its "
+                                          "rows were matched by their native text and context; %d rows could not be "
+                                          "matched and were set aside in %s."),
+                                   {map, report.Map.Matched, report.Map.SetAside,
+                                    UnmatchedMapFileName(project.State.ProjectFileName)}),
                   mtWarning, mbOK, 0);
   }
   if (report.Map.Old) {

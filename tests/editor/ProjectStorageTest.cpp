@@ -332,7 +332,15 @@ TEST_F(ProjectStorageTest, MapOfAnEarlierSaveIsMatchedByKeyAndTold) {
   ScriptedUi ui;
   AskUpgradeQuestions(opened, 3, report, ui, {});
   ASSERT_EQ(ui.Texts.size(), 1u);
-  EXPECT_NE(ui.Texts[0].find("4 of its rows were matched by their native text and context; 0 rows"), std::string::npos);
+  EXPECT_NE(ui.Texts[0].find("another state of the dictionary. Its 4 rows were matched"), std::string::npos);
+  TOpenReport partly = report;
+  partly.Map.Matched = 3;
+  partly.Map.SetAside = 1;
+  AskUpgradeQuestions(opened, 3, partly, ui, {});
+  ASSERT_EQ(ui.Texts.size(), 2u);
+  EXPECT_NE(ui.Texts[1].find("3 of its rows were matched by their native text and context; 1 rows could not be "
+                             "matched and were set aside in " + Path("app.pdm.unmatched")),
+            std::string::npos);
 
   // A map without a stamp, as every older version wrote it, goes by position as ever.
   SaveDictionary(opened, again, {});
