@@ -51,10 +51,15 @@ int Wait(pid_t pid) {
   return status;
 }
 
-class ProjectKillTest : public ::testing::TestWithParam<int> {
+struct KillCase {
+  int FileType, Layout;
+};
+
+class ProjectKillTest : public ::testing::TestWithParam<KillCase> {
  protected:
   void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("pd_kill_" + std::to_string(GetParam()));
+    dir_ = fs::temp_directory_path() /
+           ("pd_kill_" + std::to_string(GetParam().FileType) + std::to_string(GetParam().Layout));
     fs::remove_all(dir_);
     fs::create_directories(dir_);
   }
@@ -67,12 +72,13 @@ class ProjectKillTest : public ::testing::TestWithParam<int> {
     p.State.ProjectFileName = Path("App.pdp");
     p.State.DictionaryType = dtBinaryFile;
     p.State.DictionaryName = Path("App.gfd");
-    p.State.FileType = static_cast<std::uint8_t>(GetParam());
+    p.State.FileType = static_cast<std::uint8_t>(GetParam().FileType);
+    p.State.FileLayout = static_cast<std::uint8_t>(GetParam().Layout);
     p.State.GfdVersion = 3;
     p.State.AnsiStrings = 1;
     TDictionaryContent c;
     c.Languages = {Lang("English", 9, "en"), Lang("German", 7, "de")};
-    c.SetContextMode(GetParam() == 1 ? 1 : 0);
+    c.SetContextMode(GetParam().FileType == 1 ? 1 : 0);
     for (int n = 0; n < rows; ++n) {
       auto row = std::make_unique<TVxStringList>();
       row->Add("row " + std::to_string(n));
@@ -129,7 +135,7 @@ TEST_P(ProjectKillTest, KilledSavesLeaveWholeFilesAndNoStrayMapData) {
   ASSERT_EQ(Wait(Start(Path("App.pdp"), true)), 0);
   const auto once = std::chrono::duration_cast<std::chrono::microseconds>(Clock::now() - begin).count();
 
-  std::mt19937 random(20261222u + static_cast<unsigned>(GetParam()));
+  std::mt19937 random(20261222u + static_cast<unsigned>(GetParam().FileType * 2 + GetParam().Layout));
   std::uniform_int_distribution<long long> moment(0, 3 * once);
   const int kills = 20;
   for (int kill = 0; kill < kills; ++kill) {
@@ -150,8 +156,10 @@ TEST_P(ProjectKillTest, KilledSavesLeaveWholeFilesAndNoStrayMapData) {
   RecordProperty("maps_of_other_files", mismatches_);
 }
 
-INSTANTIATE_TEST_SUITE_P(FileTypes, ProjectKillTest, ::testing::Values(0, 1),
-                         [](const ::testing::TestParamInfo<int>& i) { return "FileType" + std::to_string(i.param); });
+INSTANTIATE_TEST_SUITE_P(FileTypes, ProjectKillTest, ::testing::Values(KillCase{0, 0}, KillCase{1, 0}, KillCase{0, 1}),
+                         [](const ::testing::TestParamInfo<KillCase>& i) {
+                           return "FileType" + std::to_string(i.param.FileType) + "Layout" + std::to_string(i.param.Layout);
+                         });
 
 }  // namespace
 }  // namespace pd
