@@ -308,7 +308,8 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
       for (std::uint64_t k : stamp.Keys) ++lineCount[k];
       std::string unmatched;
       for (std::size_t i = 0; i < lines.size(); ++i) {
-        const auto it = rowOf.find(stamp.Keys[i]);
+        // A line without its key (the count does not fit) is set aside too.
+        const auto it = i < stamp.Keys.size() ? rowOf.find(stamp.Keys[i]) : rowOf.end();
         if (it != rowOf.end() && it->second >= 0 && lineCount[stamp.Keys[i]] == 1) {
           apply(lines[i], it->second);
           ++result.Matched;
