@@ -62,7 +62,7 @@ std::uint64_t FileStamp(const std::string& fileName) {
     if (offset > 0 && size >= 7 && std::uint64_t{offset} + size <= bytes.size())
       std::fill_n(bytes.begin() + offset + size - 7, 7, '\0');
   }
-  return platform::HashBytes(bytes);
+  return platform::HashLong(bytes);
 }
 
 // The stamp of the files a dictionary lies in, in the order a load reads them.
@@ -70,7 +70,9 @@ struct TStamp {
   std::uint64_t Value = platform::kHashSeed;
   void Add(const std::string& fileName) {
     const std::uint64_t h = FileStamp(fileName);
-    Value = platform::HashData(&h, sizeof h, Value);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(h >> (8 * i));  // low byte first
+    Value = platform::HashData(bytes, sizeof bytes, Value);
   }
 };
 

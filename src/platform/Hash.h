@@ -1,6 +1,7 @@
 #pragma once
-// A 64-bit FNV-1a hash: stamps of stored files and keys of rows. Not for security; its
-// values are written to files, so it never changes.
+// 64-bit hashes for stamps of stored files and keys of rows: FNV-1a, and a word-wise form
+// for whole files. Not for security; their values are written to files, so they never
+// change.
 #include <cstdint>
 #include <string_view>
 
@@ -19,6 +20,22 @@ inline std::uint64_t HashData(const void* data, std::size_t size, std::uint64_t 
 
 inline std::uint64_t HashBytes(std::string_view bytes, std::uint64_t hash = kHashSeed) {
   return HashData(bytes.data(), bytes.size(), hash);
+}
+
+// Whole files: eight bytes a step (taken low byte first, whatever the host's byte order),
+// the last few as FNV-1a does them.
+inline std::uint64_t HashLong(std::string_view bytes, std::uint64_t hash = kHashSeed) {
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  const std::size_t n = bytes.size();
+  std::size_t i = 0;
+  for (; i + 8 <= n; i += 8) {
+    std::uint64_t w = 0;
+    for (int b = 7; b >= 0; --b) w = (w << 8) | p[i + static_cast<std::size_t>(b)];
+    hash ^= w;
+    hash *= 0x9e3779b97f4a7c15ull;
+    hash ^= hash >> 29;
+  }
+  return HashData(p + i, n - i, hash);
 }
 
 // A UTF-16 text by its code units, low byte first, whatever the host's byte order.
