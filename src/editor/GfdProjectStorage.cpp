@@ -426,7 +426,7 @@ void LoadGfdDictionary(TProjectFile& project, TDictionaryContent& content) {
     LoadPerLanguage(project, content, RemoveFileExt(name), 0, stamp);
     int group = 1;
     for (const std::string& translationFile : project.TranslationFiles)
-      LoadPerLanguage(project, content, RemoveFileExt(Resolve(project, translationFile)), group++, stamp);
+      LoadPerLanguage(project, content, Resolve(project, translationFile), group++, stamp);  // already a base
     content.Layout.Stamp = stamp.Value;
     return;
   }

@@ -72,8 +72,8 @@ class ProjectRoundTrip : public ::testing::TestWithParam<Case> {
   std::string Path(const std::string& name) const { return (dir_ / name).string(); }
 
   // Rows meant to trip each fault: one native text in two forms, a row of two source
-  // files, a source named like the dictionary, a file name with a comma, a context that
-  // the system code page cannot hold.
+  // files, a source named like the dictionary, a file name with a comma or with a dot
+  // before its extension, a context that the system code page cannot hold.
   std::vector<ModelRow> Model() const {
     const Case& k = GetParam();
     const bool perPage = k.FileType == 1;
@@ -90,7 +90,7 @@ class ProjectRoundTrip : public ::testing::TestWithParam<Case> {
                     {form("Main.dfm", "OKButton")}});
     rows.push_back({{"OK", "Gut", "Guet", "Bien"}, perPage ? "Dlg" : "TDlg", perPage ? "" : "OKButton", rfDoNotTranslate,
                     "dialog", {form("Dlg.dfm", "OKButton")}});
-    ModelRow total{{"Total: %d", "Summe: %d", "Total: %d", "Total : %d"}, "", "", rfUnused, "", {source("orders.pas", "12")}};
+    ModelRow total{{"Total: %d", "Summe: %d", "Total: %d", "Total : %d"}, "", "", rfUnused, "", {source("orders.v2.pas", "12")}};
     if (k.SeveralFiles) total.Locations.push_back(source("Main.pas", "40"));
     rows.push_back(total);
     rows.push_back({{"Caf\xC3\xA9", "Caf\xC3\xA9", "Kafi", "Caf\xC3\xA9"}, "", "", 0, "no source", {}});
