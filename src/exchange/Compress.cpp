@@ -350,7 +350,7 @@ void TCompress::AddFiles(const std::string& archive, std::vector<std::string>& f
       throw EInvalidEntryName(FormatText("%s cannot be stored as \"%s\": %s", {path, name, reason}));
     AnsiString stored = platform::CodePage::FromUtf8(name, cp);
     if (!platform::CodePage::IsValidUtf8(name) || platform::CodePage::ToUtf8(stored, cp) != name)
-      throw EInvalidEntryName(FormatText("The name %s cannot be written in code page %d", {name, cp}));
+      throw EInvalidEntryName(FormatText("%s cannot be stored: its name %s cannot be written in code page %d", {path, name, cp}));
     if (static_cast<std::uint64_t>(st.st_size) > 0xFFFFFFFFull)
       throw EInvalidEntryName(FormatText("%s is 4 GB or larger and cannot be packed", {path}));
     total += static_cast<std::uint64_t>(st.st_size);
