@@ -1086,11 +1086,11 @@ TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
   EXPECT_EQ(settings_->RecentFiles, std::vector<std::string>{"/elsewhere/other.pdp"});
   EXPECT_EQ(platform::ReadFileBytes(bad), "not a dictionary");
 
-  // Packages and glossary files name what this build lacks.
+  // A package that is not there names itself.
   ui_.Asked.clear();
   form.ReopenClick((dir_ / "x.gfp").string());
   ASSERT_EQ(ui_.Asked.size(), 1u);
-  EXPECT_EQ(ui_.Asked[0].Text, "Packages (.gfp) cannot be opened with this version of Phrasedesk.");
+  EXPECT_NE(ui_.Asked[0].Text.find("x.gfp"), std::string::npos) << ui_.Asked[0].Text;
 }
 
 }  // namespace

@@ -43,6 +43,8 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "exchange/ExchangePackage.h"
+#include "exchange/OpenPackage.h"
 #include "locales/ui/LanguageCommands.h"
 #include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
@@ -885,12 +887,14 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 
 void TMainForm::OpenFile(const std::string& fileName) {
   // A name given to open is a name of this system: a "\" in it is no separator.
-  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
-  const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
+  std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
+  std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
   if (ext == ".csv")
     throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
-  if (ext == ".gfp")
-    throw EVxStorageMissing(TranslateText(UiText("Packages (.gfp) cannot be opened with this version of Phrasedesk.")));
+  if (ext == ".gfp") {
+    name = OpenPackageFile(name);
+    ext = ".pdp";
+  }
   TDictionaryContent content;
   TOpenReport report;
   if (ext == ".gfd") {
@@ -917,6 +921,22 @@ void TMainForm::OpenFile(const std::string& fileName) {
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
   if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
+}
+
+std::string TMainForm::OpenPackageFile(const std::string& package) {
+  exchange::TOpenPackageHooks hooks;
+  hooks.Ui = &UserInterface();
+  hooks.ChooseProjectName = [this](const std::string& initial) -> std::optional<std::string> {
+    TFileDialogOptions o;
+    o.Title = UiText("Phrasedesk Project");
+    o.Filter = std::string(UiText("Phrasedesk project (*.pdp)")) + "|*.pdp";
+    o.DefaultExt = "pdp";
+    o.InitialName = initial;
+    return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  };
+  const exchange::TExpandedPackage expanded = exchange::ExpandPackage(package, hooks);
+  Report(FormatText(UiText("Expanded %s: %d files"), {package, static_cast<int>(expanded.Written.size())}));
+  return expanded.ProjectFile;
 }
 
 void TMainForm::ResetProject() {
@@ -1425,6 +1445,7 @@ void TMainForm::ProcessCommandLine() {
       failed = true;
     }
   }
+  if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.
     for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));
@@ -1437,6 +1458,29 @@ void TMainForm::ProcessCommandLine() {
     }
     terminated_ = true;
     Report(TranslateText("Exit"));
+  }
+}
+
+bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {
+  try {
+    if (!state_.Opened || state_.Mode != pmProject)
+      throw EVxError(TranslateText("Sending a package needs an open project"));
+    // The wizard's defaults: the languages named by the package, all else as the wizard starts.
+    const std::string name = exchange::PackageNameOf(packageFile);
+    bool named = false;
+    for (int i = 1; i < columns_.Count(); ++i) named = named || SameTextAscii(columns_.Language(i).Name, name);
+    if (!named) throw EVxError(FormatText("The project has no language named %s", {name}));
+    if (state_.Modified) SaveMenuClick();
+    exchange::TPackageRequest request;
+    request.PackageFile = packageFile;
+    request.PackageName = name;
+    const exchange::TPackageResult result = exchange::WriteDictionaryPackage(state_, request);
+    Report(result.Message);
+    return true;
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    return false;
   }
 }
 

@@ -106,6 +106,10 @@ class TMainForm : public QMainWindow {
   void ProjectOpened(TDictionaryContent content);
   // By extension: ".gfd" a dictionary file, ".csv" a glossary, ".gfp" a package, anything
   // else a project file. Failures propagate; ReopenClick is the guarded form.
+  // Expands a package beside it; the project file to open.
+  std::string OpenPackageFile(const std::string& package);
+  // -p:NAME.gfp; false after an error (shown).
+  bool SendPackageFromCommandLine(const std::string& packageFile);
   void OpenFile(const std::string& fileName);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
   // The grid's table while a project is open.
