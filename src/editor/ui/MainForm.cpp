@@ -45,6 +45,7 @@
 #include "editor/ui/UpDown.h"
 #include "exchange/ExchangePackage.h"
 #include "exchange/OpenPackage.h"
+#include "exchange/ui/ExchangeWizard.h"
 #include "locales/ui/LanguageCommands.h"
 #include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
@@ -267,7 +268,8 @@ void TMainForm::CreateMenus() {
   AddItem(file, "ImportMenu", "&Import...", "", "Imports translations into the dictionary", 108, false);
   AddItem(file, "ExportMenu", "&Export...", "", "Exports the dictionary into a file", 109, false);
   QMenu* sendTo = AddMenu(file, "SendToMenu", "Sen&d To", "Sends the dictionary in a package", 110);
-  AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, false);
+  connect(AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, true),
+          &QAction::triggered, this, &TMainForm::SendToTranslatorMenuClick);
   AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
           false);
   file->addSeparator();
@@ -1459,6 +1461,34 @@ void TMainForm::ProcessCommandLine() {
     terminated_ = true;
     Report(TranslateText("Exit"));
   }
+}
+
+void TMainForm::SendToTranslatorMenuClick() {
+  // The package is made of the files on disk.
+  QuerySave();
+  if (state_.Modified) return;
+  TExchangeWizardSetup setup;
+  setup.State = state_;
+  for (int i = 1; i < columns_.Count(); ++i) setup.Languages.push_back(columns_.Language(i).Name);
+  setup.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
+  setup.Ui = &UserInterface();
+  setup.ChoosePackageFile = [this](const std::string& initial) {
+    TFileDialogOptions o;
+    o.Title = UiText("Glottaform Package");
+    o.Filter = std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
+    o.DefaultExt = "gfp";
+    o.InitialName = initial;
+    return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  };
+  setup.ChooseIncludeFile = [this](const std::string&) {
+    TFileDialogOptions o;
+    o.Title = UiText("Include File");
+    o.Filter = std::string(UiText("All files (*.*)")) + "|*.*";
+    return options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
+  };
+  TExchangeWizard wizard(std::move(setup), this);
+  wizard.exec();
+  if (!wizard.Result().empty()) Report(wizard.Result());
 }
 
 bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {
