@@ -12,7 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon
   gettext libgmock-dev libgtest-dev libbenchmark-dev
-  lhasa desktop-file-utils
+  lhasa desktop-file-utils iso-codes gzip
 )
 
 missing=()

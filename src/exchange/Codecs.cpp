@@ -139,20 +139,22 @@ class BitReader {
   std::uint64_t consumed_ = 0;
 };
 
-// The window of a decoder: output bytes go to the sink and stay for copies.
+// The window of a decoder: output bytes stay in a ring for copies and go to the sink half
+// a ring at a time.
 class OutWindow {
  public:
   OutWindow(ByteSink& sink, std::size_t size, std::size_t spaces, std::uint32_t total)
-      : out_(sink), win_(size, 0), mask_(size - 1), left_(total) {
-    std::fill(win_.begin(), win_.begin() + spaces, ' ');
+      : sink_(sink), win_(size, 0), mask_(size - 1), half_(size / 2), left_(total) {
+    std::fill(win_.begin(), win_.begin() + static_cast<std::ptrdiff_t>(spaces), ' ');
     pos_ = spaces;
+    flushed_ = spaces;
   }
   std::uint32_t Left() const { return left_; }
   void Put(std::uint8_t b) {
     win_[pos_ & mask_] = b;
     ++pos_;
-    out_.Put(b);
     --left_;
+    if ((pos_ & (half_ - 1)) == 0) Flush();
   }
   // A copy that would run past the file's size is damage.
   void Copy(std::size_t distance, std::size_t length) {
@@ -160,13 +162,22 @@ class OutWindow {
     std::size_t from = pos_ - distance;
     for (std::size_t k = 0; k < length; ++k) Put(win_[(from + k) & mask_]);
   }
-  void Finish() { out_.Flush(); }
+  void Finish() { Flush(); }
 
  private:
-  Writer out_;
+  void Flush() {
+    // The bytes since the last flush lie in one half of the ring, or end at its top.
+    while (flushed_ < pos_) {
+      std::size_t at = flushed_ & mask_;
+      std::size_t n = std::min(pos_ - flushed_, win_.size() - at);
+      sink_.Write(win_.data() + at, n);
+      flushed_ += n;
+    }
+  }
+  ByteSink& sink_;
   std::vector<std::uint8_t> win_;
-  std::size_t mask_;
-  std::size_t pos_;
+  std::size_t mask_, half_;
+  std::size_t pos_, flushed_;
   std::uint32_t left_;
 };
 
@@ -176,8 +187,9 @@ class OutWindow {
 
 class MatchFinder {
  public:
-  MatchFinder(ByteSource& src, std::size_t window, std::size_t maxLen, std::size_t prefix, int chain)
-      : src_(src), window_(window), maxLen_(maxLen), chain_(chain), prev_(window, -1), head_(kHash, -1) {
+  MatchFinder(ByteSource& src, std::size_t window, std::size_t maxLen, std::size_t prefix, int chain,
+              std::size_t nice = SIZE_MAX)
+      : src_(src), window_(window), maxLen_(maxLen), nice_(nice), chain_(chain), prev_(window, -1), head_(kHash, -1) {
     buf_.assign(prefix, ' ');
     buf_.resize(prefix + 4 * window + 2 * maxLen);
     end_ = prefix;
@@ -215,7 +227,7 @@ class MatchFinder {
         if (n > best.length) {
           best.length = n;
           best.distance = static_cast<std::size_t>(pos_ - cand);
-          if (n == limit) break;
+          if (n == limit || n >= nice_) break;
         }
       }
       std::int64_t next = prev_[static_cast<std::size_t>(cand) & (window_ - 1)];
@@ -257,7 +269,7 @@ class MatchFinder {
   }
 
   ByteSource& src_;
-  std::size_t window_, maxLen_;
+  std::size_t window_, maxLen_, nice_;
   int chain_;
   std::vector<std::uint8_t> buf_;
   std::int64_t base_ = 0;  // position of buf_[0]
@@ -846,7 +858,7 @@ void DecodeNon(ByteSource& src, std::uint32_t storedSize, ByteSink& sink, std::u
 }
 
 void EncodeLh5(ByteSource& src, ByteSink& sink) {
-  MatchFinder mf(src, kLh5Window, kLh5MaxMatch, 0, 128);
+  MatchFinder mf(src, kLh5Window, kLh5MaxMatch, 0, 128, 128);
   Lh5Encoder enc(sink);
   MatchFinder::Match pending;  // a match found at the previous position, held for one step
   while (mf.Avail() > 0) {
