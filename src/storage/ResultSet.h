@@ -1,0 +1,43 @@
+#pragma once
+// The rows a statement returns. A fetched row's cells are read whole at Fetch, so that
+// they can be asked for in any order.
+#include <string>
+#include <vector>
+
+#include "storage/Statement.h"
+
+namespace pd {
+
+struct TVxColumn {
+  int Index = 0;
+  std::string Name;
+  int Type = 0;
+  std::size_t Size = 0;
+  int Decimals = 0;
+  bool Nullable = false;
+  bool IsNull = false;  // the value last fetched
+};
+
+class TVxResultSet : public TVxStatement {
+ public:
+  using TVxStatement::TVxStatement;
+  const std::vector<TVxColumn>& Columns() const { return columns_; }
+  int ColumnCount() const { return static_cast<int>(columns_.size()); }
+  // -1 when the result has no column of that name (compared ignoring case).
+  int FindColumn(const std::string& name) const;
+  // False at the end of the data.
+  bool Fetch();
+  // Null and empty cells read as "" and 0.
+  const std::string& AsText(int column) const;
+  long long AsInteger(int column) const;
+  bool IsNull(int column) const { return columns_.at(column).IsNull; }
+
+ protected:
+  void Executed() override;
+
+ private:
+  std::vector<TVxColumn> columns_;
+  std::vector<std::string> values_;
+};
+
+}  // namespace pd
