@@ -1,6 +1,11 @@
 #include "storage/DesktopDatabase.h"
 
+#include <fcntl.h>
 #include <sqlite3.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
 
 #include <filesystem>
 #include <random>
@@ -121,6 +126,15 @@ std::string PasswordHash(const std::string& salt, const std::string& password) {
   return salt + "$" + std::to_string(h);
 }
 
+void SyncFile(const std::string& path) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) throw EVxDesktopTableError(FormatText(UiText("Cannot open the table %s: %s"), {path, std::strerror(errno)}));
+  const int rc = ::fsync(fd);
+  const int error = errno;
+  ::close(fd);
+  if (rc != 0) throw EVxDesktopTableError(FormatText(UiText("Cannot open the table %s: %s"), {path, std::strerror(error)}));
+}
+
 }  // namespace
 
 std::string QuoteIdentifier(const std::string& name) {
@@ -167,6 +181,8 @@ sqlite3* TVxDesktopDatabase::Open(const std::string& table, bool create) {
     sqlite3_close(db);
     throw EVxDesktopTableError(FormatText(UiText("Cannot open the table %s: %s"), {file, message}));
   }
+  // The table files are made durable where it matters: before a rename puts them in place.
+  sqlite3_exec(db, "PRAGMA synchronous=OFF", nullptr, nullptr, nullptr);
   open_[table] = db;
   return db;
 }
@@ -210,7 +226,9 @@ void TVxDesktopDatabase::RenameTable(const std::string& from, const std::string&
   SqliteExec(Open(from, false), "ALTER TABLE " + QuoteIdentifier(from) + " RENAME TO " + QuoteIdentifier(to));
   CloseTable(from);
   CloseTable(to);
+  SyncFile(source);
   std::filesystem::rename(source, target);
+  SyncFile(directory_);
 }
 
 std::unique_ptr<TVxTableWriter> TVxDesktopDatabase::Insert(const std::string& table, int columnCount) {

@@ -297,6 +297,15 @@ int TranslationContextMode(const TVxTableReader& table, int languageCount) {
 
 namespace {
 
+EVxError BatchFailure(const TVxDictionaryTableData& data, const EVxBatchError& e) {
+  if (e.Count == 1)
+    return EVxError(FormatText(UiText("The row %d (\"%s\") could not be written:\r\n%s"),
+                               {e.First, RowLabel(data.Rows.at(static_cast<std::size_t>(e.First - 1))), e.what()}));
+  return EVxError(FormatText(UiText("One of the rows %d (\"%s\") to %d could not be written:\r\n%s"),
+                             {e.First, RowLabel(data.Rows.at(static_cast<std::size_t>(e.First - 1))),
+                              e.First + e.Count - 1, e.what()}));
+}
+
 void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDictionaryTableData& data,
                 const std::function<std::string(const std::string&)>& table, std::size_t columnCount) {
   {
@@ -328,12 +337,18 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
       }
       try {
         writer->Add(values);
+      } catch (const EVxBatchError& e) {
+        throw BatchFailure(data, e);
       } catch (const EVxError& e) {
         throw EVxError(FormatText(UiText("The row %d (\"%s\") could not be written:\r\n%s"),
                                   {static_cast<int>(r + 1), RowLabel(row), e.what()}));
       }
     }
-    writer->Finish();
+    try {
+      writer->Finish();
+    } catch (const EVxBatchError& e) {
+      throw BatchFailure(data, e);
+    }
   }
   if (!names.Locale.empty() && !data.Locales.empty()) {
     auto writer = db.Insert(table(names.Locale), kLocaleColumns);

@@ -1,6 +1,7 @@
 #include "storage/OdbcDatabase.h"
 
 #include <sql.h>
+#include <algorithm>
 #include <strings.h>
 
 #include "storage/SqlNames.h"
@@ -8,13 +9,58 @@
 namespace pd {
 namespace {
 
+// Rows go in batches of one multi-row INSERT: a statement per row costs a round trip
+// each, which on a server is most of the time of a save.
 class TOdbcWriter : public TVxTableWriter {
  public:
-  TOdbcWriter(TVxConnection& connection, const std::string& sql) : statement_(connection) { statement_.Prepare(sql); }
-  void Add(const std::vector<TVxValue>& values) override { statement_.Execute(values); }
+  TOdbcWriter(TVxConnection& connection, std::string table, int columns)
+      : connection_(connection), table_(std::move(table)), columns_(columns) {
+    // Drivers take at least 999 parameters in one statement.
+    batch_ = std::max(1, std::min(kMaxBatch, 999 / std::max(columns, 1)));
+  }
+  void Add(const std::vector<TVxValue>& values) override {
+    values_.insert(values_.end(), values.begin(), values.end());
+    ++rows_;
+    if (++pending_ == batch_) Flush();
+  }
+  void Finish() override { Flush(); }
 
  private:
-  TVxStatement statement_;
+  static constexpr int kMaxBatch = 100;
+  std::string Sql(int rows) const {
+    std::string one = "(";
+    for (int i = 0; i < columns_; ++i) one += i ? ", ?" : "?";
+    one += ")";
+    std::string sql = "INSERT INTO " + table_ + " VALUES ";
+    for (int r = 0; r < rows; ++r) sql += (r ? ", " : "") + one;
+    return sql;
+  }
+  void Flush() {
+    if (pending_ == 0) return;
+    std::unique_ptr<TVxStatement>& statement = pending_ == batch_ ? full_ : rest_;
+    if (!statement) {
+      statement = std::make_unique<TVxStatement>(connection_);
+      statement->Prepare(Sql(pending_));
+    }
+    const int first = rows_ - pending_ + 1;
+    const int count = pending_;
+    pending_ = 0;
+    std::vector<TVxValue> values = std::move(values_);
+    values_.clear();
+    try {
+      statement->Execute(values);
+    } catch (const EVxError& e) {
+      throw EVxBatchError(e.what(), first, count);
+    }
+  }
+  TVxConnection& connection_;
+  std::string table_;
+  int columns_;
+  int batch_ = 1;
+  int pending_ = 0;
+  int rows_ = 0;
+  std::vector<TVxValue> values_;
+  std::unique_ptr<TVxStatement> full_, rest_;
 };
 
 class TOdbcReader : public TVxTableReader {
@@ -101,9 +147,7 @@ void TVxOdbcDatabase::RenameTable(const std::string& from, const std::string& to
 }
 
 std::unique_ptr<TVxTableWriter> TVxOdbcDatabase::Insert(const std::string& table, int columnCount) {
-  std::string sql = "INSERT INTO " + TableReference(table) + " VALUES (";
-  for (int i = 0; i < columnCount; ++i) sql += i ? ", ?" : "?";
-  return std::make_unique<TOdbcWriter>(connection_, sql + ")");
+  return std::make_unique<TOdbcWriter>(connection_, TableReference(table), columnCount);
 }
 
 std::unique_ptr<TVxTableReader> TVxOdbcDatabase::Select(const std::string& table,

@@ -73,6 +73,13 @@ class TVxTableDatabase {
   virtual bool LongKeysNeedHashIndex() const { return false; }
 };
 
+// Rows written together failed: the rows First to First + Count - 1 (from 1) of the writer.
+class EVxBatchError : public EVxError {
+ public:
+  EVxBatchError(const std::string& message, int first, int count) : EVxError(message), First(first), Count(count) {}
+  int First, Count;
+};
+
 // A table or user name that cannot be used; the message names it.
 class EVxInvalidTableName : public EVxError {
  public:
