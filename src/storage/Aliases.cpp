@@ -50,4 +50,9 @@ TVxAlias FindAlias(const std::string& name) {
   throw EVxError(FormatText(UiText("There is no alias %s in %s."), {name, AliasFileName()}));
 }
 
+void ListAliases(std::vector<std::string>& list, int kinds) {
+  for (const TVxAlias& alias : ReadAliases())
+    if ((alias.Standard() && (kinds & 1)) || (!alias.Standard() && (kinds & 2))) list.push_back(alias.Name);
+}
+
 }  // namespace pd

@@ -24,5 +24,7 @@ std::vector<TVxAlias> ReadAliases();
 // The alias of that name (ignoring case); EVxError naming it and the file when missing or
 // of an unknown driver.
 TVxAlias FindAlias(const std::string& name);
+// Adds the alias names: bit 0 of kinds those of the driver STANDARD, bit 1 the others.
+void ListAliases(std::vector<std::string>& list, int kinds);
 
 }  // namespace pd

@@ -6,6 +6,11 @@
 
 #include "model/Translate.h"
 #include "model/UserInterface.h"
+#include "storage/Aliases.h"
+#include "storage/DesktopDatabase.h"
+
+#include <algorithm>
+#include <filesystem>
 
 namespace pd {
 namespace {
@@ -70,6 +75,20 @@ bool ListDataSourceTables(const std::string& dataSource, std::vector<std::string
   auto tables = connection.Tables();
   while (tables->Fetch())
     if (strcasecmp(tables->AsText(3).c_str(), "TABLE") == 0) list.push_back(tables->AsText(2));
+  return true;
+}
+
+bool ListAliasTables(const std::string& aliasName, std::vector<std::string>& list, TDBLogon& logon) {
+  const TVxAlias alias = FindAlias(aliasName);
+  if (!alias.Standard()) return ListDataSourceTables(alias.DataSource, list, logon);
+  const std::string extension = TVxDesktopDatabase::Extension(alias.TableType);
+  std::vector<std::string> names;
+  std::error_code error;
+  for (const auto& entry : std::filesystem::directory_iterator(alias.Path, error))
+    if (entry.is_regular_file() && entry.path().extension() == extension)
+      names.push_back(entry.path().stem().string());
+  std::sort(names.begin(), names.end());
+  list.insert(list.end(), names.begin(), names.end());
   return true;
 }
 

@@ -45,6 +45,10 @@ std::vector<std::string> ListDataSources();
 // The tables of a data source; false when the login was cancelled.
 bool ListDataSourceTables(const std::string& dataSource, std::vector<std::string>& list, TDBLogon& logon);
 
+// The tables of an alias: the table files of a STANDARD alias (without extension), the
+// tables of an ODBC alias's data source after the login; false when it was cancelled.
+bool ListAliasTables(const std::string& alias, std::vector<std::string>& list, TDBLogon& logon);
+
 // A width typed in a dialog: empty or a positive number; otherwise the reason is shown.
 bool CheckFieldWidth(const std::string& text);
 

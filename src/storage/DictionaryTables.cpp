@@ -415,8 +415,9 @@ void SaveDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, cons
     try {
       for (const std::string& t : tables) db.DropTable(t);
       CreateTables(db, names, translation, same);
-      CreateIndexes(db, names, data, translation, options);
       FillTables(db, names, data, same, translation.size());
+      // An index made over the filled table costs less than one kept up row by row.
+      CreateIndexes(db, names, data, translation, options);
       db.Commit();
     } catch (...) {
       db.Rollback();

@@ -13,6 +13,7 @@
 #include "storage/Aliases.h"
 #include "storage/DatabaseLogin.h"
 #include "storage/DatabaseTestSupport.h"
+#include "storage/DictionaryTables.h"
 
 namespace pd {
 namespace {
@@ -178,6 +179,21 @@ TEST_P(DatabaseProjectTest, SavedProjectOpensWithItsRowsAndSavesAgainUnchanged) 
   EXPECT_EQ(Rows(again), Rows(content));
   EXPECT_FALSE(opened.State.Modified);
 
+  if (GetParam().Type == dtDesktopTables) {
+    opened.State.BDEPassword = "guess";
+    TDictionaryContent refused;
+    testing::ExpectErrorContains([&] { LoadDictionary(opened, refused); }, "is not right");
+    opened.State.BDEPassword = password;
+  }
+  if (GetParam().Type == dtBdeTables) {
+    std::vector<std::string> aliases, tables;
+    ListAliases(aliases, 3);
+    EXPECT_EQ(aliases, std::vector<std::string>{"Orders"});
+    ASSERT_TRUE(ListAliasTables("Orders", tables, DatabaseLogon()));
+    for (const std::string& t : {opened.State.LanguageTable, opened.State.TranslationTable, opened.State.LocaleTable})
+      EXPECT_NE(std::find(tables.begin(), tables.end(), t), tables.end()) << t;
+  }
+
   SaveDictionary(opened, again, {{}, &ui_});
   TDictionaryContent third;
   LoadDictionary(opened, third);
@@ -260,6 +276,28 @@ TEST_F(DatabaseLoginTest, WithoutAPromptAFailedLoginIsAnErrorAndTheSaveFallsBack
   EXPECT_NE(ui.Texts[0].find("Could not save the dictionary"), std::string::npos) << ui.Texts[0];
   EXPECT_EQ(project.State.DictionaryType, dtBinaryFile);
   EXPECT_TRUE(fs::exists(dir / "app.gfd"));
+}
+
+TEST_F(DatabaseLoginTest, AGrantThatFailsIsToldAndTheSaveStands) {
+  const std::string reason = testing::TestDatabase::SkipReason(Backend::Postgres);
+  if (!reason.empty()) GTEST_SKIP() << "PostgreSQL cannot run here: " << reason;
+  testing::TestDatabase db(Backend::Postgres);
+  TVxDictionaryTableData data;
+  data.Languages = {Lang("English", 9, "en", 1252)};
+  data.Rows.push_back({{"Open"}, "", ""});
+  std::vector<std::string> told;
+  TVxTableSaveOptions options;
+  options.GrantedUser = "nobody_here";
+  options.Inform = [&](const std::string& m) { told.push_back(m); };
+  const TVxTableNames names{db.Table("language"), db.Table("translation"), ""};
+  SaveDictionaryTables(db.Db(), names, data, options);
+  ASSERT_EQ(told.size(), 2u);
+  EXPECT_EQ(told[0], "Could not give nobody_here the access right for the " + names.Language + " table!");
+  TVxDictionaryTableData back;
+  LoadDictionaryTables(db.Db(), names, back);
+  EXPECT_EQ(back.Rows.size(), 1u);
+  db.Db().DropTable(names.Language);
+  db.Db().DropTable(names.Translation);
 }
 
 TEST(FieldWidth, OnlyEmptyOrPositiveNumbersPass) {
