@@ -146,7 +146,7 @@ Times SqliteShell() {
 
 Times PsqlShell() {
   const auto& pg = S().pg;
-  const std::string psql = "PGPASSWORD=" + pg.at("password") + " psql -q -X -h 127.0.0.1 -p " + pg.at("port") +
+  const std::string psql = "PGOPTIONS='-c client_min_messages=warning' PGPASSWORD=" + pg.at("password") + " psql -q -X -h 127.0.0.1 -p " + pg.at("port") +
                            " -U " + pg.at("user") + " -d postgres -v ON_ERROR_STOP=1 ";
   std::string columns;
   for (int i = 0; i < kLanguages; ++i) columns += std::string(i ? ", " : "") + kNames[i] + " VARCHAR(200)";
