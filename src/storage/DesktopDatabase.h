@@ -34,6 +34,7 @@ class TVxDesktopDatabase : public TVxTableDatabase {
   void CreateIndex(const std::string& table, const std::string& suffix, const std::vector<std::string>& columns,
                    bool unique) override;
   void RenameTable(const std::string& from, const std::string& to) override;
+  bool RenameReplaces() const override { return true; }
   std::unique_ptr<TVxTableWriter> Insert(const std::string& table, int columnCount) override;
   std::unique_ptr<TVxTableReader> Select(const std::string& table, const std::vector<std::string>& columns,
                                          const std::vector<TVxValue>& values) override;

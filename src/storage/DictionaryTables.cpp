@@ -442,7 +442,7 @@ void SaveDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, cons
       throw;
     }
     for (const std::string& t : tables) {
-      db.DropTable(t);
+      if (!db.RenameReplaces()) db.DropTable(t);
       db.RenameTable(TempName(t), t);
     }
     // Made after the renames: an index keeps the name it was made with.

@@ -53,6 +53,9 @@ class TVxTableDatabase {
   virtual void CreateIndex(const std::string& table, const std::string& suffix, const std::vector<std::string>& columns,
                            bool unique) = 0;
   virtual void RenameTable(const std::string& from, const std::string& to) = 0;
+  // Whether a rename replaces a table of the target name in one step (table files do):
+  // then the old table is never dropped before its successor is in place.
+  virtual bool RenameReplaces() const { return false; }
   virtual std::unique_ptr<TVxTableWriter> Insert(const std::string& table, int columnCount) = 0;
   // The rows whose named columns equal the values (all rows without conditions).
   virtual std::unique_ptr<TVxTableReader> Select(const std::string& table, const std::vector<std::string>& columns = {},

@@ -178,6 +178,7 @@ class FailingDatabase : public TVxTableDatabase {
     inner_.CreateIndex(t, s, c, u);
   }
   void RenameTable(const std::string& f, const std::string& t) override { inner_.RenameTable(f, t); }
+  bool RenameReplaces() const override { return inner_.RenameReplaces(); }
   std::unique_ptr<TVxTableWriter> Insert(const std::string& t, int n) override {
     struct Writer : TVxTableWriter {
       std::unique_ptr<TVxTableWriter> inner;
