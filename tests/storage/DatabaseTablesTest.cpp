@@ -230,6 +230,12 @@ TEST_P(DatabaseTablesTest, SaveFailingAfterItsFirstRowKeepsTheOldTables) {
     EXPECT_NE(std::string(e.what()).find("Open"), std::string::npos) << e.what();
     EXPECT_NE(std::string(e.what()).find("disk full"), std::string::npos) << e.what();
   }
+  if (GetParam() == Backend::Postgres) {
+    // A real refusal inside the transaction: the server takes no invalid UTF-8.
+    TVxDictionaryTableData bad = changed;
+    bad.Rows[2].Texts[1] = "\xFF\xFE";
+    testing::ExpectErrorContains([&] { SaveDictionaryTables(Db(), Names(*db_), bad); }, "could not be written");
+  }
   TVxDictionaryTableData back;
   LoadDictionaryTables(Db(), Names(*db_), back);
   EXPECT_EQ(back.ContextMode, 1);
