@@ -137,9 +137,10 @@ void LoadDatabaseDictionary(TProjectFile& project, TDictionaryContent& content) 
   TVxTableNames names = NamesOf(s);
   content.Converted = LoadDictionaryTables(*open.Database, names, data) || content.Converted;
   FillContent(data, content);
+  content.Layout = TStorageLayout();
 }
 
-void SaveDatabaseDictionary(TProjectFile& project, const TDictionaryContent& content) {
+TStorageLayout SaveDatabaseDictionary(TProjectFile& project, const TDictionaryContent& content) {
   const ProjectState& s = project.State;
   TOpenDatabase open;
   if (!OpenDatabase(s, open)) throw EVxCancelled();
@@ -156,6 +157,7 @@ void SaveDatabaseDictionary(TProjectFile& project, const TDictionaryContent& con
       if (open.TableType != 2 && !s.BDEPassword.empty()) open.Desktop->AddMasterPassword(table, s.BDEPassword);
     }
   }
+  return TStorageLayout();
 }
 
 }  // namespace pd

@@ -13,6 +13,7 @@ void FillContent(TVxDictionaryTableData& data, TDictionaryContent& content);
 
 // EVxCancelled when the login is cancelled; any other failure is raised.
 void LoadDatabaseDictionary(TProjectFile& project, TDictionaryContent& content);
-void SaveDatabaseDictionary(TProjectFile& project, const TDictionaryContent& content);
+// Tables keep no account of where the rows lie: the layout is not Known.
+TStorageLayout SaveDatabaseDictionary(TProjectFile& project, const TDictionaryContent& content);
 
 }  // namespace pd
