@@ -3,6 +3,7 @@
 #include <memory>
 
 #include "editor/FilePaths.h"
+#include "editor/Progress.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
@@ -149,7 +150,18 @@ TStorageLayout SaveDatabaseDictionary(TProjectFile& project, const TDictionaryCo
   options.GrantedUser = s.GrantedUser;
   options.Inform = [](const std::string& message) { UserInterface().MessageDlg(message, mtInformation, mbOK, 0); };
   const TVxTableNames names = NamesOf(s);
-  SaveDictionaryTables(*open.Database, names, TableDataOf(content), options);
+  const TVxDictionaryTableData data = TableDataOf(content);
+  options.Step = ProgressStep;
+  ProgressStart(TranslateText("Writing the dictionary"),
+                static_cast<long long>(data.Languages.size() + data.TestLanguages.size() + data.Rows.size() +
+                                       (names.Locale.empty() ? 0 : data.Locales.size())));
+  try {
+    SaveDictionaryTables(*open.Database, names, data, options);
+  } catch (...) {
+    ProgressEnd();
+    throw;
+  }
+  ProgressEnd();
   if (open.Desktop) {
     for (const std::string& table : {names.Language, names.Translation, names.Locale}) {
       if (table.empty()) continue;

@@ -307,13 +307,21 @@ EVxError BatchFailure(const TVxDictionaryTableData& data, const EVxBatchError& e
 }
 
 void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDictionaryTableData& data,
-                const std::function<std::string(const std::string&)>& table, std::size_t columnCount) {
+                const std::function<std::string(const std::string&)>& table, std::size_t columnCount,
+                const std::function<void()>& step) {
+  auto advance = [&] {
+    if (step) step();
+  };
   {
     auto writer = db.Insert(table(names.Language), kLanguageColumns);
-    for (const TVxLanguage& l : data.Languages) writer->Add(LanguageRow(l));
+    for (const TVxLanguage& l : data.Languages) {
+      writer->Add(LanguageRow(l));
+      advance();
+    }
     for (TVxLanguage l : data.TestLanguages) {
       l.Flags |= vxlfTest;
       writer->Add(LanguageRow(l));
+      advance();
     }
     writer->Finish();
   }
@@ -337,6 +345,7 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
       }
       try {
         writer->Add(values);
+        advance();
       } catch (const EVxBatchError& e) {
         throw BatchFailure(data, e);
       } catch (const EVxError& e) {
@@ -355,11 +364,17 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
     for (const TVxLocale& l : data.Locales) {
       try {
         writer->Add(LocaleRow(l));
+        advance();
       } catch (const EVxError& e) {
         throw EVxError(FormatText(UiText("The locale %s could not be written:\r\n%s"), {l.EnglishLanguageName, e.what()}));
       }
     }
-    writer->Finish();
+    try {
+      writer->Finish();
+    } catch (const EVxBatchError& e) {
+      const TVxLocale& first = data.Locales.at(static_cast<std::size_t>(e.First - 1));
+      throw EVxError(FormatText(UiText("The locale %s could not be written:\r\n%s"), {first.EnglishLanguageName, e.what()}));
+    }
   }
 }
 
@@ -415,7 +430,7 @@ void SaveDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, cons
     try {
       for (const std::string& t : tables) db.DropTable(t);
       CreateTables(db, names, translation, same);
-      FillTables(db, names, data, same, translation.size());
+      FillTables(db, names, data, same, translation.size(), options.Step);
       // An index made over the filled table costs less than one kept up row by row.
       CreateIndexes(db, names, data, translation, options);
       db.Commit();
@@ -436,7 +451,7 @@ void SaveDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, cons
     dropTemps();
     try {
       CreateTables(db, names, translation, temp);
-      FillTables(db, names, data, temp, translation.size());
+      FillTables(db, names, data, temp, translation.size(), options.Step);
     } catch (...) {
       dropTemps();
       throw;
@@ -477,7 +492,11 @@ void WriteLanguageRows(TVxTableDatabase& db, const std::string& table, const std
   writer->Finish();
 }
 
-bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxDictionaryTableData& data) {
+bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxDictionaryTableData& data,
+                          const std::function<void()>& step) {
+  auto advance = [&] {
+    if (step) step();
+  };
   bool converted = false;
   data.Languages.clear();
   data.TestLanguages.clear();
@@ -495,6 +514,7 @@ bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxD
       ++languageRecords;
       TVxLanguage language;
       ReadLanguageRow(*reader, language);
+      advance();
       if (language.IsTest())
         data.TestLanguages.push_back(language);
       else
@@ -520,6 +540,7 @@ bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxD
         row.Texts.push_back(c < columns ? reader->Text(c) : std::string());
       }
       data.Rows.push_back(std::move(row));
+      advance();
     }
   }
   if (!names.Locale.empty()) {
@@ -530,6 +551,7 @@ bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxD
       TVxLocale locale;
       ReadLocaleRow(*reader, locale);
       data.Locales.push_back(locale);
+      advance();
     }
   }
   return converted;

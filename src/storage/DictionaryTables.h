@@ -36,6 +36,8 @@ struct TVxTableSaveOptions {
   bool UniqueLocaleIndex = false;
   // Told when a grant fails; the save goes on.
   std::function<void(const std::string& message)> Inform;
+  // Told once per record written (languages, rows, locales).
+  std::function<void()> Step;
 };
 
 std::vector<TVxFieldDef> LanguageTableFields();
@@ -58,7 +60,9 @@ void SaveDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, cons
                           const TVxTableSaveOptions& options = {});
 // Fills the data from the tables (Locales only when a locale table is named); returns
 // whether they were of an older layout.
-bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxDictionaryTableData& data);
+// Step, when given, is told once per record read.
+bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxDictionaryTableData& data,
+                          const std::function<void()>& step = {});
 
 // Appends language rows to an existing table; a code page that its SMALLINT column cannot
 // hold is refused before anything is written.
