@@ -51,8 +51,10 @@ void TVxConnection::ExecSQL(const std::string& text, const std::vector<TVxValue>
   }
 }
 
-std::unique_ptr<TVxResultSet> TVxConnection::OpenQuery(const std::string& text, const std::vector<TVxValue>& params) {
+std::unique_ptr<TVxResultSet> TVxConnection::OpenQuery(const std::string& text, const std::vector<TVxValue>& params,
+                                                       bool blockFetch) {
   auto result = std::make_unique<TVxResultSet>(*this);
+  result->SetBlockFetch(blockFetch);
   if (params.empty()) {
     result->ExecDirect(text);
   } else {

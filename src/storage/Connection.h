@@ -27,7 +27,8 @@ class TVxConnection {
   void Close();
 
   void ExecSQL(const std::string& text, const std::vector<TVxValue>& params = {});
-  std::unique_ptr<TVxResultSet> OpenQuery(const std::string& text, const std::vector<TVxValue>& params = {});
+  std::unique_ptr<TVxResultSet> OpenQuery(const std::string& text, const std::vector<TVxValue>& params = {},
+                                          bool blockFetch = false);
   // Every table of the catalogue: catalogue, schema, name, type, remarks.
   std::unique_ptr<TVxResultSet> Tables();
 

@@ -159,7 +159,8 @@ std::unique_ptr<TVxTableReader> TVxOdbcDatabase::Select(const std::string& table
       throw EVxInvalidTableName(columns[i]);
     sql += (i ? " AND " : " WHERE ") + columns[i] + " = ?";
   }
-  return std::make_unique<TOdbcReader>(connection_.OpenQuery(sql, values));
+  // PostgreSQL holds no value longer than its column: its rows can come in blocks.
+  return std::make_unique<TOdbcReader>(connection_.OpenQuery(sql, values, LongKeysNeedHashIndex()));
 }
 
 void TVxOdbcDatabase::GrantRead(const std::string& table, const std::string& user) {

@@ -59,6 +59,8 @@ TLoaded Load(const std::string& name) {
     Take(library, "SQLGetData", c.GetData, e);
     Take(library, "SQLFreeStmt", c.FreeStmt, e);
     Take(library, "SQLTables", c.Tables, e);
+    Take(library, "SQLSetStmtAttr", c.SetStmtAttr, e);
+    Take(library, "SQLBindCol", c.BindCol, e);
     Take(library, "SQLGetDiagRec", c.GetDiagRec, e);
     return l;
 }

@@ -21,6 +21,10 @@ struct TVxColumn {
 class TVxResultSet : public TVxStatement {
  public:
   using TVxStatement::TVxStatement;
+  // Rows come in blocks through bound buffers, one call per block instead of one per
+  // cell. Only for data sources that hold no value longer than its declared size: a
+  // longer one would not fit its buffer (and fails the fetch rather than being cut).
+  void SetBlockFetch(bool on) { blockFetch_ = on; }
   const std::vector<TVxColumn>& Columns() const { return columns_; }
   int ColumnCount() const { return static_cast<int>(columns_.size()); }
   // -1 when the result has no column of that name (compared ignoring case).
@@ -36,8 +40,21 @@ class TVxResultSet : public TVxStatement {
   void Executed() override;
 
  private:
+  bool FetchBlockRow();
+  void BindBlock();
   std::vector<TVxColumn> columns_;
   std::vector<std::string> values_;
+  bool blockFetch_ = false;
+  bool bound_ = false;
+  struct TBuffer {
+    std::size_t Width = 0;
+    std::vector<char> Data;
+    std::vector<SQLLEN> Indicators;
+  };
+  std::vector<TBuffer> buffers_;
+  SQLULEN fetched_ = 0;
+  SQLULEN next_ = 0;
+  bool ended_ = false;
 };
 
 }  // namespace pd
