@@ -43,7 +43,7 @@ fi
 
 # As root the server's user must reach the directory: the build tree may lie below a
 # private home, so the system's temporary directory is used then.
-if [ -n "$run" ]; then dir=$(mktemp -d /tmp/pdesk-pg.XXXXXX); else dir=$(mktemp -d "${TMPDIR:-/tmp}/pdesk-pg.XXXXXX"); fi
+if [ -n "$run" ]; then dir=$(env -u TMPDIR mktemp -d -t pdesk-pg.XXXXXX); else dir=$(mktemp -d -t pdesk-pg.XXXXXX); fi
 chmod 755 "$dir"
 password="pdesk-test-$$"
 printf '%s\n' "$password" >"$dir/pwfile"
