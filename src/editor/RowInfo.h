@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <string>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 #include "editor/Location.h"
@@ -54,6 +55,10 @@ class TRowInfo {
   bool AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1 = {},
                    std::string_view detail2 = {}, std::string_view detail3 = {});
   void ClearLocations() { locations_.clear(); }
+  // Without the look for an equal one: for callers that know it is new.
+  void AppendLocation(TLocation location) { locations_.push_back(std::move(location)); }
+  // The locations handed over; the row has none after.
+  std::vector<TLocation> TakeLocations() { return std::exchange(locations_, {}); }
 
   // Some location's file without its extension equals the name (case-insensitive).
   bool InFile(std::string_view name) const;

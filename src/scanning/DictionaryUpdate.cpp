@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
+#include "editor/FilePaths.h"
 #include "editor/StringList.h"
 #include "editor/TranslationTable.h"
 #include "editor/WideStringList.h"
@@ -45,14 +46,52 @@ void TDictionaryUpdate::SetModified() {
   if (OnModified) OnModified();
 }
 
-// Recorded file names are lower-cased unless the application type keeps their case.
-std::string TDictionaryUpdate::RecordedName(const std::string& fileName) const {
-  return ApplicationKindOf(ApplicationType).CaseSensitiveNames ? fileName : AsciiLowerCopy(fileName);
+const std::string& TDictionaryUpdate::ProjectDir() const {
+  static const std::string none;
+  if (!ProjectDirectory.empty()) return ProjectDirectory;
+  return ScanFiles ? ScanFiles->Project.Directory : none;
+}
+
+// A name below the project directory (compared without regard to case, as the stored
+// forms come from systems that ignore it) keeps the directory as the project spells it,
+// so that the map file stores it relative; only the rest is lower-cased.
+const std::string& TDictionaryUpdate::RecordedName(const std::string& fileName, bool lowerCase) {
+  if (fileName == lastRawName_ && lowerCase == lastLowerCase_) return lastRecordedName_;
+  lastRawName_ = fileName;
+  lastLowerCase_ = lowerCase;
+  std::string dir = UnifySeparators(ProjectDir());
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string name = UnifySeparators(fileName);
+  const std::size_t cut = dir == "/" ? 1 : dir.size() + 1;
+  if (!dir.empty() && name.size() > cut && (dir == "/" || name[dir.size()] == '/') &&
+      SameFileName(std::string_view(name).substr(0, dir.size()), dir)) {
+    const std::string rest = name.substr(cut);
+    lastRecordedName_ = (dir == "/" ? std::string("/") : dir + "/") + (lowerCase ? AsciiLowerCopy(rest) : rest);
+  } else {
+    lastRecordedName_ = lowerCase ? AsciiLowerCopy(fileName) : fileName;
+  }
+  return lastRecordedName_;
+}
+
+void TDictionaryUpdate::NoteRun(std::uint8_t kind, const std::string& fileName) {
+  if (!scanning_ || (kind == runKind_ && fileName == runFile_)) return;
+  if (runKind_ >= 0) doneRuns_.insert(static_cast<char>(runKind_) + runFile_);
+  runKind_ = kind;
+  runFile_ = fileName;
+  runRepeated_ = doneRuns_.count(static_cast<char>(kind) + fileName) > 0;
 }
 
 void TDictionaryUpdate::AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
                                     std::string_view d1, std::string_view d2, std::string_view d3) {
-  table.RowInfo(row).AddLocation(kind, fileName, d1, d2, d3);
+  TRowInfo& info = table.RowInfo(row);
+  if (!scanning_ || runRepeated_) {
+    info.AddLocation(kind, fileName, d1, d2, d3);
+    return;
+  }
+  const auto& list = info.LocationList();
+  for (auto it = list.rbegin(); it != list.rend() && it->Kind == kind && it->FileName == fileName; ++it)
+    if (it->Detail1 == d1 && it->Detail2 == d2 && it->Detail3 == d3) return;
+  info.AppendLocation(TLocation{kind, fileName, std::string(d1), std::string(d2), std::string(d3)});
 }
 
 // Both tables key their rows alike, and new rows take the main table's kind.
@@ -75,6 +114,7 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
       std::all_of(text.begin(), text.end(), [&](char c) { return excludeChar_[static_cast<unsigned char>(c)]; }))
     return;
   PrepareTables();
+  NoteRun(kind, fileName);
   const bool wide = main_.Unicode();
   WideString wideText;
   if (wide) wideText = cp::ToWide(text, platform::CP_ACP);
@@ -110,7 +150,7 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
   }
   TRowInfo& info = pending_.RowInfo(row);
   info.SetContext(std::string(context1), std::string(context2));
-  info.AddLocation(kind, fileName, detail1, detail2, detail3);
+  info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
   SetModified();
   if (newCount_ >= 0) {
     ++newCount_;
@@ -140,19 +180,19 @@ void TDictionaryUpdate::AddGroupString(const AnsiString& text, const std::string
 }
 
 void TDictionaryUpdate::AddSourceString(const AnsiString& text, const std::string& fileName) {
-  const std::string name = RecordedName(fileName);
+  const std::string& name = RecordedName(fileName, !ApplicationKindOf(ApplicationType).CaseSensitiveNames);
   AddString(lkSource, text, name, {}, {}, {}, ApplicationType == 9 ? std::string_view(name) : std::string_view(), {});
 }
 
 void TDictionaryUpdate::AddFormString(const AnsiString& value, const std::string& fileName, const AnsiString& className,
                                       const AnsiString& propertyName, const AnsiString& rootClass,
                                       const AnsiString& componentName) {
-  AddString(lkForm, value, RecordedName(fileName), className, componentName, propertyName, rootClass, componentName);
+  AddString(lkForm, value, RecordedName(fileName, !ApplicationKindOf(ApplicationType).CaseSensitiveNames), className, componentName, propertyName, rootClass, componentName);
 }
 
 void TDictionaryUpdate::AddResourceString(const AnsiString& text, int blockKind, const AnsiString& resourceName,
                                           const std::string& fileName) {
-  AddString(lkResource, text, AsciiLowerCopy(fileName), resourceName, {}, std::to_string(blockKind), {}, {});
+  AddString(lkResource, text, RecordedName(fileName, true), resourceName, {}, std::to_string(blockKind), {}, {});
 }
 
 void TDictionaryUpdate::AddHtmlString(const AnsiString& text, const std::string& fileName, const AnsiString& tagName) {
@@ -211,6 +251,86 @@ int TDictionaryUpdate::RemoveUnusedStrings() {
   return removed;
 }
 
+void TDictionaryUpdate::FileFailed(const std::string& file) {
+  complete_ = false;
+  incompleteFiles_.insert(FoldFileName(UnifySeparators(file)));
+}
+
+// The entry's files; what could not be listed is an error that makes the update
+// incomplete, a link left out is only told.
+const std::vector<std::string>& TDictionaryUpdate::ExpandLogged(TScanFile& entry) {
+  const auto& files = entry.Expand();
+  for (const TExpandNote& note : entry.Notes) {
+    Log.Begin(note.Path);
+    switch (note.What) {
+      case TExpandNote::MissingDirectory:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The directory does not exist")}));
+        break;
+      case TExpandNote::MissingFile:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The file does not exist")}));
+        break;
+      case TExpandNote::UnreadableDirectory:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The directory cannot be read")}));
+        break;
+      case TExpandNote::LinkLoop:
+        Log.Outcome(TranslateText("skipped: a link to a directory scanned already"));
+        break;
+      case TExpandNote::LinkOutside:
+        Log.Outcome(TranslateText("skipped: a link out of the scanned directory"));
+        break;
+    }
+    if (!note.Incomplete()) continue;
+    complete_ = false;
+    if (note.What == TExpandNote::MissingFile) {
+      incompleteFiles_.insert(FoldFileName(UnifySeparators(note.Path)));
+    } else {
+      std::string dir = FoldFileName(UnifySeparators(note.Path));
+      if (dir.empty() || dir.back() != '/') dir += '/';
+      incompleteDirectories_.push_back(std::move(dir));
+    }
+    if (dynamic_cast<TEXEFile*>(&entry)) executablesIncomplete_ = true;
+  }
+  return files;
+}
+
+bool TDictionaryUpdate::InIncompletePlace(const TLocation& location) const {
+  if (location.Kind == lkExecutable) return executablesIncomplete_;
+  if (!location.IsSourceKind() || location.FileName.empty()) return false;
+  const std::string name = FoldFileName(UnifySeparators(location.FileName));
+  if (incompleteFiles_.count(name)) return true;
+  return std::any_of(incompleteDirectories_.begin(), incompleteDirectories_.end(),
+                     [&](const std::string& dir) { return name.compare(0, dir.size(), dir) == 0; });
+}
+
+// Every row starts the update without locations; the old ones wait until it is known
+// which files could not be read.
+void TDictionaryUpdate::StashLocations() {
+  oldLocations_.clear();
+  oldLocations_.reserve(static_cast<std::size_t>(main_.RowCount()));
+  for (int row = 0; row < main_.RowCount(); ++row) {
+    TRowInfo& info = main_.RowInfo(row);
+    info.SetFlag(rfUnused, false);
+    if (info.LocationCount() > 0) oldLocations_.emplace_back(&info, info.TakeLocations());
+  }
+}
+
+void TDictionaryUpdate::KeepIncompleteRows() {
+  if (!complete_) {
+    for (auto& [info, locations] : oldLocations_) {
+      bool kept = false;
+      for (TLocation& location : locations) {
+        if (!InIncompletePlace(location)) continue;
+        doneRuns_.insert(static_cast<char>(location.Kind) + location.FileName);
+        info->AddLocation(std::move(location));
+        kept = true;
+      }
+      if (kept) info->SetFlag(rfUnused, false);
+    }
+  }
+  oldLocations_.clear();
+  oldLocations_.shrink_to_fit();
+}
+
 void TDictionaryUpdate::ScanEntry(TScanFile& entry) {
   if (dynamic_cast<TSourceFile*>(&entry)) return ScanSourceEntry(entry);
   if (dynamic_cast<TFormFile*>(&entry)) return ScanFormEntry(entry);
@@ -238,7 +358,7 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
   } catch (const EVxCancelled&) {
     throw;
   } catch (const std::exception& e) {
-    complete_ = false;
+    FileFailed(file);
     Log.Outcome(lineNumbers ? FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()})
                             : FormatText("ERROR: %s", {e.what()}));
   }
@@ -246,7 +366,7 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
   const auto& source = static_cast<const TSourceFile&>(entry);
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     TScanJob job = JobFor(entry, file);
     ScanLogged(file, job, SourceScannerKind(source.SourceFileType), true);
   }
@@ -255,7 +375,7 @@ void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
 void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
   auto& form = static_cast<TFormFile&>(entry);
   const int formKind = ApplicationScanKindOf(ApplicationType).FormKind;
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     FormMode = fmScan;
     CurrentTargets = &form.Targets;
     TScanJob job = JobFor(entry, file);
@@ -265,7 +385,7 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
     job.ClassLists = ClassLists;
     if (formKind == 0) {
       Log.Begin(AsciiLowerCopy(file));
-      complete_ = false;
+      FileFailed(file);
       Log.Outcome(FormatText("ERROR: %s", {TranslateText("The application type has no forms")}));
       continue;
     }
@@ -275,9 +395,17 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
 }
 
 void TDictionaryUpdate::ScanExeEntry(TScanFile& entry) {
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     platform::PeResources image;
-    if (!image.Open(file)) return;  // the rest of the entry's files are skipped
+    // The entry's other files are still read. Their strings record no file, so every
+    // string of an executable stays used when one could not be read.
+    if (!image.Open(file)) {
+      Log.Begin(AsciiLowerCopy(file));
+      complete_ = false;
+      executablesIncomplete_ = true;
+      Log.Outcome(FormatText("ERROR: %s", {TranslateText("Not an executable file with resources")}));
+      continue;
+    }
     Log.Line(TranslateText("Scanning application file"));
     for (const auto& resource : image.StringTables()) {
       for (const auto& text : platform::DecodeStringTable(resource.Data)) {
@@ -289,7 +417,7 @@ void TDictionaryUpdate::ScanExeEntry(TScanFile& entry) {
 }
 
 void TDictionaryUpdate::ScanResourceEntry(TScanFile& entry) {
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     TScanJob job = JobFor(entry, file);
     ScanLogged(file, job, skResourceScript, true);
   }
@@ -298,7 +426,7 @@ void TDictionaryUpdate::ScanResourceEntry(TScanFile& entry) {
 void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   const auto& text = static_cast<const TTextFile&>(entry);
   const char separator = text.SeparatorChar();
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     Log.Begin(AsciiLowerCopy(file));
     int lineNumber = 0;
     try {
@@ -322,7 +450,7 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
     } catch (const EVxCancelled&) {
       throw;
     } catch (const std::exception& e) {
-      complete_ = false;
+      FileFailed(file);
       Log.Outcome(FormatText("ERROR at line %0:d: %1:s", {lineNumber, e.what()}));
     }
   }
@@ -347,10 +475,19 @@ void TDictionaryUpdate::AddLanguageNames() {
 
 void TDictionaryUpdate::Update(const std::string& logFileName) {
   if (ClearUndo) ClearUndo();
-  main_.ResetScanMarks();
+  StashLocations();
   // Look-ups halve the main table; a table sorted already stays as it is.
   main_.Sort();
   complete_ = true;
+  incompleteFiles_.clear();
+  incompleteDirectories_.clear();
+  executablesIncomplete_ = false;
+  scanning_ = true;
+  runKind_ = -1;
+  runFile_.clear();
+  doneRuns_.clear();
+  lastRawName_.clear();
+  lastRecordedName_.clear();
   Log.Open(logFileName);
   try {
     Log.Line(TranslateText("Start scanning..."));
@@ -365,6 +502,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
       }
     }
     SetCurrentExcludeChars({});
+    KeepIncompleteRows();
     if (DictionaryType != dtBundleFiles) {
       if (IncludeStrings) {
         for (int i = 0; i < IncludeStrings->Count(); ++i) {
@@ -400,15 +538,20 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
                        : FormatText("Scanning completed, %s, Could not scan all files.", {added}));
   } catch (...) {
     newCount_ = -1;
+    scanning_ = false;
+    // An update cut short has not scanned what it did not reach: nothing is unused.
+    complete_ = false;
+    for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, false);
+    for (auto& [info, locations] : oldLocations_)
+      for (TLocation& location : locations) info->AddLocation(std::move(location));
+    oldLocations_.clear();
     SetCurrentExcludeChars({});
     MovePending();
     if (RebuildPages) RebuildPages();
-    try {
-      Log.Close();
-    } catch (...) {
-    }
+    Log.Close();
     throw;
   }
+  scanning_ = false;
   MovePending();
   if (RebuildPages) RebuildPages();
   Log.Close();

@@ -10,9 +10,11 @@
 #include <string>
 #include <string_view>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "editor/ProjectState.h"
+#include "editor/RowInfo.h"
 #include "model/Language.h"
 #include "scanning/ScanSink.h"
 #include "scanning/ScannerKinds.h"
@@ -39,6 +41,9 @@ class TDictionaryUpdate : public TScanSink {
   TDictionaryType DictionaryType = dtBinaryFile;
   TProjectMode Mode = pmProject;
   TScanFiles* ScanFiles = nullptr;
+  // Recorded file names below it keep its spelling; empty: the scan files' project
+  // directory.
+  std::string ProjectDirectory;
   TIncludeStrings* IncludeStrings = nullptr;
   const std::vector<TVxLanguage>* Languages = nullptr;
   std::vector<std::string> ProjectStrings;
@@ -60,8 +65,13 @@ class TDictionaryUpdate : public TScanSink {
   void SetExcludeStrings(std::vector<std::string> strings);
   const std::vector<std::string>& ExcludeStrings() const { return excludeList_; }
 
-  // The whole command. The log goes to logFileName (none when empty). An exception
-  // outside the per-file handling ends it after the closing steps.
+  // The whole command. The log goes to logFileName (none when empty); a log that cannot
+  // be written leaves Log.WriteError() set and the update goes on. An exception outside
+  // the per-file handling ends it after the closing steps.
+  //
+  // A row with a location in a file that could not be scanned completely, or below a
+  // directory of the scan files that could not be listed, keeps that location and stays
+  // used, so that an incomplete update never makes translations look unused.
   void Update(const std::string& logFileName);
 
   // The merge of one string (the steps of AddString). kind is a location kind.
@@ -100,9 +110,16 @@ class TDictionaryUpdate : public TScanSink {
   void SetCurrentExcludeChars(std::string chars);
 
  private:
-  std::string RecordedName(const std::string& fileName) const;
+  const std::string& RecordedName(const std::string& fileName, bool lowerCase);
+  const std::string& ProjectDir() const;
+  void NoteRun(std::uint8_t kind, const std::string& fileName);
   void AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
                    std::string_view d1, std::string_view d2, std::string_view d3);
+  const std::vector<std::string>& ExpandLogged(TScanFile& entry);
+  void FileFailed(const std::string& file);
+  bool InIncompletePlace(const TLocation& location) const;
+  void StashLocations();
+  void KeepIncompleteRows();
   void AddLanguageNames();
   TScanJob JobFor(TScanFile& entry, const std::string& file);
   void ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers);
@@ -123,6 +140,26 @@ class TDictionaryUpdate : public TScanSink {
   int newCount_ = -1;
   int lastNewCount_ = 0;
   bool complete_ = true;
+
+  // The last recorded name, as a scanner reports one file's strings in a row.
+  std::string lastRawName_, lastRecordedName_;
+  bool lastLowerCase_ = false;
+
+  // While an update runs, a row's locations of the file being scanned are the last of its
+  // list, so only those are looked at for an equal one; a file met again (another entry's
+  // mask lists it too) looks at all of them.
+  bool scanning_ = false;
+  int runKind_ = -1;
+  std::string runFile_;
+  bool runRepeated_ = false;
+  std::unordered_set<std::string> doneRuns_;
+
+  // What this update could not read: files and directories by their folded names.
+  std::unordered_set<std::string> incompleteFiles_;
+  std::vector<std::string> incompleteDirectories_;
+  bool executablesIncomplete_ = false;
+  // The rows' locations from before the update, for the rows of what could not be read.
+  std::vector<std::pair<TRowInfo*, std::vector<TLocation>>> oldLocations_;
 };
 
 }  // namespace pd
