@@ -3,11 +3,15 @@
 # [-DCOPY=<dir whose files go into WORK first>] [-DTRUNCATE=<file cut to half>]
 # [-DREPLACE=<file>;<text>;<replacement>] [-DSTABLE=<;-list of files the run must not change>]
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
+# [-DMKDIR=<directory made in WORK before the run>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
   file(GLOB files ${COPY}/*)
   file(COPY ${files} DESTINATION ${WORK})
+endif()
+if(DEFINED MKDIR)
+  file(MAKE_DIRECTORY ${WORK}/${MKDIR})
 endif()
 if(DEFINED TRUNCATE)
   file(SIZE ${WORK}/${TRUNCATE} size)
