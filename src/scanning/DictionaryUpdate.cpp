@@ -81,9 +81,8 @@ void TDictionaryUpdate::NoteRun(std::uint8_t kind, const std::string& fileName) 
   runRepeated_ = doneRuns_.count(static_cast<char>(kind) + fileName) > 0;
 }
 
-void TDictionaryUpdate::AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
-                                    std::string_view d1, std::string_view d2, std::string_view d3) {
-  TRowInfo& info = table.RowInfo(row);
+void TDictionaryUpdate::AddLocation(TRowInfo& info, std::uint8_t kind, const std::string& fileName, std::string_view d1,
+                                    std::string_view d2, std::string_view d3) {
   if (!scanning_ || runRepeated_) {
     info.AddLocation(kind, fileName, d1, d2, d3);
     return;
@@ -92,6 +91,61 @@ void TDictionaryUpdate::AddLocation(TTranslationTable& table, int row, std::uint
   for (auto it = list.rbegin(); it != list.rend() && it->Kind == kind && it->FileName == fileName; ++it)
     if (it->Detail1 == d1 && it->Detail2 == d2 && it->Detail3 == d3) return;
   info.AppendLocation(TLocation{kind, fileName, std::string(d1), std::string(d2), std::string(d3)});
+}
+
+// The key as the tables compare keys: the native text, then the whole key text, in UTF-16,
+// or the bytes themselves when every part is ASCII (they widen to the same text, and no
+// other text widens to it).
+void TDictionaryUpdate::MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
+                                std::string_view context2) {
+  const int flags = main_.KeyFlags();
+  if (!(flags & 1)) context1 = {};
+  if (!(flags & 2)) context2 = {};
+  key_.clear();
+  const bool wide = main_.Unicode();
+  if (!wide && cp::IsAscii(native8) && cp::IsAscii(context1) && cp::IsAscii(context2)) {
+    key_ += 'A';
+    key_.append(native8);
+    key_ += '\xFF';
+    key_.append(context1);
+    key_.append(context2);
+    return;
+  }
+  WideString native = wide ? WideString(native16) : cp::ToWide(native8, platform::CP_ACP);
+  WideString full;
+  if (wide) {
+    full = native;
+    full += cp::ToWide(context1, platform::CP_ACP);
+    full += cp::ToWide(context2, platform::CP_ACP);
+  } else {
+    full = cp::ToWide(std::string(native8) + std::string(context1) + std::string(context2), platform::CP_ACP);
+  }
+  key_ += 'W';
+  key_.append(reinterpret_cast<const char*>(native.data()), native.size() * 2);
+  key_ += "\xFF\xFF";
+  key_.append(reinterpret_cast<const char*>(full.data()), full.size() * 2);
+}
+
+// The first row of a key in the sorted table is the one its look-up finds.
+void TDictionaryUpdate::BuildIndex() {
+  index_.clear();
+  index_.reserve(static_cast<std::size_t>(main_.RowCount() + pending_.RowCount()) * 2 + 64);
+  for (TTranslationTable* table : {&main_, &pending_}) {
+    const bool wide = table->Unicode();
+    for (int row = 0; row < table->RowCount(); ++row) {
+      const TVxContext& context = table->RowInfo(row).Context();
+      if (wide) {
+        const auto& list = table->WideRow(row);
+        MakeKey({}, list.Empty() ? std::u16string_view() : std::u16string_view(list.Strings(0)), context.Context1,
+                context.Context2);
+      } else {
+        const auto& list = table->AnsiRow(row);
+        MakeKey(list.Empty() ? std::string_view() : std::string_view(list.Strings(0)), {}, context.Context1,
+                context.Context2);
+      }
+      index_.emplace(key_, &table->RowInfo(row));
+    }
+  }
 }
 
 // Both tables key their rows alike, and new rows take the main table's kind.
@@ -125,16 +179,26 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     c2 = cp::ToWide(context2, platform::CP_ACP);
     return table.Find(std::u16string_view(wideText), std::u16string_view(c1), std::u16string_view(c2));
   };
-  int row = find(main_);
-  if (row >= 0) {
-    main_.RowInfo(row).SetFlag(rfUnused, false);
-    AddLocation(main_, row, kind, fileName, detail1, detail2, detail3);
-    return;
-  }
-  row = find(pending_);
-  if (row >= 0) {
-    AddLocation(pending_, row, kind, fileName, detail1, detail2, detail3);
-    return;
+  int row = -1;
+  if (scanning_) {
+    MakeKey(text, wideText, context1, context2);
+    if (const auto it = index_.find(key_); it != index_.end()) {
+      it->second->SetFlag(rfUnused, false);
+      AddLocation(*it->second, kind, fileName, detail1, detail2, detail3);
+      return;
+    }
+  } else {
+    row = find(main_);
+    if (row >= 0) {
+      main_.RowInfo(row).SetFlag(rfUnused, false);
+      AddLocation(main_.RowInfo(row), kind, fileName, detail1, detail2, detail3);
+      return;
+    }
+    row = find(pending_);
+    if (row >= 0) {
+      AddLocation(pending_.RowInfo(row), kind, fileName, detail1, detail2, detail3);
+      return;
+    }
   }
   const int columns = std::max({1, ColumnCount, main_.ColumnCount()});
   if (wide) {
@@ -151,15 +215,28 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
   TRowInfo& info = pending_.RowInfo(row);
   info.SetContext(std::string(context1), std::string(context2));
   info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
+  if (scanning_) index_.emplace(key_, &info);
   SetModified();
   if (newCount_ >= 0) {
     ++newCount_;
     if (ShowStatus) ShowStatus(FormatText("%d new strings added.", {newCount_}), 0);
   }
-  if (pending_.RowCount() >= kPendingRows) MovePending();
+  // While an update runs, look-ups go by the index: the main table is sorted once, when
+  // the scanning is done, instead of after every move.
+  if (pending_.RowCount() >= kPendingRows) {
+    if (scanning_)
+      MoveRows();
+    else
+      MovePending();
+  }
 }
 
 void TDictionaryUpdate::MovePending() {
+  MoveRows();
+  main_.Sort();
+}
+
+void TDictionaryUpdate::MoveRows() {
   if (pending_.RowCount() == 0) return;
   const int count = pending_.RowCount();
   std::vector<std::unique_ptr<TVxCustomStringList>> rows;
@@ -172,7 +249,6 @@ void TDictionaryUpdate::MovePending() {
     else
       main_.AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(r.release())));
   }
-  main_.Sort();
 }
 
 void TDictionaryUpdate::AddGroupString(const AnsiString& text, const std::string& group, const std::string& setName) {
@@ -483,6 +559,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
   incompleteDirectories_.clear();
   executablesIncomplete_ = false;
   scanning_ = true;
+  BuildIndex();
   runKind_ = -1;
   runFile_.clear();
   doneRuns_.clear();
@@ -522,6 +599,9 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     Log.Begin(TranslateText("Project strings"));
     for (const auto& s : ProjectStrings) AddGroupString(s, "Project Strings", "System");
     Log.Outcome(TranslateText("OK"));
+    // Deleting rows ends the look-up by key.
+    scanning_ = false;
+    index_.clear();
     Log.Begin(TranslateText("Excluding strings"));
     for (const auto& s : excludeList_) ExcludeString(s);
     Log.Outcome(TranslateText("OK"));
@@ -539,6 +619,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
   } catch (...) {
     newCount_ = -1;
     scanning_ = false;
+    index_.clear();
     // An update cut short has not scanned what it did not reach: nothing is unused.
     complete_ = false;
     for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, false);
@@ -552,6 +633,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     throw;
   }
   scanning_ = false;
+  index_ = {};
   MovePending();
   if (RebuildPages) RebuildPages();
   Log.Close();

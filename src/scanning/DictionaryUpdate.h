@@ -4,11 +4,14 @@
 // strings, language and country names and project strings added, the exclude strings
 // removed, the rows not found marked unused, and a log written beside the project.
 //
-// New rows collect in the pending table, which is moved into the sorted main table every
-// 50 rows and at the end of an update.
+// New rows collect in the pending table, which is moved into the main table every 50 rows
+// and at the end of an update. Outside an update each move sorts the main table again;
+// during one, rows are found by an index of their keys and the table is sorted once,
+// when the scanning is done.
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
 #include <utility>
 #include <vector>
@@ -96,6 +99,8 @@ class TDictionaryUpdate : public TScanSink {
   int RemoveUnusedStrings();
   // The pending rows to the end of the main table, which is sorted again.
   void MovePending();
+  // The same without the sort.
+  void MoveRows();
 
   // Scans one entry by its kind (step 4 of the update).
   void ScanEntry(TScanFile& entry);
@@ -113,8 +118,11 @@ class TDictionaryUpdate : public TScanSink {
   const std::string& RecordedName(const std::string& fileName, bool lowerCase);
   const std::string& ProjectDir() const;
   void NoteRun(std::uint8_t kind, const std::string& fileName);
-  void AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
-                   std::string_view d1, std::string_view d2, std::string_view d3);
+  void AddLocation(TRowInfo& info, std::uint8_t kind, const std::string& fileName, std::string_view d1,
+                   std::string_view d2, std::string_view d3);
+  void MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
+               std::string_view context2);
+  void BuildIndex();
   const std::vector<std::string>& ExpandLogged(TScanFile& entry);
   void FileFailed(const std::string& file);
   bool InIncompletePlace(const TLocation& location) const;
@@ -153,6 +161,11 @@ class TDictionaryUpdate : public TScanSink {
   std::string runFile_;
   bool runRepeated_ = false;
   std::unordered_set<std::string> doneRuns_;
+
+  // While an update runs, the rows of both tables by key, so that a look-up costs no
+  // collation key however often the main table has just been merged.
+  std::unordered_map<std::string, TRowInfo*> index_;
+  std::string key_;
 
   // What this update could not read: files and directories by their folded names.
   std::unordered_set<std::string> incompleteFiles_;
