@@ -391,11 +391,14 @@ void BM_WholeUpdate(benchmark::State& state) {
   const std::vector<std::string> args{pdesk, (t.dir / "bench.pdp").string(), "-s", "-e"};
   WholeResult r;
   for (auto _ : state) {
-    WriteRealProject(t);
-    r.catWc = CatWcSeconds(t.files);
-    r.first = RunProcess(args, &env);
-    r.rescan = RunProcess(args, &env);
-    r.catWc = std::min(r.catWc, CatWcSeconds(t.files));
+    // The best of three of each, the baseline measured between them.
+    r.first = r.rescan = r.catWc = 1e9;
+    for (int rep = 0; rep < 3; ++rep) {
+      WriteRealProject(t);
+      r.catWc = std::min(r.catWc, CatWcSeconds(t.files));
+      r.first = std::min(r.first, RunProcess(args, &env));
+      r.rescan = std::min(r.rescan, RunProcess(args, &env));
+    }
     state.SetIterationTime(r.first + r.rescan);
   }
   r.mapBytes = fs::file_size(t.dir / "bench.pdm");

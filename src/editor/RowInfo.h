@@ -60,6 +60,7 @@ class TRowInfo {
     locations_.clear();
     index_.reset();
   }
+  void ReserveLocations(std::size_t count) { locations_.reserve(count); }
   // Without the look for an equal one: for callers that know it is new.
   void AppendLocation(TLocation location);
   // The locations handed over; the row has none after.

@@ -234,12 +234,16 @@ bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query&
 
 void TTranslationTable::Sort() {
   Refresh();
+  bool appendedOnly = false;
   if (hasSortState_) {
     // Nothing moved since the last sort: the order stands.
     if (Sorted() && mergeWrites_ == KeyWrites()) return;
-    // Only rows added at the end, as the merges of an update add them: merge those in.
-    if (KeyWrites() - mergeWrites_ == AppendWrites() - mergeAppends_ &&
-        static_cast<std::size_t>(RowCount()) >= sortedRows_) {
+    // Only rows added at the end, as the merges of an update add them: merge those in,
+    // unless they outnumber the sorted ones (a first update), which the full sort below
+    // orders faster.
+    appendedOnly = KeyWrites() - mergeWrites_ == AppendWrites() - mergeAppends_ &&
+                   static_cast<std::size_t>(RowCount()) >= sortedRows_;
+    if (appendedOnly && static_cast<std::size_t>(RowCount()) - sortedRows_ <= std::max<std::size_t>(sortedRows_, 64)) {
       MergeAppended();
       return;
     }
@@ -249,7 +253,7 @@ void TTranslationTable::Sort() {
   auto& rows = Rows();
   const std::size_t n = rows.size();
   if (n > UINT32_MAX / 2) throw EVxInvalidParameter("Too many rows to sort");
-  if (KeepOrder()) return;
+  if (!appendedOnly && KeepOrder()) return;
 
   // One pass over the rows gathers what the rest needs: the full key text, the hash of
   // the key texts for the look-up, and an id per distinct native text. Rows repeat their

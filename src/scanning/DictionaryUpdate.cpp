@@ -126,10 +126,45 @@ void TDictionaryUpdate::MakeKey(std::string_view native8, std::u16string_view na
   key_.append(reinterpret_cast<const char*>(full.data()), full.size() * 2);
 }
 
+// Open addressing over one buffer of keys: no allocation per row.
+TRowInfo* TDictionaryUpdate::FindIndexed(std::uint64_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const TIndexSlot& slot = index_[at];
+    if (!slot.Info) return nullptr;
+    if (slot.Hash == hash && std::string_view(indexKeys_).substr(slot.Offset, slot.Size) == key_) return slot.Info;
+  }
+}
+
+// The key is key_; the caller knows it is not in the index yet.
+void TDictionaryUpdate::AddIndexed(std::uint64_t hash, TRowInfo* info) {
+  if ((indexed_ + 1) * 2 > index_.size()) {
+    std::vector<TIndexSlot> larger(std::max<std::size_t>(1024, index_.size() * 2));
+    const std::size_t mask = larger.size() - 1;
+    for (const TIndexSlot& slot : index_) {
+      if (!slot.Info) continue;
+      std::size_t at = slot.Hash & mask;
+      while (larger[at].Info) at = (at + 1) & mask;
+      larger[at] = slot;
+    }
+    index_.swap(larger);
+  }
+  const std::size_t mask = index_.size() - 1;
+  std::size_t at = hash & mask;
+  while (index_[at].Info) at = (at + 1) & mask;
+  index_[at] = {hash, static_cast<std::uint32_t>(indexKeys_.size()), static_cast<std::uint32_t>(key_.size()), info};
+  indexKeys_ += key_;
+  ++indexed_;
+}
+
 // The first row of a key in the sorted table is the one its look-up finds.
 void TDictionaryUpdate::BuildIndex() {
   index_.clear();
-  index_.reserve(static_cast<std::size_t>(main_.RowCount() + pending_.RowCount()) * 2 + 64);
+  indexed_ = 0;
+  indexKeys_.clear();
+  std::size_t size = 1024;
+  while (size < static_cast<std::size_t>(main_.RowCount() + pending_.RowCount()) * 2) size *= 2;
+  index_.resize(size);
   for (TTranslationTable* table : {&main_, &pending_}) {
     const bool wide = table->Unicode();
     for (int row = 0; row < table->RowCount(); ++row) {
@@ -143,7 +178,8 @@ void TDictionaryUpdate::BuildIndex() {
         MakeKey(list.Empty() ? std::string_view() : std::string_view(list.Strings(0)), {}, context.Context1,
                 context.Context2);
       }
-      index_.emplace(key_, &table->RowInfo(row));
+      const std::uint64_t hash = std::hash<std::string_view>{}(key_);
+      if (!FindIndexed(hash)) AddIndexed(hash, &table->RowInfo(row));
     }
   }
 }
@@ -180,11 +216,13 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     return table.Find(std::u16string_view(wideText), std::u16string_view(c1), std::u16string_view(c2));
   };
   int row = -1;
+  std::uint64_t hash = 0;
   if (scanning_) {
     MakeKey(text, wideText, context1, context2);
-    if (const auto it = index_.find(key_); it != index_.end()) {
-      it->second->SetFlag(rfUnused, false);
-      AddLocation(*it->second, kind, fileName, detail1, detail2, detail3);
+    hash = std::hash<std::string_view>{}(key_);
+    if (TRowInfo* info = FindIndexed(hash)) {
+      info->SetFlag(rfUnused, false);
+      AddLocation(*info, kind, fileName, detail1, detail2, detail3);
       return;
     }
   } else {
@@ -215,7 +253,7 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
   TRowInfo& info = pending_.RowInfo(row);
   info.SetContext(std::string(context1), std::string(context2));
   info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
-  if (scanning_) index_.emplace(key_, &info);
+  if (scanning_) AddIndexed(hash, &info);
   SetModified();
   if (newCount_ >= 0) {
     ++newCount_;
@@ -386,7 +424,10 @@ void TDictionaryUpdate::StashLocations() {
   for (int row = 0; row < main_.RowCount(); ++row) {
     TRowInfo& info = main_.RowInfo(row);
     info.SetFlag(rfUnused, false);
-    if (info.LocationCount() > 0) oldLocations_.emplace_back(&info, info.TakeLocations());
+    if (info.LocationCount() == 0) continue;
+    oldLocations_.emplace_back(&info, info.TakeLocations());
+    // An unchanged tree gives the row as many places again.
+    info.ReserveLocations(oldLocations_.back().second.size());
   }
 }
 
@@ -602,6 +643,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     // Deleting rows ends the look-up by key.
     scanning_ = false;
     index_.clear();
+    indexKeys_.clear();
     Log.Begin(TranslateText("Excluding strings"));
     for (const auto& s : excludeList_) ExcludeString(s);
     Log.Outcome(TranslateText("OK"));
@@ -634,6 +676,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
   }
   scanning_ = false;
   index_ = {};
+  indexKeys_ = {};
   MovePending();
   if (RebuildPages) RebuildPages();
   Log.Close();

@@ -164,7 +164,16 @@ class TDictionaryUpdate : public TScanSink {
 
   // While an update runs, the rows of both tables by key, so that a look-up costs no
   // collation key however often the main table has just been merged.
-  std::unordered_map<std::string, TRowInfo*> index_;
+  struct TIndexSlot {
+    std::uint64_t Hash = 0;
+    std::uint32_t Offset = 0, Size = 0;  // of the key in indexKeys_
+    TRowInfo* Info = nullptr;
+  };
+  TRowInfo* FindIndexed(std::uint64_t hash) const;
+  void AddIndexed(std::uint64_t hash, TRowInfo* info);
+  std::vector<TIndexSlot> index_;
+  std::size_t indexed_ = 0;
+  std::string indexKeys_;
   std::string key_;
 
   // What this update could not read: files and directories by their folded names.
