@@ -128,7 +128,8 @@ class TDictionaryUpdate : public TScanSink {
   bool InIncompletePlace(const TLocation& location) const;
   void StashLocations();
   void KeepIncompleteRows();
-  void AddLanguageNames();
+  // The names that the native column's code page cannot hold are left out and returned.
+  std::vector<std::string> AddLanguageNames();
   TScanJob JobFor(TScanFile& entry, const std::string& file);
   void ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers);
   void ScanSourceEntry(TScanFile& entry);

@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 
 namespace pd {
 namespace {
@@ -61,6 +62,31 @@ TEST_F(SettingsTest, RecentListKeepsSixteenAndSkipsDeletedFiles) {
   EXPECT_FALSE(back.Ini().ValueExists("RecentList", "File17"));
 }
 
+// A new user: the configuration folder and the folders above it do not exist yet.
+TEST_F(SettingsTest, TheFirstWriteMakesTheSettingsFolder) {
+  const std::string nested = (dir_ / "config" / "Phrasedesk" / "pdesk.ini").string();
+  TSettings s(nested, dir_.string());
+  s.Load();
+  s.Language = 3;
+  s.SaveOnClose();
+  s.Flush();
+  TSettings again(nested, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Language, 3);
+
+  // A folder that cannot be made is named.
+  platform::WriteFileAtomic((dir_ / "plain").string(), "x");
+  TSettings blocked((dir_ / "plain" / "sub" / "pdesk.ini").string(), dir_.string());
+  try {
+    blocked.Flush();
+    ADD_FAILURE() << "no error";
+  } catch (const EVxError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot create the folder " + (dir_ / "plain" / "sub").string()),
+              std::string::npos)
+        << e.what();
+  }
+}
+
 TEST_F(SettingsTest, FailedOpenAndDirectoryHistory) {
   TSettings s(ini_, dir_.string());
   s.AddRecent("/a.pdp");
@@ -91,6 +117,25 @@ TEST_F(SettingsTest, FailedOpenAndDirectoryHistory) {
   ASSERT_EQ(back.VclNoDetect.Count(), 1);  // one item replaces all defaults
   EXPECT_TRUE(back.VclNoDetect.Contains("TitleHint"));
   EXPECT_FALSE(back.VclNoDetect.Contains("Caption"));
+}
+
+TEST_F(SettingsTest, WindowPlacementAndColumnWidthsComeBack) {
+  TSettings s(ini_, dir_.string());
+  s.Load();
+  EXPECT_EQ(s.Window, TWindowPlacement{}) << "never saved: the window picks its own size";
+  s.Window = {-20, 15, 900, 640, true};
+  s.SetColumnWidth("German", 310);
+  s.SetColumnWidth("French", 120);
+  s.SetColumnWidth("german", 300);  // languages by name, in any case
+  s.SaveOnClose();
+  s.Flush();
+
+  TSettings again(ini_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window, (TWindowPlacement{-20, 15, 900, 640, true}));
+  EXPECT_EQ(again.ColumnWidth("GERMAN"), 300);
+  EXPECT_EQ(again.ColumnWidth("French"), 120);
+  EXPECT_EQ(again.ColumnWidth("Spanish"), 0);
 }
 
 TEST(DetectProperties, PartialEntriesMatchInsideExactOnesIgnoreCase) {

@@ -265,6 +265,7 @@ TEST_F(UpdateTest, ExcludedStringsLoseTheirFirstRowAtTheEnd) {
 
 TEST_F(UpdateTest, LogFileAndFailingFiles) {
   Unit("good.pas", "  a := Translate('Good');\r\n");
+  // A "#" that starts no character code is code: the file scans.
   Unit("bad.pas", "  a := Translate(#);\r\n");
   AddSource(dir.File("bad.pas"));
   AddSource(dir.File("good.pas"));
@@ -287,7 +288,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   const std::string text = platform::ReadFileBytes(log);
   EXPECT_EQ(text, update.Log.Text());
   EXPECT_EQ(text.rfind("Start scanning...\r\n", 0), 0u);
-  EXPECT_NE(text.find("bad.pas, ERROR at line 4: "), std::string::npos) << text;
+  EXPECT_NE(text.find("bad.pas, OK\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("good.pas, OK\r\n"), std::string::npos);
   EXPECT_NE(text.find("x.cpp, ERROR at line 0: No scanner for C/C++ file files\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Language and country names, OK\r\nProject strings, OK\r\nExcluding strings, OK\r\n"
@@ -295,7 +296,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
             std::string::npos)
       << text;
   EXPECT_EQ(shown.size(), 9u);
-  EXPECT_EQ(shown[2], AsciiLowerCopy(dir.File("good.pas")) + ", OK");
+  EXPECT_EQ(shown[2], dir.File("good.pas") + ", OK");  // as spelled on disk, not lower-cased
   // The old log stays whole until the new one is renamed over it; no temporary is left.
   EXPECT_EQ(duringUpdate, "old log");
   for (const auto& e : fs::directory_iterator(dir.File("")))
@@ -334,7 +335,7 @@ TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
     Unit("a.pas", "  a := Translate('In A');\r\n");
     std::string gone;
     switch (what) {
-      case kCutForm: BinaryForm("b.dfm", "Only in B", true); gone = AsciiLowerCopy(b); break;
+      case kCutForm: BinaryForm("b.dfm", "Only in B", true); gone = b; break;
       case kGoneDirectory: fs::remove_all(dir.File("Sub")); gone = dir.File("Sub"); break;
       case kGoneFile: fs::remove(dir.File("Sub/c.pas")); gone = dir.File("Sub/c.pas"); break;
     }
@@ -470,6 +471,40 @@ TEST_F(UpdateTest, IncludeSetsProjectStringsAndLanguageNames) {
   EXPECT_FALSE(Find(Rows(), "Project wide")->Unused);
 }
 
+// Country names come from the locale data as UTF-8; the native column is 8-bit text in
+// its language's code page, and a name that code page cannot hold is told, not mangled.
+TEST_F(UpdateTest, CountryNamesAreWrittenInTheNativeColumnsCodePage) {
+  std::vector<TVxLanguage> languages(2);
+  languages[0].PrimaryLanguage = 9;
+  languages[0].SubLanguage = 1;
+  languages[0].Name = "English";
+  languages[0].CodePage = 1252;
+  languages[1].PrimaryLanguage = 0x0C;
+  languages[1].SubLanguage = 1;  // every French-speaking country
+  languages[1].Name = "French";
+  update.Languages = &languages;
+  const std::string log = dir.File("update.log");
+  update.Update(log);
+  const std::string ivoryCoast = "C\xF4te d\x92Ivoire";  // in code page 1252
+  const auto rows = Rows();
+  ASSERT_NE(Find(rows, ivoryCoast), nullptr);
+  EXPECT_EQ(Find(rows, ivoryCoast)->Locations[0], (TLocation{lkInclude, "System", "Dictionary Countries", "", ""}));
+  EXPECT_NE(Find(rows, "France"), nullptr);
+  for (const auto& native : Natives())
+    EXPECT_EQ(native.find("\xC3"), std::string::npos) << native;  // no UTF-8 lead byte
+  EXPECT_EQ(platform::ReadFileBytes(log).find("cannot be written"), std::string::npos);
+
+  // Cyrillic has no "\xF4": the name stays out and the log says so.
+  languages[0].CodePage = 1251;
+  main.Clear();
+  update.Update(log);
+  EXPECT_NE(Find(Rows(), "France"), nullptr);
+  for (const auto& native : Natives()) EXPECT_EQ(native.find("Ivoire"), std::string::npos) << native;
+  EXPECT_NE(update.Log.Text().find("C\xC3\xB4te d\xE2\x80\x99Ivoire cannot be written in code page 1251 and is left out"),
+            std::string::npos)
+      << update.Log.Text();
+}
+
 TEST_F(UpdateTest, TextFilesTakeTheChosenFields) {
   dir.Put("table.txt", "zero\tone\ttwo\tthree\r\nalpha\t\tgamma\r\n");
   auto e = std::make_unique<TTextFile>(project);
@@ -515,6 +550,28 @@ TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
   ASSERT_EQ(main.RowCount(), 1);
   EXPECT_EQ(main.WideCell(0, 0), u"Gr\u00FC\u00DFe");
   EXPECT_EQ(main.RowInfo(0).LocationCount(), 2);
+}
+
+// A form's error follows the log's prefix without the file again; view items that do not
+// decode are named on a line of their own, and the form's other strings are kept.
+TEST_F(UpdateTest, FormErrorsAndSkippedViewItemsInTheLog) {
+  std::string deep = "object Form1: TForm1\r\n";
+  for (int i = 0; i < 300; ++i) deep += "  Items = <\r\n";
+  dir.Put("deep.dfm", deep);
+  dir.Put("tree.dfm",
+          "object Form2: TForm2\r\n  Caption = 'Kept'\r\n  object TreeView1: TTreeView\r\n"
+          "    Items.Data = {\r\n      F9FFFFFF02000100}\r\n  end\r\nend\r\n");
+  auto forms = std::make_unique<TFormFile>(project);
+  forms->SetDefaults();
+  forms->Targets.Add({"", "Caption", vxtkInclude});
+  forms->FileName = dir.File("*.dfm");
+  files.Add(std::move(forms));
+  update.Update(dir.File("project.log"));
+  const std::string text = update.Log.Text();
+  EXPECT_NE(text.find("deep.dfm, ERROR: line 258: Collections nested too deeply\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("tree.dfm, OK\r\nSkipped TreeView1.Items.Data: data in an unknown layout\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Kept"}));
 }
 
 }  // namespace

@@ -44,7 +44,11 @@ namespace fs = std::filesystem;
 
 // Runs f on the modal dialog that the next exec() shows.
 void WhenModal(std::function<void(QWidget*)> f) {
-  QTimer::singleShot(0, [f] { f(QApplication::activeModalWidget()); });
+  QTimer::singleShot(0, [f] {
+    // A long operation's progress lets timers run before its dialog opens: wait for it.
+    if (QWidget* dialog = QApplication::activeModalWidget()) f(dialog);
+    else WhenModal(f);
+  });
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 2000) {
@@ -360,7 +364,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_TRUE(A("CloseMenu")->isEnabled()) << "Close follows the state without the menu opening";
   form.State().ProjectFileName = "/Projects/Demo.PDP";
   form.UpdateTitle();
-  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /projects/demo.pdp");
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /Projects/Demo.PDP");  // not on disk: as given
   form.CloseMenuClick();
   QApplication::processEvents();
   EXPECT_FALSE(form.State().Opened);
@@ -522,13 +526,44 @@ TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
 TEST_F(MainFormTest, CommandLineOpensTheFileAndAMissingOneEndsClosed) {
   Open({"demo", "-s", "-t"});
   form_->ProcessCommandLine();
-  ASSERT_EQ(ui_.Asked.size(), 3u);
+  // The failed open is the one message: no command runs on a file that did not open.
+  ASSERT_EQ(ui_.Asked.size(), 1u);
   EXPECT_EQ(ui_.Asked[0].Text, "Could not find the project file: " + (dir_ / "demo.pdp").string());
   EXPECT_EQ(ui_.Asked[0].Type, mtError);
-  EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
-  EXPECT_EQ(ui_.Asked[2].Text, "Filling test translations is not available in this version");
   EXPECT_FALSE(form_->Terminated());
   EXPECT_FALSE(form_->State().Opened);
+}
+
+// A command the run cannot carry out is an error, and -e then saves nothing.
+TEST_F(MainFormTest, CommandsNotCarriedOutAreErrorsAndNothingIsSaved) {
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"InvoiceDesk", "-t", "-e"}, "Filling test translations is not available in this version"},
+      {{"InvoiceDesk", "-t1,X", "-s", "-e"}, "Filling test translations is not available in this version"},
+      {{"InvoiceDesk", "-r", "-e"}, "Removing test translations is not available in this version"},
+      {{"-s", "-e"}, "Updating the dictionary needs an open project"},
+      {{"InvoiceDesk.gfd", "-s", "-e"}, "Updating the dictionary needs an open project"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"})
+      fs::copy_file(fs::path(PD_EXAMPLES) / "invoice" / name, dir_ / name, fs::copy_options::overwrite_existing);
+    const auto before = fs::last_write_time(dir_ / "InvoiceDesk.gfd");
+    const std::string project = platform::ReadFileBytes(pdp);
+    ui_.Asked.clear();
+    form_.reset();
+    Open(c.args);
+    form_->ProcessCommandLine();
+    ASSERT_EQ(ui_.Asked.size(), 1u) << c.error;
+    EXPECT_EQ(ui_.Asked[0].Text, c.error);
+    EXPECT_EQ(ui_.Asked[0].Type, mtError) << c.error;
+    EXPECT_TRUE(form_->Terminated()) << c.error;
+    EXPECT_FALSE(form_->State().Modified) << c.error;
+    EXPECT_EQ(platform::ReadFileBytes(pdp), project) << c.error;
+    EXPECT_EQ(fs::last_write_time(dir_ / "InvoiceDesk.gfd"), before) << c.error;
+  }
 }
 
 TEST_F(MainFormTest, CommandLineRunsAfterTheFirstShow) {
@@ -642,15 +677,16 @@ TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonFor
   list.Entries.push_back({"Resource Strings", std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings)});
   list.Current = 1;
   form.SetPages(list);
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);
   EXPECT_EQ(form.VisiblePage()->itemText(0).toStdString(), "All");
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Position(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Max(), 2);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Untranslated");
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Max(), 3);
   EXPECT_FALSE(form.VisibleDescription()->isVisible());
 
   form.VisibleUpDown()->PreviousButton()->click();
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
   EXPECT_TRUE(form.VisibleDescription()->isVisible());
 
   // A page without rows: back to all rows, with a message.
@@ -669,7 +705,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
   list.Current = 0;
   form.SetPages(list);
-  ASSERT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_EQ(form.VisiblePage()->currentIndex(), 2);
 
   WhenModal([](QWidget* dialog) {
     ASSERT_NE(dialog, nullptr);
@@ -678,7 +714,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_TRUE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
   EXPECT_EQ(form.SelectedPage()->DisplayName(), "Main window");
 
   // A deployed dictionary shows the page and changes nothing.
@@ -691,7 +727,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_FALSE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
 }
 
 TVxLanguage LanguageOf(const char* name, int primary, int codePage) {
@@ -753,9 +789,9 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
     EXPECT_EQ(only->statusTip().toStdString(), "Shows the native language and this language");
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
-  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()).toLower());
-  // All, the two source pages and the resource strings.
-  EXPECT_EQ(form.PageCount(), 4);
+  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()));
+  // All, Untranslated, the two source pages and the resource strings.
+  EXPECT_EQ(form.PageCount(), 5);
 
   form.CloseMenuClick();
   EXPECT_EQ(view->actions().size(), 5);
@@ -813,7 +849,7 @@ TEST_F(MainFormTest, APageWithoutRowsIsRefused) {
     int index;
     int selectedAfter;
     bool refused;
-  } cases[] = {{1, 1, false}, {2, 0, true}, {3, 0, true}, {0, 0, false}};
+  } cases[] = {{2, 2, false}, {3, 0, true}, {4, 0, true}, {0, 0, false}};
   for (const Case& c : cases) {
     form.ShowMessage("", 0);
     form.VisiblePage()->setCurrentIndex(c.index);
@@ -879,6 +915,37 @@ TEST_F(HelpTest, EveryMenuItemsHelpContextIsAnAnchorOnItsPage) {
     ++checked;
   }
   EXPECT_GT(checked, 80);
+}
+
+// The help tells what a command does: a built command's section never says it is not
+// available, and a command still pending says so.
+TEST_F(HelpTest, TheHelpOfACommandSaysWhatTheProgramDoes) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  const std::string notAvailable = "Not available in this version yet";
+  int built = 0;
+  for (QAction* a : form.findChildren<QAction*>()) {
+    const int context = a->property("helpContext").toInt();
+    if (context == 0 || a->menu() || context == 1031 || context == 605 || context == 6031) continue;
+    const std::string text = platform::ReadFileBytes(kHelpPages + "/" + HelpPageForContext(context));
+    const auto start = text.find("id=\"ctx-" + std::to_string(context) + "\"");
+    ASSERT_NE(start, std::string::npos) << context;
+    const auto end = text.find("<h", start);
+    const std::string section = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool pending = a->property("pending").toBool();
+    EXPECT_EQ(section.find(notAvailable) != std::string::npos, pending)
+        << a->objectName().toStdString() << (pending ? " is pending but its help describes it"
+                                                     : " is built but its help says it is not available");
+    if (!pending) ++built;
+  }
+  EXPECT_GT(built, 30);
+  // Hints that once told another command's story.
+  const std::pair<const char*, const char*> hints[] = {
+      {"PasteNativeMenu", "Copies the native string into the current cell"},
+      {"SortMenu", "Sorts the rows by their native strings"},
+      {"CheckMenu", "Checks the translations: long texts, ambiguous hotkeys and format strings"},
+  };
+  for (const auto& [name, hint] : hints) EXPECT_EQ(A(name)->statusTip().toStdString(), hint) << name;
 }
 
 TEST_F(HelpTest, ContextsOpenTheirPageAtTheirAnchor) {
@@ -1034,6 +1101,81 @@ TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
 namespace pd {
 namespace {
 
+// A project's stored pages name the selector's pages, its visible page is shown on open,
+// and what the user chose and wrote about a page is there after a save and a new open.
+TEST_F(MainFormFileTest, StoredPagesAndTheVisiblePageSurviveOpenAndSave) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  const std::string main = (dir_ / "Main").string(), about = (dir_ / "About").string();
+  platform::WriteFileAtomic((dir_ / "InvoiceDesk.pdm").string(),
+                            "0\t\t2,Main.dfm,TMainForm,OpenButton,Caption\r\n0\t\t1,About.pas,,,\r\n");
+  {
+    platform::IniFile ini(pdp);
+    ini.WriteInteger("Pages", "Count", 1);
+    ini.WriteString("Page1", "Type", "Source");
+    ini.WriteString("Page1", "Name", "Main");
+    ini.WriteString("Page1", "DisplayName", "Main window");
+    ini.WriteString("Page1", "Description", "Lists the invoices");
+    ini.WriteString("Visible Page", "Type", "Source");
+    ini.WriteString("Visible Page", "Name", "Main");
+    ini.UpdateFile();
+  }
+  TMainForm& form = Open();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  auto entry = [&](const std::string& file) {
+    for (int i = 1; i < form.PageCount(); ++i) {
+      form.VisiblePage()->setCurrentIndex(i);
+      const auto* page = dynamic_cast<const TSourcePage*>(form.SelectedPage());
+      if (page && page->FileName() == file) return i;
+    }
+    return -1;
+  };
+  const int shown = form.VisiblePage()->currentIndex();
+  ASSERT_EQ(form.PageCount(), 4);  // All, Untranslated and the two source pages
+  EXPECT_EQ(form.VisiblePage()->itemText(shown).toStdString(), "Main window");
+  ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
+  EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(main)));
+
+  // The user shows the other page and describes it.
+  const int aboutIndex = entry(about);
+  ASSERT_GT(aboutIndex, 0);
+  form.VisiblePageChange();
+  WhenModal([](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("NameEdit")->setText("About box");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.VisibleDescriptionClick();
+  form.SaveMenuClick();
+  ASSERT_FALSE(form.State().Modified);
+
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    form.CloseMenuClick();
+    form.ReopenClick(pdp);
+    ASSERT_TRUE(form.State().Opened);
+    EXPECT_EQ(form.VisiblePage()->currentText().toStdString(), "About box") << cycle;
+    if (const char* grab = std::getenv("PD_GRAB_DIR"); grab && cycle == 0) {
+      form.resize(800, 400);
+      form.show();
+      form.grab().save(QStringLiteral("%1/StoredVisiblePage.png").arg(grab));
+    }
+    ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
+    EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(about)));
+    ASSERT_EQ(form.Project().Pages.size(), 2u);
+    for (const TSourcePage& page : form.Project().Pages) {
+      if (page.FileName() == main) {
+        EXPECT_EQ(page.PageDisplayName(), "Main window");
+        EXPECT_EQ(page.Description(), "Lists the invoices");
+      } else {
+        EXPECT_EQ(page.FileName(), about);
+        EXPECT_EQ(page.PageDisplayName(), "About box");
+      }
+    }
+    form.SaveMenuClick();
+  }
+}
+
 TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProject) {
   for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
   const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
@@ -1132,6 +1274,47 @@ TEST_F(MainFormFileTest, ARowOfABrokenFileKeepsItsTranslationThroughRemoveUnused
   form.ReopenClick(pdp);
   ASSERT_GE(rowOf(), 0);
   EXPECT_EQ(form.Table()->WideCell(1, rowOf()), u"\u00DCbersetzt");
+}
+
+TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
+  for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    fs::copy_file(entry.path(), dir_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+  TMainForm& form = Open();
+  form.show();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  const int row = grid.RowCount() - 1;
+  grid.SetCurrentCell(1, row);
+  const WideString native = grid.GetCellWide(0, row);
+  form.UpdateDictionaryMenuClick();
+  ASSERT_GT(grid.RowCount(), 45) << "the update brought new rows in";
+  EXPECT_EQ(grid.GetCellWide(0, grid.Row()), native);
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_NE(grid.Row(), row);
+  // The untranslated page stays chosen through an update, with the rows it has now.
+  form.VisiblePage()->setCurrentIndex(1);
+  form.VisiblePageChange();
+  ASSERT_NE(grid.Page(), nullptr);
+  const int untranslated = grid.VisibleRowCount();
+  form.UpdateDictionaryMenuClick();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), untranslated);
+
+  // The window's size and place go into the settings and come back.
+  form.resize(700, 500);
+  form.move(40, 30);
+  form.ClearModified();
+  form.close();
+  TSettings again(iniName_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window.Width, 700);
+  EXPECT_EQ(again.Window.Height, 500);
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  TMainForm second(again, {}, options);
+  EXPECT_EQ(second.size(), QSize(700, 500));
 }
 
 }  // namespace

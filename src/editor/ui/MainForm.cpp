@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -30,6 +31,7 @@
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "editor/TranslationProgress.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/AboutBox.h"
 #include "editor/ui/BaseDialog.h"
@@ -97,7 +99,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     : QMainWindow(parent), settings_(settings), arguments_(std::move(arguments)), options_(std::move(options)) {
   setObjectName("MainForm");
   SetApplicationMainWindow(this);
-  resize(760, 520);
+  PlaceWindow();
 
   auto* central = new QWidget(this);
   auto* centralLayout = new QVBoxLayout(central);
@@ -122,6 +124,14 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateEditCommands();
   CreateToolPanel();
   CreateStatusBar();
+  progress_ = std::make_unique<TProgress>([this](const std::string& text) {
+    progressText_ = QString::fromStdString(text);
+    ShowTranslated(progressText_, 0);
+  });
+  progress_->OnPoll = [this] { PollProgress(); };
+  progress_->OnStepDone = [this](const std::string& text) {
+    if (options_.ReportProgress) options_.ReportProgress(text);
+  };
   pageInfo_ = new TPageInfoForm(this);
 
   ApplyHints();
@@ -181,11 +191,11 @@ void TMainForm::Retranslate() {
     if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
   }
   ApplyHints();
+  cancelButton_->setText(Tr("Cancel"));
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
   if (state_.Opened) {
     AddLanguageItems();
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+    RebuildPages();
   }
   UpdateTitle();
 }
@@ -270,15 +280,17 @@ void TMainForm::CreateMenus() {
   AddItem(edit, "CutMenu", "Cu&t", "Ctrl+X", "Cuts the selected cells to the clipboard", 204, false);
   AddItem(edit, "CopyMenu", "&Copy", "Ctrl+C", "Copies the selected cells to the clipboard", 205, false);
   AddItem(edit, "PasteMenu", "&Paste", "Ctrl+V", "Pastes the clipboard into the cells", 206, false);
-  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Pastes the clipboard as native strings", 207,
+  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Copies the native string into the current cell", 207,
           false);
   edit->addSeparator();
   AddItem(edit, "FindMenu", "&Find...", "Ctrl+F", "Finds a word from the dictionary", 208, false);
   AddItem(edit, "FindAgainMenu", "Find &again", "F3", "Finds the next occurrence of the word", 209, false);
-  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by the current language", 210, false);
+  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by their native strings", 210, false);
   edit->addSeparator();
   AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
           "Moves to the next untranslated item", 211, false);
+  AddItem(edit, "PreviousUntranslatedItemMenu", "Pre&vious Untranslated Item", "Shift+Ctrl+T",
+          "Moves to the previous untranslated item", 211, false);
   AddItem(edit, "NextIncompleteMenu", "Next &Incomplete Item", "Ctrl+I",
           "Moves to the next incomplete translation", 212, false);
 
@@ -295,7 +307,7 @@ void TMainForm::CreateMenus() {
           "Removes the strings that the last update did not find", 304, true);
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
   AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
-  AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
+  AddItem(project, "CheckMenu", "&Check", "", "Checks the translations: long texts, ambiguous hotkeys and format strings", 306, false);
   QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
   AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
           3071, false);
@@ -497,6 +509,88 @@ void TMainForm::CreateStatusBar() {
     bar->addWidget(panel, i == 3 ? 1 : 0);
     panels_[i] = panel;
   }
+  languageProgressPanel_ = new QLabel(bar);
+  languageProgressPanel_->setObjectName("LanguageProgressPanel");
+  languageProgressPanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  bar->addPermanentWidget(languageProgressPanel_);
+  languageProgressTimer_ = new QTimer(this);
+  languageProgressTimer_->setObjectName("LanguageProgressTimer");
+  languageProgressTimer_->setSingleShot(true);
+  languageProgressTimer_->setInterval(0);
+  connect(languageProgressTimer_, &QTimer::timeout, this, &TMainForm::UpdateLanguageProgress);
+  // Shown only while an operation that may stop early runs.
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setObjectName("CancelProgressButton");
+  cancelButton_->setText(Tr("Cancel"));
+  cancelButton_->setVisible(false);
+  connect(cancelButton_, &QToolButton::clicked, this, [this] { progress_->RequestCancel(); });
+  bar->addPermanentWidget(cancelButton_);
+}
+
+std::vector<TLanguageProgress> TMainForm::LanguageProgress(bool shownOnly) const {
+  std::vector<TLanguageProgress> out;
+  if (!state_.Opened) return out;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  std::vector<std::pair<int, std::string>> columns;
+  for (int c = 1; c < grid.LanguageCount(); ++c)
+    if (!shownOnly || grid.IsColumnShown(c)) columns.emplace_back(c, grid.Languages(c).Name);
+  return TranslationProgress(grid.Table(), columns);
+}
+
+void TMainForm::UpdateLanguageProgress() {
+  if (!languageProgressValid_) {
+    languageProgress_ = LanguageProgress(true);
+    languageProgressValid_ = true;
+  }
+  std::vector<TLanguageProgress> now = languageProgress_;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing())
+    AdjustForEdit(now, grid.Table(), {grid.Col(), grid.Row(), grid_->Editor()->document()->isEmpty()});
+  QStringList parts;
+  for (const TLanguageProgress& p : now) parts << QString::fromStdString(ProgressText(p));
+  languageProgressPanel_->setText(parts.join(QStringLiteral("   ")));
+  languageProgressPanel_->setVisible(!parts.isEmpty());
+}
+
+void TMainForm::ScheduleLanguageProgress() {
+  languageProgressValid_ = false;
+  ScheduleEditorProgress();
+}
+
+void TMainForm::ScheduleEditorProgress() {
+  if (languageProgressTimer_ && !languageProgressTimer_->isActive()) languageProgressTimer_->start();
+}
+
+void TMainForm::PlaceWindow() {
+  const TWindowPlacement& saved = settings_.Window;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (saved.Width > 0 && saved.Height > 0) {
+    QRect r(saved.Left, saved.Top, std::min(saved.Width, area.width()), std::min(saved.Height, area.height()));
+    // A window placed on a screen that is no longer there comes back onto this one.
+    if (!area.intersects(r)) r.moveTopLeft(area.topLeft());
+    resize(r.size());
+    move(r.topLeft());
+    if (saved.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  // Most of the screen, but not more than a translator's grid needs.
+  const QSize size(std::clamp(area.width() * 4 / 5, std::min(760, area.width()), 1600),
+                   std::clamp(area.height() * 4 / 5, std::min(520, area.height()), 1100));
+  resize(size);
+  move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void TMainForm::RememberPlacement() {
+  TWindowPlacement& w = settings_.Window;
+  const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (r.isValid()) {
+    w.Left = r.left();
+    w.Top = r.top();
+    w.Width = r.width();
+    w.Height = r.height();
+  }
+  w.Maximized = isMaximized();
 }
 
 void TMainForm::ApplyHints() {
@@ -542,16 +636,14 @@ void TMainForm::CreateScanning() {
   host.SetModified = [this] { SetModified(); };
   host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
   host.RebuildPages = [this] {
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    if (Table()) RebuildPages();
     // The update added rows and locations behind the grid's back.
-    grid_->Grid().RowsChanged();
+    grid_->Grid().RefilterRows();
     grid_->Refresh();
   };
-  host.EnableMenus = [this](bool enabled) {
-    for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
-                             "ToolsMenu"})
-      if (QAction* a = Action(name)) a->setEnabled(enabled);
+  host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
+  host.WithProgress = [this](const std::function<void()>& run) {
+    KeepCurrentString([&] { RunWithProgress(run, true); });
   };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
@@ -563,7 +655,7 @@ void TMainForm::CreateScanning() {
   }
   scanning_->VclNoDetect.Load(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Load(settings_.Ini(), "VB No Detect");
-  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
+  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, &TMainForm::UpdateDictionaryMenuClick);
   connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
   connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
   connect(Action("ProjectStringsMenu"), &QAction::triggered, this, [this] { scanning_->ProjectStringsClick(); });
@@ -578,6 +670,34 @@ void TMainForm::CreateScanning() {
     connect(a, &QAction::triggered, this, [this, i] { scanning_->IncludeSetClick(i); });
     include->addAction(a);
   }
+}
+
+void TMainForm::UpdateDictionaryMenuClick() {
+  scanning_->Update(false);
+  grid_->Refresh();
+  ScheduleLanguageProgress();
+}
+
+void TMainForm::KeepCurrentString(const std::function<void()>& change) {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  // The rows move as an update merges new ones in: the current cell follows its string.
+  const bool had = state_.Opened && grid.HasCurrentCell() && grid.Row() < grid.RowCount();
+  const int col = grid.Col();
+  const WideString native = had ? grid.GetCellWide(0, grid.Row()) : WideString();
+  const TVxContext context = had ? grid.Table().Context(grid.Row()) : TVxContext();
+  change();
+  if (!had) return;
+  int found = -1;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native && grid.Table().Context(r) == context) found = r;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native) found = r;
+  if (found < 0 || found == grid.Row() || !grid.IsRowShown(found)) return;
+  // What the bar says stays over the move's feedback.
+  const QString message = panels_[3]->text();
+  grid.SetCurrentCell(std::min(col, grid.LanguageCount() - 1), found);
+  grid.ScrollIntoView(found);
+  if (!message.isEmpty()) ShowTranslated(message, kHintDuration);
 }
 
 void TMainForm::SetToolVisible(const char* name, bool visible) {
@@ -616,6 +736,8 @@ void TMainForm::SetModified() {
   state_.Modified = true;
   panels_[1]->setText(Tr("Modified"));
   if (grid_) grid_->viewport()->update();
+  // A flag or a row changed: what is left to translate may have too.
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::ClearModified() {
@@ -624,6 +746,12 @@ void TMainForm::ClearModified() {
 }
 
 void TMainForm::QuerySave() {
+  // What the editor holds is a change too: committed, or, refused, a reason to ask.
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing()) {
+    if (grid.ValidateEdit()) grid.EndEdit();
+    else SetModified();
+  }
   if (!state_.Modified) return;
   switch (MessageText("Save project?", mtConfirmation, mbYes | mbNo | mbCancel)) {
     case mrYes: SaveMenuClick(); break;
@@ -643,28 +771,37 @@ void TMainForm::SaveMenuClick() {
 
 bool TMainForm::SaveDispatch() {
   TWaitCursor wait;
-  // What the editor holds goes into the table first.
-  if (grid_->Grid().IsEditing()) grid_->Grid().EndEdit();
+  // What the editor holds goes into the table first, or, refused, nothing is saved.
+  if (grid_->Grid().IsEditing()) {
+    if (!grid_->Grid().ValidateEdit()) return false;
+    grid_->Grid().EndEdit();
+  }
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {
     TDictionaryContent content = ContentToSave();
-    switch (state_.Mode) {
-      case pmProject:
-        SyncLanguageViews();
-        scanning_->SaveTo(project_);
-        project_.FindStrings = editState_.FindHistory;
-        project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
-        SaveDictionary(project_, content, hooks);
-        settings_.AddRecent(state_.ProjectFileName);
-        RebuildReopenMenu();
-        break;
-      case pmDictionaryFile:
-        SaveDictionaryFile(project_, content, hooks);
-        break;
-      default:
-        throw EVxStorageMissing(TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
-    }
+    RunWithProgress(
+        [&] {
+          switch (state_.Mode) {
+            case pmProject:
+              SyncLanguageViews();
+              project_.SetVisiblePage(grid_->Grid().Page());
+              scanning_->SaveTo(project_);
+              project_.FindStrings = editState_.FindHistory;
+              project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
+              SaveDictionary(project_, content, hooks);
+              settings_.AddRecent(state_.ProjectFileName);
+              RebuildReopenMenu();
+              break;
+            case pmDictionaryFile:
+              SaveDictionaryFile(project_, content, hooks);
+              break;
+            default:
+              throw EVxStorageMissing(
+                  TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
+          }
+        },
+        false);
   } catch (const EVxCancelled&) {
     return false;
   } catch (const EVxError& e) {
@@ -728,7 +865,7 @@ void TMainForm::ReopenClick(const std::string& fileName) {
   ResetProject();
   TWaitCursor wait;
   try {
-    OpenFile(fileName);
+    RunWithProgress([&] { OpenFile(fileName); }, false);
   } catch (const EVxCancelled&) {
     ResetProject();
   } catch (const EVxError& e) {
@@ -742,7 +879,8 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 }
 
 void TMainForm::OpenFile(const std::string& fileName) {
-  const std::string name = ExpandPath(fileName, platform::CurrentDirectory());
+  // A name given to open is a name of this system: a "\" in it is no separator.
+  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
   const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
   if (ext == ".csv")
     throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
@@ -796,6 +934,12 @@ void TMainForm::ResetProject() {
   RemoveLanguageItems();
   columns_.Clear();
   grid_->Grid().ClearAll();
+  // The old position and progress go with the project.
+  panels_[0]->clear();
+  panels_[2]->clear();
+  languageProgressPanel_->clear();
+  languageProgressPanel_->hide();
+  languageProgressValid_ = false;
   editState_.ClearProject();
   HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
@@ -804,6 +948,89 @@ void TMainForm::ResetProject() {
   ApplyGridOptions();
   grid_->setVisible(false);
   UpdateCommands();
+}
+
+void TMainForm::SetCommandsEnabled(bool enabled) {
+  commandsEnabled_ = enabled;
+  // A disabled menu widget also stops the shortcuts of its items; the Help menu stays.
+  for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
+                           "ToolsMenu"}) {
+    if (QAction* a = Action(name)) a->setEnabled(enabled);
+    if (QMenu* m = Menu(name)) m->setEnabled(enabled);
+  }
+  if (auto* panel = findChild<QToolBar*>(QStringLiteral("ToolPanel"))) panel->setEnabled(enabled);
+}
+
+namespace {
+
+// While a long operation runs, the window paints and the Cancel button (or Escape) can
+// stop it; nothing else the user does reaches the window until it has ended.
+class TProgressInputFilter : public QObject {
+ public:
+  TProgressInputFilter(QToolButton* cancel, TProgress& progress) : cancel_(cancel), progress_(progress) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (progress_.Cancellable && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) progress_.RequestCancel();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return !(cancel_->isVisible() && watched == cancel_);
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QToolButton* cancel_;
+  TProgress& progress_;
+};
+
+}  // namespace
+
+void TMainForm::RunWithProgress(const std::function<void()>& operation, bool cancellable) {
+  TProgress& p = *progress_;
+  // One operation at a time: a nested one (the update of an open) runs inside the first.
+  if (CurrentProgress() == &p) {
+    operation();
+    return;
+  }
+  const TProgressScope scope(&p);
+  p.Reset();  // a cancel belongs to the run it was asked in
+  p.Cancellable = cancellable;
+  progressText_.clear();
+  cancelButton_->setVisible(cancellable);
+  struct TEnd {
+    TMainForm* form;
+    ~TEnd() {
+      form->cancelButton_->setVisible(false);
+      form->progress_->Cancellable = false;
+      // A finished operation's progress gives the bar back; its own messages stay.
+      if (!form->progressText_.isEmpty() && form->panels_[3]->text() == form->progressText_)
+        form->ShowTranslated(QString(), 0);
+      form->progressText_.clear();
+    }
+  } end{this};
+  operation();
+}
+
+void TMainForm::PollProgress() {
+  // Paints and the Cancel button's click; the filter keeps every other input out. A
+  // question the operation asks runs its own loop, outside this.
+  TProgressInputFilter filter(cancelButton_, *progress_);
+  qApp->installEventFilter(&filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  qApp->removeEventFilter(&filter);
 }
 
 void TMainForm::UpdateCommands() {
@@ -962,6 +1189,7 @@ void TMainForm::ColumnsChanged() {
   if (grid.HasCurrentCell() && !grid.IsColumnShown(grid.Col())) grid.SetCurrentCell(0, grid.Row());
   grid_->Refresh();
   ViewMenuClick();
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::ShowAllLanguagesMenuClick() {
@@ -1007,15 +1235,26 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  for (int column = 0; column < grid_->Grid().LanguageCount(); ++column)
+    if (const int weight = settings_.ColumnWidth(grid_->Grid().Languages(column).Name); weight > 0)
+      grid_->Grid().SetColumnWeight(column, weight);
   ApplyGridOptions();
   grid_->Grid().SetCurrentCell(0, grid_->Grid().FirstShownRow() < 0 ? 0 : grid_->Grid().FirstShownRow());
   grid_->Refresh();
   state_.Opened = true;
   AddLanguageItems();
-  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-  SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+  // The page the project was saved with is shown again.
+  pages_.clear();
+  RebuildPages(project_.VisiblePage.get());
+  if (const TPage* page = SelectedPage(); page && visiblePage_->currentIndex() > 0) {
+    grid_->Grid().SetPage(page->Clone());
+    grid_->Grid().SetCurrentCell(0, std::max(0, grid_->Grid().FirstShownRow()));
+    grid_->Refresh();
+  }
   ShowProjectControls();
   UpdateTitle();
+  languageProgressValid_ = false;
+  UpdateLanguageProgress();
 }
 
 void TMainForm::ProjectOpened(TDictionaryContent content) {
@@ -1039,6 +1278,24 @@ TDictionaryContent TMainForm::ContentToSave() {
   return content;
 }
 
+void TMainForm::RebuildPages(const TPage* current) {
+  std::unique_ptr<TPage> selected;
+  if (!current && SelectedPage()) selected = SelectedPage()->Clone();
+  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  const auto* system = dynamic_cast<const TSystemPage*>(current ? current : selected.get());
+  const bool untranslated = system && system->Category() == TSystemCategory::Untranslated;
+  SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // The untranslated page is the program's own, not one of the list: it stays chosen.
+  if (untranslated && grid_->Grid().Page()) {
+    visiblePage_->setCurrentIndex(1);
+    visibleUpDown_->SetPosition(1);
+    UpdateDescriptionButton();
+    return;
+  }
+  // A page whose rows are gone is no longer offered: the grid shows all rows again.
+  if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
+}
+
 void TMainForm::SyncLanguageViews() {
   project_.Languages.resize(columns_.Count());
   for (int i = 0; i < columns_.Count(); ++i) {
@@ -1058,6 +1315,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
+  RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
@@ -1130,11 +1388,6 @@ void TMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
-void TMainForm::SayNotYet(const char* what) {
-  MessageText(what, mtInformation, mbOK);
-  Report(TranslateText(what));
-}
-
 void TMainForm::ProcessCommandLine() {
   if (commandLineDone_) return;
   commandLineDone_ = true;
@@ -1147,7 +1400,17 @@ void TMainForm::ProcessCommandLine() {
     return;
   }
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
-  if (cl.Update) {
+  // A file that did not open has said why; no command runs on it and nothing is saved.
+  bool failed = !cl.FileName.empty() && !state_.Opened;
+  // Commands this version cannot carry out are refused before anything changes.
+  if (!failed && (cl.FillTests || cl.RemoveTests)) {
+    const char* text = cl.FillTests ? UiText("Filling test translations is not available in this version")
+                                    : UiText("Removing test translations is not available in this version");
+    MessageText(text, mtError, mbOK);
+    Report(TranslateText(text));
+    failed = true;
+  }
+  if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
@@ -1161,13 +1424,21 @@ void TMainForm::ProcessCommandLine() {
                           {scanning_->LogFileName(), scanning_->LastLogError()}));
       }
     } else {
-      SayNotYet("Updating the dictionary is not available in this version");
+      MessageText("Updating the dictionary needs an open project", mtError, mbOK);
+      Report(TranslateText("Updating the dictionary needs an open project"));
+      failed = true;
     }
   }
-  if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
-  else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
   if (cl.Exit) {
-    if (state_.Opened) SaveMenuClick();
+    // One line per language, the rows translated of those to be translated.
+    for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));
+    if (failed) {
+      // The run ends without the changes of a command line that was not carried out.
+      ClearModified();
+      Report(TranslateText("The command line was not carried out; nothing is saved"));
+    } else if (state_.Opened) {
+      SaveMenuClick();
+    }
     terminated_ = true;
     Report(TranslateText("Exit"));
   }
@@ -1220,13 +1491,16 @@ void TMainForm::SetPages(const TPageList& list) {
   pages_.clear();
   visiblePage_->clear();
   pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::All));
-  visiblePage_->addItem(QString::fromStdString(pages_.front()->DisplayName()));
+  pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  for (const auto& page : pages_) visiblePage_->addItem(QString::fromStdString(page->DisplayName()));
+  const int fixed = static_cast<int>(pages_.size());
   for (const TPageEntry& entry : list.Entries) {
     pages_.push_back(entry.Page->Clone());
     visiblePage_->addItem(QString::fromStdString(entry.DisplayName));
   }
   visibleUpDown_->SetMax(static_cast<int>(pages_.size()) - 1);
-  const int current = list.Current >= 0 && list.Current + 1 < static_cast<int>(pages_.size()) ? list.Current + 1 : 0;
+  const int current =
+      list.Current >= 0 && list.Current + fixed < static_cast<int>(pages_.size()) ? list.Current + fixed : 0;
   visiblePage_->setCurrentIndex(current);
   visibleUpDown_->SetPosition(current);
   UpdateDescriptionButton();
@@ -1264,6 +1538,12 @@ bool TMainForm::PageHasRows(const TPage& page) const {
   if (PageFilter) return PageFilter(page);
   if (!state_.Opened) return true;
   // The grid drops a page without rows and shows all rows again.
+  const auto* system = dynamic_cast<const TSystemPage*>(&page);
+  if (system && system->Category() == TSystemCategory::Untranslated) {
+    grid_->Grid().SetPage(page.Clone());
+    grid_->Refresh();
+    return grid_->Grid().Page() != nullptr;
+  }
   const bool rows = PageRowCount(grid_->Grid().Table(), page) > 0;
   grid_->Grid().SetPage(page.Clone());
   return rows;
@@ -1281,6 +1561,11 @@ void TMainForm::HookGrid() {
     ShowMessage("The native language string must be unique!", kHintDuration);
   };
   grid.OnStatusMessage = [this](const std::string& text) { ShowTranslated(QString::fromStdString(text), kHintDuration); };
+  connect(grid_, &TDictionaryGridWidget::ColumnsResized, this, [this] {
+    const TVxDictionaryGrid& g = grid_->Grid();
+    for (int column = 0; column < g.LanguageCount(); ++column)
+      if (g.IsColumnShown(column)) settings_.SetColumnWidth(g.Languages(column).Name, g.ColumnWeight(column));
+  });
   connect(grid_, &TDictionaryGridWidget::ComposingChanged, this, [this](bool composing) {
     panels_[2]->setText(composing ? Tr(TVxInplaceEdit::ComposingText()) : QString());
   });
@@ -1322,6 +1607,7 @@ void TMainForm::GridChange(int col, int row) {
   if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
   SetModified();
   EditMenuClick();
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::VisibleUpDownClick() {
@@ -1338,6 +1624,7 @@ void TMainForm::VisibleDescriptionClick() {
   if (dialog.exec() != QDialog::Accepted || state_.Deployed) return;
   SetModified();
   dialog.Apply(*source);
+  project_.StorePage(*source);
   visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
   if (PageFilter) PageFilter(*source->Clone());
   else grid_->Grid().SetPage(source->Clone());

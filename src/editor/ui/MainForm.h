@@ -14,8 +14,10 @@
 #include "editor/ProjectFile.h"
 #include "editor/EditCommands.h"
 #include "editor/EditMenuRules.h"
+#include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
 class QAction;
@@ -57,6 +59,9 @@ struct TMainFormOptions {
   std::string ProgramDirectory;
   // What the start and the command line did, one line each (the batch run prints them).
   std::function<void(const std::string&)> Report;
+  // The last text of each long step's progress, one line each (the batch run prints them
+  // on stderr).
+  std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
 };
@@ -165,6 +170,15 @@ class TMainForm : public QMainWindow {
   void Retranslate();
   // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
   void UpdateCommands();
+  // One switch for every command of the window: the menus with their shortcuts and the
+  // tool panel. Off while the update log window is open.
+  void SetCommandsEnabled(bool enabled);
+  bool CommandsEnabled() const { return commandsEnabled_; }
+  // A long operation with its progress in the status bar; a cancellable one shows the
+  // Cancel button beside it (Escape cancels too) and ends with EVxCancelled when used.
+  void RunWithProgress(const std::function<void()>& operation, bool cancellable);
+  TProgress& Progress() { return *progress_; }
+  QToolButton* CancelButton() const { return cancelButton_; }
   // The opened state's menus and buttons (what opening a project shows).
   void ShowProjectControls();
   void RebuildReopenMenu();
@@ -190,6 +204,7 @@ class TMainForm : public QMainWindow {
   void FindAgainMenuClick();
   void SortMenuClick();
   void NextUntranslatedItemMenuClick();
+  void PreviousUntranslatedItemMenuClick();
   void NextIncompleteMenuClick();
   void CommentMenuClick();
   void DoNotTranslateMenuClick();
@@ -199,6 +214,16 @@ class TMainForm : public QMainWindow {
   void DeleteRowMenuClick();
   void ExcludeRowMenuClick();
   void CheckMenuClick();
+  // Update, and the current cell stays on its string.
+  void UpdateDictionaryMenuClick();
+  // Translated of to-be-translated rows per language: the shown ones, or all but native.
+  std::vector<TLanguageProgress> LanguageProgress(bool shownOnly) const;
+  QLabel* LanguageProgressPanel() const { return languageProgressPanel_; }
+  // Now, and after the changes of this turn of the event loop.
+  void UpdateLanguageProgress();
+  void ScheduleLanguageProgress();
+  // Only the edited cell changed: the counts are not made again.
+  void ScheduleEditorProgress();
   // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
   // comment of the right margin. True when the press was taken.
   void GridMouseMove(const QPoint& point);
@@ -243,12 +268,13 @@ class TMainForm : public QMainWindow {
   void GridChange(int col, int row);
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
-  // A command the program cannot do yet says so.
-  void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();
+  // The page list again from the rows, named by the project's stored pages; current is
+  // the page to select (none: the one selected now).
+  void RebuildPages(const TPage* current = nullptr);
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
@@ -256,6 +282,11 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // Runs a change of the rows; the current cell then moves to the row of its string.
+  void KeepCurrentString(const std::function<void()>& change);
+  // The size and place the settings remember, or most of the screen the first time.
+  void PlaceWindow();
+  void RememberPlacement();
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
@@ -271,6 +302,10 @@ class TMainForm : public QMainWindow {
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
   QLabel* panels_[4] = {};
+  QLabel* languageProgressPanel_ = nullptr;
+  QTimer* languageProgressTimer_ = nullptr;
+  std::vector<TLanguageProgress> languageProgress_;  // of the shown languages, without the editor
+  bool languageProgressValid_ = false;
   QComboBox* visiblePage_ = nullptr;
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;
@@ -288,6 +323,11 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TEditCommands> editCommands_;
   TVxHintWindow* gridHint_ = nullptr;
   int hintRow_ = -1;  // the row whose locations the hint shows
+  bool commandsEnabled_ = true;
+  std::unique_ptr<TProgress> progress_;
+  QToolButton* cancelButton_ = nullptr;
+  QString progressText_;  // the last progress text, cleared from the bar when the operation ends
+  void PollProgress();
   bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
   QMenu* rowPopup_ = nullptr;
   QMenu* cellPopup_ = nullptr;
