@@ -1,6 +1,7 @@
 #include "scanning/DictionaryUpdate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
@@ -256,10 +257,17 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
   info.SetContext(std::string(context1), std::string(context2));
   info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
   if (scanning_) AddIndexed(hash, &info);
-  SetModified();
+  // An update marks the project once and shows its count a few times a second, not for
+  // each of thousands of new rows.
+  if (!scanning_ || !modifiedShown_) SetModified();
+  if (scanning_) modifiedShown_ = true;
   if (newCount_ >= 0) {
     ++newCount_;
-    if (ShowStatus) ShowStatus(FormatText("%d new strings added.", {newCount_}), 0);
+    const auto now = std::chrono::steady_clock::now();
+    if (ShowStatus && (!scanning_ || now - statusShown_ >= std::chrono::milliseconds(100))) {
+      statusShown_ = now;
+      ShowStatus(FormatText("%d new strings added.", {newCount_}), 0);
+    }
   }
   // While an update runs, look-ups go by the index: the main table is sorted once, when
   // the scanning is done, instead of after every move.
@@ -617,6 +625,8 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
   incompleteDirectories_.clear();
   executablesIncomplete_ = false;
   scanning_ = true;
+  modifiedShown_ = false;
+  statusShown_ = {};
   BuildIndex();
   runKind_ = -1;
   runFile_.clear();

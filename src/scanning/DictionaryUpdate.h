@@ -8,6 +8,7 @@
 // and at the end of an update. Outside an update each move sorts the main table again;
 // during one, rows are found by an index of their keys and the table is sorted once,
 // when the scanning is done.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
@@ -158,6 +159,8 @@ class TDictionaryUpdate : public TScanSink {
   // list, so only those are looked at for an equal one; a file met again (another entry's
   // mask lists it too) looks at all of them.
   bool scanning_ = false;
+  bool modifiedShown_ = false;
+  std::chrono::steady_clock::time_point statusShown_;
   int runKind_ = -1;
   std::string runFile_;
   bool runRepeated_ = false;
