@@ -127,7 +127,7 @@ class Walk {
     root_ = fs::canonical(root, ec).string();
     if (ec) root_ = root.string();
     if (const auto id = IdOf(root)) visited_.insert(*id);
-    List(root, true);
+    List(root);
     for (std::size_t i = 0; i < links_.size(); ++i) FollowLink(fs::path(links_[i]));
   }
 
@@ -147,16 +147,16 @@ class Walk {
       notes_.push_back({TExpandNote::LinkLoop, link.string()});
       return;
     }
-    List(link, false);
+    List(link);
   }
 
-  void List(const fs::path& dir, bool isRoot) {
+  void List(const fs::path& dir) {
     std::vector<std::string> files, dirs;
     std::vector<fs::path> links;
     std::error_code ec;
     fs::directory_iterator it(dir, ec), end;
     if (ec) {
-      notes_.push_back({isRoot ? TExpandNote::MissingDirectory : TExpandNote::UnreadableDirectory, dir.string()});
+      notes_.push_back({TExpandNote::UnreadableDirectory, dir.string()});
       return;
     }
     for (; !ec && it != end; it.increment(ec)) {
@@ -190,7 +190,7 @@ class Walk {
     links_.insert(links_.end(), links.begin(), links.end());
     const std::string prefix = dir.string() == "/" ? "/" : dir.string() + "/";
     for (const auto& f : files) found_.push_back(prefix + f);
-    for (const auto& d : dirs) List(dir / d, false);
+    for (const auto& d : dirs) List(dir / d);
   }
 
   const std::string& pattern_;
