@@ -11,6 +11,7 @@
 // And one string shared by 40,000 small files, merged against `wc -l` over them: a row's
 // locations must cost no more than their number.
 #include <benchmark/benchmark.h>
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -335,8 +336,11 @@ std::vector<std::string> BatchEnvironment(const fs::path& work) {
   return env;
 }
 
-// Runs the program with its output thrown away; the seconds it took.
-double RunProcess(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr) {
+// Runs the program with its output thrown away; the seconds it took. cpu, when given, gets
+// the processor seconds of the program and the children it waited for, which a busy
+// machine disturbs less than the clock.
+double RunProcess(const std::vector<std::string>& args, const std::vector<std::string>* env = nullptr,
+                  double* cpu = nullptr) {
   std::vector<char*> argv, envp;
   for (const auto& a : args) argv.push_back(const_cast<char*>(a.c_str()));
   argv.push_back(nullptr);
@@ -355,23 +359,33 @@ double RunProcess(const std::vector<std::string>& args, const std::vector<std::s
     ::_exit(127);
   }
   int status = 0;
-  ::waitpid(pid, &status, 0);
+  struct rusage usage {};
+  ::wait4(pid, &status, 0, &usage);
   const double seconds = Seconds(Clock::now() - t0);
+  if (cpu)
+    *cpu = static_cast<double>(usage.ru_utime.tv_sec + usage.ru_stime.tv_sec) +
+           static_cast<double>(usage.ru_utime.tv_usec + usage.ru_stime.tv_usec) / 1e6;
   if (!WIFEXITED(status) || WEXITSTATUS(status) != 0) throw std::runtime_error("failed: " + args[0]);
   return seconds;
 }
 
-// `cat <files> | wc -l`, the best of three.
-double CatWcSeconds(const std::vector<std::string>& files) {
+// `cat <files> | wc -l`, the best of three (and the least processor time).
+double CatWcSeconds(const std::vector<std::string>& files, double* cpu = nullptr) {
   std::vector<std::string> args{"/bin/sh", "-c", "cat \"$@\" | wc -l", "sh"};
   args.insert(args.end(), files.begin(), files.end());
-  double best = 1e9;
-  for (int r = 0; r < 3; ++r) best = std::min(best, RunProcess(args));
+  double best = 1e9, bestCpu = 1e9;
+  for (int r = 0; r < 3; ++r) {
+    double c = 0;
+    best = std::min(best, RunProcess(args, nullptr, &c));
+    bestCpu = std::min(bestCpu, c);
+  }
+  if (cpu) *cpu = bestCpu;
   return best;
 }
 
 struct WholeResult {
   double first = 0, rescan = 0, catWc = 0;
+  double firstCpu = 0, rescanCpu = 0, catWcCpu = 0;
   std::size_t mapBytes = 0;
 };
 std::optional<WholeResult> g_whole;
@@ -392,12 +406,16 @@ void BM_WholeUpdate(benchmark::State& state) {
   WholeResult r;
   for (auto _ : state) {
     // The best of three of each, the baseline measured between them.
-    r.first = r.rescan = r.catWc = 1e9;
+    r.first = r.rescan = r.catWc = r.firstCpu = r.rescanCpu = r.catWcCpu = 1e9;
     for (int rep = 0; rep < 3; ++rep) {
       WriteRealProject(t);
-      r.catWc = std::min(r.catWc, CatWcSeconds(t.files));
-      r.first = std::min(r.first, RunProcess(args, &env));
-      r.rescan = std::min(r.rescan, RunProcess(args, &env));
+      double cpu = 0;
+      r.catWc = std::min(r.catWc, CatWcSeconds(t.files, &cpu));
+      r.catWcCpu = std::min(r.catWcCpu, cpu);
+      r.first = std::min(r.first, RunProcess(args, &env, &cpu));
+      r.firstCpu = std::min(r.firstCpu, cpu);
+      r.rescan = std::min(r.rescan, RunProcess(args, &env, &cpu));
+      r.rescanCpu = std::min(r.rescanCpu, cpu);
     }
     state.SetIterationTime(r.first + r.rescan);
   }
@@ -564,6 +582,9 @@ int main(int argc, char** argv) {
                 w.first / w.catWc, w.first * 1000, w.catWc * 1000);
     std::printf("whole re-scan (pdesk -s -e) ratio %.2fx against cat | wc -l (re-scan %.0f ms)\n", w.rescan / w.catWc,
                 w.rescan * 1000);
+    std::printf("in processor time: update %.2fx, re-scan %.2fx against cat | wc -l (%.0f, %.0f and %.0f ms)\n",
+                w.firstCpu / w.catWcCpu, w.rescanCpu / w.catWcCpu, w.firstCpu * 1000, w.rescanCpu * 1000,
+                w.catWcCpu * 1000);
   }
   if (g_parts)
     std::printf("in one process: scanners alone %.2fx, update %.2fx, re-scan %.2fx against cat | wc -l (%d rows)\n",

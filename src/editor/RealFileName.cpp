@@ -1,5 +1,7 @@
 #include "editor/RealFileName.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -59,7 +61,12 @@ std::string TRealFileNames::Resolve(std::string_view path) {
     const std::string_view component =
         path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
     const std::string name(component);
+    struct stat st {};
     if (name.empty() || name == "." || name == "..") {
+      out += name;
+    } else if (::lstat((out + name).c_str(), &st) == 0) {
+      // Spelled as on disk already: no need to read the directory (a busy parent such as
+      // the temporary directory changes all the time and would be read again each time).
       out += name;
     } else if (const std::string* real = Find(directory, name)) {
       out += *real;
