@@ -369,17 +369,17 @@ TEST_F(UpdateTest, RecordedNamesKeepTheProjectDirectoryAsSpelled) {
     const char* file;
     const char* recorded;
   } cases[] = {
-      {1, "/Work/My Proj/Src/Main.PAS", "/Work/My Proj/src/main.pas"},
-      {1, "/work/my proj/Src/Main.PAS", "/Work/My Proj/src/main.pas"},
-      {1, "/Work/My Proj2/Main.PAS", "/work/my proj2/main.pas"},
+      {1, "/Data/My Proj/Src/Main.PAS", "/Data/My Proj/src/main.pas"},
+      {1, "/data/my proj/Src/Main.PAS", "/Data/My Proj/src/main.pas"},
+      {1, "/Data/My Proj2/Main.PAS", "/data/my proj2/main.pas"},
       {1, "/Other/Main.PAS", "/other/main.pas"},
       {1, "Src/Main.PAS", "src/main.pas"},
-      {9, "/work/my proj/Res/Labels.properties", "/Work/My Proj/Res/Labels.properties"},
+      {9, "/data/my proj/Res/Labels.properties", "/Data/My Proj/Res/Labels.properties"},
   };
   for (const auto& c : cases) {
     TTranslationTable m, p;
     TDictionaryUpdate u(m, p);
-    u.ProjectDirectory = "/Work/My Proj";
+    u.ProjectDirectory = "/Data/My Proj";
     u.ApplicationType = c.applicationType;
     u.AddSourceString("Text", c.file);
     u.AddFormString("Form text", c.file, "TLabel", "Caption", "TForm1", "Label1");
