@@ -100,7 +100,7 @@ void TDictionaryUpdate::AddLocation(TRowInfo& info, std::uint8_t kind, const std
 // or the bytes themselves when every part is ASCII (they widen to the same text, and no
 // other text widens to it).
 void TDictionaryUpdate::MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
-                                std::string_view context2) {
+                                std::string_view context2, bool utf8Contexts) {
   const int flags = main_.KeyFlags();
   if (!(flags & 1)) context1 = {};
   if (!(flags & 2)) context2 = {};
@@ -117,9 +117,11 @@ void TDictionaryUpdate::MakeKey(std::string_view native8, std::u16string_view na
   WideString native = wide ? WideString(native16) : cp::ToWide(native8, platform::CP_ACP);
   WideString full;
   if (wide) {
+    // A row of a UTF-16 table holds its contexts in UTF-8, a found string in the system
+    // code page.
     full = native;
-    full += cp::ToWide(context1, platform::CP_ACP);
-    full += cp::ToWide(context2, platform::CP_ACP);
+    full += utf8Contexts ? cp::Utf8ToWide(context1) : cp::ToWide(context1, platform::CP_ACP);
+    full += utf8Contexts ? cp::Utf8ToWide(context2) : cp::ToWide(context2, platform::CP_ACP);
   } else {
     full = cp::ToWide(std::string(native8) + std::string(context1) + std::string(context2), platform::CP_ACP);
   }
@@ -175,7 +177,7 @@ void TDictionaryUpdate::BuildIndex() {
       if (wide) {
         const auto& list = table->WideRow(row);
         MakeKey({}, list.Empty() ? std::u16string_view() : std::u16string_view(list.Strings(0)), context.Context1,
-                context.Context2);
+                context.Context2, /*utf8Contexts=*/true);
       } else {
         const auto& list = table->AnsiRow(row);
         MakeKey(list.Empty() ? std::string_view() : std::string_view(list.Strings(0)), {}, context.Context1,
@@ -254,7 +256,11 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     row = pending_.AddAnsiRow(std::move(list));
   }
   TRowInfo& info = pending_.RowInfo(row);
-  info.SetContext(std::string(context1), std::string(context2));
+  // A UTF-16 table keeps its contexts in UTF-8.
+  if (wide)
+    info.SetContext(cp::ToUtf8(std::string(context1), platform::CP_ACP), cp::ToUtf8(std::string(context2), platform::CP_ACP));
+  else
+    info.SetContext(std::string(context1), std::string(context2));
   info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
   if (scanning_) AddIndexed(hash, &info);
   // An update marks the project once and shows its count a few times a second, not for

@@ -122,7 +122,7 @@ class TDictionaryUpdate : public TScanSink {
   void AddLocation(TRowInfo& info, std::uint8_t kind, const std::string& fileName, std::string_view d1,
                    std::string_view d2, std::string_view d3);
   void MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
-               std::string_view context2);
+               std::string_view context2, bool utf8Contexts = false);
   void BuildIndex();
   const std::vector<std::string>& ExpandLogged(TScanFile& entry);
   void FileFailed(const std::string& file);

@@ -552,6 +552,24 @@ TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
   EXPECT_EQ(main.RowInfo(0).LocationCount(), 2);
 }
 
+// A UTF-16 table keeps the contexts of its rows in UTF-8: an update finds the rows of a
+// form whose class name is not ASCII again, and adds none twice.
+TEST_F(UpdateTest, UnicodeRowsWithContextsAreFoundAgainByTheNextUpdate) {
+  namespace d = testing::dfm;
+  main.SetUnicode(true);
+  main.SetContextFlags(3);
+  dir.Put("f.dfm", d::Form(d::Object("TF\xC4rm", "F\xC4rm1", d::Prop("Caption", d::Str("Gr\xFC\xDF" "e")))));
+  AddForms(dir.File("*.dfm"));
+  update.Update({});
+  ASSERT_EQ(main.RowCount(), 1) << update.Log.Text();
+  EXPECT_EQ(main.Context(0).Context1, "TF\u00C4rm");
+  update.Update({});
+  EXPECT_EQ(main.RowCount(), 1);
+  EXPECT_EQ(update.LastNewCount(), 0);
+  EXPECT_FALSE(main.RowInfo(0).HasFlag(rfUnused));
+  EXPECT_EQ(main.RowInfo(0).LocationCount(), 1);
+}
+
 // A form's error follows the log's prefix without the file again; view items that do not
 // decode are named on a line of their own, and the form's other strings are kept.
 TEST_F(UpdateTest, FormErrorsAndSkippedViewItemsInTheLog) {
