@@ -423,6 +423,21 @@ bool TTranslationTable::KeepOrder() {
   return true;
 }
 
+bool TTranslationTable::TakeOrderOf(const TTranslationTable& source) {
+  source.Refresh();
+  if (!source.Sorted() || !source.hasSortState_ || source.mergeWrites_ != source.KeyWrites() ||
+      source.RowCount() != RowCount() || source.hashes_.size() != Rows().size() ||
+      source.comparisonLocale_ != comparisonLocale_ || source.KeyFlags() != KeyFlags() ||
+      source.Unicode() != Unicode())
+    return false;
+  std::vector<std::uint64_t> hashes = source.hashes_;
+  Refresh();
+  hashes_.swap(hashes);
+  SetSorted(true);
+  RecordSortState();
+  return true;
+}
+
 void TTranslationTable::RecordSortState() {
   mergeWrites_ = KeyWrites();
   mergeAppends_ = AppendWrites();
