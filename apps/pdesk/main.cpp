@@ -158,7 +158,7 @@ int main(int argc, char** argv) {
     form.ProcessCommandLine();
     form.close();
     if (form.CommandLineRefused()) rc = 2;
-    if (batchUi.ErrorShown()) rc = 1;
+    if (batchUi.ErrorShown() || form.CommandLineUpdateFailed()) rc = 1;
     report(pd::FormatText("Done (exit status %d)", {rc}));
   } else {
     // The splash covers the start's work and goes when the window is ready; holding it
