@@ -1320,7 +1320,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
-  RememberPlacement();
+  if (options_.RememberPlacement) RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");

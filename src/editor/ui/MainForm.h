@@ -66,6 +66,8 @@ struct TMainFormOptions {
   std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
+  // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
+  bool RememberPlacement = true;
 };
 
 class TMainForm : public QMainWindow {
