@@ -33,6 +33,8 @@ void TVxEditLanguage::Assign(const TVxLanguage& other) {
     Shown = true;
     Supported = edit->Supported;
     ImeMode = edit->ImeMode;
+    FillTest = edit->FillTest;
+    FilledTest = edit->FilledTest;
   }
 }
 
@@ -74,6 +76,8 @@ void TVxEditLanguage::Reset() {
   }
   DisplayName = Name;
   SecondDisplayName = NativeName;
+  FillTest.Reset();
+  FilledTest.Reset();
 }
 
 }  // namespace pd

@@ -132,6 +132,33 @@ class TVxBidirectionalTest : public TVxCodePageTest {
   WideString Transform(std::u16string_view text) const override;
 };
 
+// A generator held as a value: a copy clones it, and it is never empty (the none
+// generator stands for no test).
+class TVxTestValue {
+ public:
+  TVxTestValue() : test_(std::make_unique<TVxTest>()) {}
+  TVxTestValue(std::unique_ptr<TVxTest> test) : test_(test ? std::move(test) : std::make_unique<TVxTest>()) {}
+  TVxTestValue(const TVxTest& test) : test_(test.Clone()) {}
+  TVxTestValue(const TVxTestValue& other) : test_(other.test_->Clone()) {}
+  TVxTestValue& operator=(const TVxTestValue& other) {
+    if (this != &other) test_ = other.test_->Clone();
+    return *this;
+  }
+  TVxTestValue(TVxTestValue&&) noexcept = default;
+  TVxTestValue& operator=(TVxTestValue&& other) noexcept {
+    std::swap(test_, other.test_);
+    return *this;
+  }
+  const TVxTest& operator*() const { return *test_; }
+  const TVxTest* operator->() const { return test_.get(); }
+  TVxTest& Get() { return *test_; }
+  int Type() const { return test_->TestType(); }
+  void Reset() { test_ = std::make_unique<TVxTest>(); }
+
+ private:
+  std::unique_ptr<TVxTest> test_;
+};
+
 // A generator of the type from its parameter string (UTF-8). A string that cannot be read
 // completely keeps what was read and defaults for the rest; a type outside 1..5 gives the
 // none generator.
