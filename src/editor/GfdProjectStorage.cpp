@@ -6,6 +6,7 @@
 
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
+#include "editor/ProjectTests.h"
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
@@ -174,13 +175,16 @@ struct TWriteSpec {
   bool Locales = true;   // and the info block
 };
 
+// tests: the project's test languages, for the files that hold every language.
 void WriteFile(const TProjectFile& project, const TDictionaryContent& content, int contextMode,
-               const TWriteSpec& spec) {
+               const TWriteSpec& spec, const TProjectTests* tests = nullptr) {
   const ProjectState& s = project.State;
   const TTranslationTable& table = *content.Table;
   TVxWriteableGFDFile file;
   file.BeginWrite(spec.FileName, s.ByteOrder, s.GfdVersion, contextMode, s.AnsiStrings != 0);
   for (int c : spec.Columns) file.AddLanguage(content.Languages[c]);
+  if (tests)
+    for (const TVxLanguage& language : tests->Languages()) file.AddLanguage(language);
   if (spec.Locales)
     for (const TVxLocale& locale : content.Locales) file.AddLocale(locale);
   for (int row = 0; row < table.RowCount(); ++row) {
@@ -188,10 +192,12 @@ void WriteFile(const TProjectFile& project, const TDictionaryContent& content, i
     if (table.Unicode()) {
       std::vector<WideString> strings;
       for (int c : spec.Columns) strings.push_back(table.WideCell(c, row));
+      if (tests) tests->AppendTexts(strings.front(), strings);
       file.AddRow(strings, table.Context(row));
     } else {
       std::vector<AnsiString> strings;
       for (int c : spec.Columns) strings.push_back(table.AnsiCell(c, row));
+      if (tests) tests->AppendTexts(table.AnsiCell(0, row), content.Languages[0].CodePage, strings);
       file.AddRow(strings, table.Context(row));
     }
   }
@@ -294,6 +300,7 @@ void SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content)
   int contextMode = content.ContextMode();
   if (s.FileType == 1) contextMode &= ~1;
   const std::vector<int> all = AllColumns(content);
+  const TProjectTests tests(project.Tests);
 
   std::vector<std::string> pageFiles;
   if (s.FileType == 1) pageFiles = SourcePageFiles(project, content);
@@ -307,14 +314,16 @@ void SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content)
   if (s.FileLayout == 1) {
     std::vector<const TVxLanguage*> languages;
     for (const TVxLanguage& l : content.Languages) languages.push_back(&l);
+    for (const TVxLanguage& l : tests.Languages()) languages.push_back(&l);
     WriteLanguageFile(LanguageListFileName(name), languages, true, s.ByteOrder);
     perLanguage(RemoveFileExt(name), s.FileType == 1 ? TRowSet::NoTranslationFile : TRowSet::All, {}, true);
     for (const std::string& page : pageFiles) perLanguage(page, TRowSet::InFile, RemoveFileExt(page), false);
   } else {
     WriteFile(project, content, contextMode,
-              {name, all, s.FileType == 1 ? TRowSet::NoTranslationFile : TRowSet::All, {}, true});
+              {name, all, s.FileType == 1 ? TRowSet::NoTranslationFile : TRowSet::All, {}, true}, &tests);
     for (const std::string& page : pageFiles)
-      WriteFile(project, content, contextMode, {page + ".gfd", all, TRowSet::InFile, RemoveFileExt(page), false});
+      WriteFile(project, content, contextMode, {page + ".gfd", all, TRowSet::InFile, RemoveFileExt(page), false},
+                &tests);
   }
   if (s.FileType == 1) project.TranslationFiles = pageFiles;
 }
