@@ -20,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "TableHelpers.h"
 #include "editor/ColumnLanguages.h"
+#include "editor/DictionaryGrid.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
@@ -520,11 +521,11 @@ TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
 TEST_F(MainFormTest, CommandLineOpensTheFileAndAMissingOneEndsClosed) {
   Open({"demo", "-s", "-t"});
   form_->ProcessCommandLine();
-  ASSERT_EQ(ui_.Asked.size(), 3u);
+  // With nothing open there is nothing to fill.
+  ASSERT_EQ(ui_.Asked.size(), 2u);
   EXPECT_EQ(ui_.Asked[0].Text, "Could not find the project file: " + (dir_ / "demo.pdp").string());
   EXPECT_EQ(ui_.Asked[0].Type, mtError);
   EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
-  EXPECT_EQ(ui_.Asked[2].Text, "Filling test translations is not available in this version");
   EXPECT_FALSE(form_->Terminated());
   EXPECT_FALSE(form_->State().Opened);
 }
@@ -1056,6 +1057,66 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
   EXPECT_EQ(form.Project().ExcludeStrings, std::vector<std::string>{excluded});
   EXPECT_EQ(form.EditState().FindHistory, std::vector<std::string>{"invoice"});
   EXPECT_TRUE(form.EditState().IsIgnoredAmbiguous("&Open"));
+}
+
+// The command line gives every language a single-byte test, fills and saves; a second
+// run removes the test strings again and the rows are those of before.
+TEST_F(MainFormFileTest, CommandLineFillsTestsAndRemovesThemAgain) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  auto cells = [](TMainForm& form) {
+    std::vector<std::string> all;
+    const TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+    for (int r = 0; r < grid.RowCount(); ++r)
+      for (int c = 0; c < grid.LanguageCount(); ++c)
+        all.push_back(platform::CodePage::WideToUtf8(grid.GetCellWide(c, r)));
+    return all;
+  };
+  Open({pdp});
+  form_->ProcessCommandLine();
+  ASSERT_TRUE(form_->State().Opened);
+  const std::vector<std::string> original = cells(*form_);
+  const TVxDictionaryGrid& before = form_->GridWidget()->Grid();
+  long long empty = 0;
+  for (int r = 0; r < before.RowCount(); ++r)
+    if (before.GetCellWide(3, r).empty() && !(before.Table().RowInfo(r).Flags() & rfDoNotTranslate)) ++empty;
+  ASSERT_GT(empty, 0);
+  const int rows = before.RowCount();
+  ASSERT_EQ(before.LanguageCount(), 4);
+
+  reported_.clear();
+  Open({pdp, "-t3:10110_X200;100;70;50;30;20;1252", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_TRUE(form_->Terminated());
+  const std::string spanish = form_->GridWidget()->Grid().Languages(3).Name;
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings filled"),
+            reported_.end());
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(), "German: 0 test strings filled"), reported_.end());
+  EXPECT_FALSE(form_->State().Modified);  // saved
+
+  Open({pdp});
+  form_->ProcessCommandLine();
+  const std::vector<std::string> filled = cells(*form_);
+  EXPECT_NE(filled, original);
+  const TVxDictionaryGrid& grid = form_->GridWidget()->Grid();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttSinglebyte);
+  for (int r = 0; r < grid.RowCount(); ++r)
+    if (rows == grid.RowCount() && original[static_cast<std::size_t>(r * 4 + 3)].empty() &&
+        !(grid.Table().RowInfo(r).Flags() & rfDoNotTranslate))
+      EXPECT_EQ(grid.GetCellWide(3, r), grid.Languages(3).FilledTest->Transform(grid.GetCellWide(0, r)));
+
+  reported_.clear();
+  Open({pdp, "-r", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings removed"),
+            reported_.end());
+  Open({pdp});
+  form_->ProcessCommandLine();
+  EXPECT_EQ(cells(*form_), original);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FilledTest.Type(), vxttNone);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FillTest.Type(), vxttSinglebyte);
 }
 
 }  // namespace

@@ -120,6 +120,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateTestCommands();
   CreateToolPanel();
   CreateStatusBar();
   pageInfo_ = new TPageInfoForm(this);
@@ -1007,6 +1008,7 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  ApplyColumnTests();
   ApplyGridOptions();
   grid_->Grid().SetCurrentCell(0, grid_->Grid().FirstShownRow() < 0 ? 0 : grid_->Grid().FirstShownRow());
   grid_->Refresh();
@@ -1045,6 +1047,7 @@ void TMainForm::SyncLanguageViews() {
     project_.Languages[i].Visible = columns_.Visible(i);
     project_.Languages[i].Enabled = columns_.Enabled(i);
   }
+  SyncColumnTests();
 }
 
 void TMainForm::CloseMenuClick() {
@@ -1155,8 +1158,7 @@ void TMainForm::ProcessCommandLine() {
       SayNotYet("Updating the dictionary is not available in this version");
     }
   }
-  if (cl.FillTests) SayNotYet("Filling test translations is not available in this version");
-  else if (cl.RemoveTests) SayNotYet("Removing test translations is not available in this version");
+  if (cl.FillTests || cl.RemoveTests) CommandLineTests(cl);
   if (cl.Exit) {
     if (state_.Opened) SaveMenuClick();
     terminated_ = true;

@@ -16,6 +16,7 @@
 #include "editor/EditMenuRules.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TestStrings.h"
 #include "model/Locale.h"
 
 class QAction;
@@ -27,6 +28,8 @@ class QTimer;
 class QToolButton;
 
 namespace pd {
+
+struct TCommandLine;
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -249,6 +252,17 @@ class TMainForm : public QMainWindow {
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
+
+  // The test languages' commands (MainFormTests.cpp).
+  void CreateTestCommands();
+  void TestMenusClick();
+  TTestStringsCount RunTestStrings(int column, bool fill);
+  TTestStringsCount FillTests(int column);
+  TTestStringsCount RemoveTests(int column);
+  void CommandLineTests(const TCommandLine& cl);
+  // Each column's tests from the project's view settings, and back.
+  void ApplyColumnTests();
+  void SyncColumnTests();
 
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
