@@ -1103,8 +1103,9 @@ TEST_F(MainFormFileTest, CommandLineFillsTestsAndRemovesThemAgain) {
   EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttSinglebyte);
   for (int r = 0; r < grid.RowCount(); ++r)
     if (rows == grid.RowCount() && original[static_cast<std::size_t>(r * 4 + 3)].empty() &&
-        !(grid.Table().RowInfo(r).Flags() & rfDoNotTranslate))
+        !(grid.Table().RowInfo(r).Flags() & rfDoNotTranslate)) {
       EXPECT_EQ(grid.GetCellWide(3, r), grid.Languages(3).FilledTest->Transform(grid.GetCellWide(0, r)));
+    }
 
   reported_.clear();
   Open({pdp, "-r", "-e"});

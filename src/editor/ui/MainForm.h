@@ -260,6 +260,8 @@ class TMainForm : public QMainWindow {
   TTestStringsCount FillTests(int column);
   TTestStringsCount RemoveTests(int column);
   void CommandLineTests(const TCommandLine& cl);
+  void TestsPropertiesClick();
+  void EditColumnTest(int column);
   // Each column's tests from the project's view settings, and back.
   void ApplyColumnTests();
   void SyncColumnTests();

@@ -9,6 +9,8 @@
 #include "editor/TestStrings.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
+#include "editor/ui/TestLanguageDialog.h"
+#include "editor/ui/TestLanguagesDialog.h"
 #include "model/Test.h"
 #include "model/Translate.h"
 
@@ -16,6 +18,9 @@ namespace pd {
 namespace {
 
 constexpr int kResultDuration = 3000;
+constexpr const char* kNotRecommended =
+    "It is not recommended to add test languages to the dictionary\r\nbut use the test dictionary component.\r\nDo "
+    "you want to add a test language?";
 
 void Enable(QAction* action, bool enabled) {
   if (action) action->setEnabled(enabled && !action->property("pending").toBool());
@@ -29,6 +34,8 @@ void TMainForm::CreateTestCommands() {
       {"TestsRemoveMenu", [this] { RemoveTests(-1); }},
       {"TestFillMenu", [this] { FillTests(grid_->Grid().Col()); }},
       {"TestRemoveMenu", [this] { RemoveTests(grid_->Grid().Col()); }},
+      {"TestsPropertiesMenu", [this] { TestsPropertiesClick(); }},
+      {"TestPropertiesMenu", [this] { EditColumnTest(grid_->Grid().Col()); }},
   };
   for (const auto& [name, handler] : commands) {
     QAction* a = Action(name);
@@ -88,6 +95,36 @@ void TMainForm::CommandLineTests(const TCommandLine& cl) {
       Report(FormatText(UiText("%0:s: %1:d test strings left empty: the code page cannot hold them"),
                         {name, count.Unencodable[i]}));
   }
+}
+
+void TMainForm::TestsPropertiesClick() {
+  if (MessageText(UiText(kNotRecommended), mtInformation, mbYes | mbNo) != mrYes) return;
+  std::vector<TVxLanguage> columns;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  for (int c = 0; c < grid.LanguageCount(); ++c) columns.push_back(grid.Languages(c));
+  TTestLanguagesDialog dialog(project_.Tests, std::move(columns), this);
+  dialog.exec();
+  if (dialog.Changed()) SetModified();
+}
+
+void TMainForm::EditColumnTest(int column) {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (column < 0 || column >= grid.LanguageCount()) return;
+  if (grid.Languages(column).FillTest.Type() == vxttNone &&
+      MessageText(UiText(kNotRecommended), mtInformation, mbYes | mbNo) != mrYes)
+    return;
+  TTestLanguageDialog dialog(*grid.Languages(column).FillTest, &grid.Languages(column), this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  grid.Languages(column).FillTest = dialog.Test();
+  if (grid.Languages(column).FilledTest.Type() != vxttNone) {
+    RemoveTests(column);
+    FillTests(column);
+  }
+  if (grid.Languages(column).FillTest.Type() != vxttNone &&
+      MessageText(UiText("Do you want to apply the test to the language column?"), mtInformation, mbYes | mbNo) ==
+          mrYes)
+    FillTests(column);
+  SetModified();
 }
 
 void TMainForm::ApplyColumnTests() {
