@@ -27,6 +27,8 @@
 #include "editor/SystemPage.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/TestLanguageDialog.h"
+#include "editor/ui/TestLanguagesDialog.h"
 #include "editor/ui/UpDown.h"
 #include "model/IsoLocaleTable.h"
 #include "platform/AtomicFile.h"
@@ -1118,6 +1120,63 @@ TEST_F(MainFormFileTest, CommandLineFillsTestsAndRemovesThemAgain) {
   EXPECT_EQ(cells(*form_), original);
   EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FilledTest.Type(), vxttNone);
   EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FillTest.Type(), vxttSinglebyte);
+}
+
+// Language > Test > Properties asks first for a column without a test, then fills the
+// column when told to; Project > Tests > Properties edits the project's list.
+TEST_F(MainFormFileTest, TestPropertiesOfAColumnAndOfTheProject) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  form.ClearModified();
+
+  ui_.Answers = {mrNo};
+  grid.SetCurrentCell(3, 0);
+  form.UpdateCommands();
+  EXPECT_FALSE(A("TestFillMenu")->isEnabled());
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_NE(ui_.Asked[0].Text.find("It is not recommended to add test languages"), std::string::npos);
+  EXPECT_FALSE(form.State().Modified);
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes, mrYes};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TTestLanguageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPage(tpCover);
+    dialog->CoverEdit()->setText("#");
+    dialog->accept();
+  });
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 2u);
+  EXPECT_EQ(ui_.Asked[1].Text, "Do you want to apply the test to the language column?");
+  EXPECT_EQ(grid.Languages(3).FillTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_TRUE(A("TestRemoveMenu")->isEnabled());
+  EXPECT_TRUE(A("TestsRemoveMenu")->isEnabled());
+  EXPECT_TRUE(form.State().Modified);
+  long long covered = 0;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const WideString cell = grid.GetCellWide(3, r);
+    if (!cell.empty() && cell == TVxCoverTest(u'#').Transform(grid.GetCellWide(0, r))) ++covered;
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_EQ(form.PanelText(3), "Test strings filled.");
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes};
+  QTimer::singleShot(0, [] {
+    auto* list = qobject_cast<TTestLanguagesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(list, nullptr);
+    list->AddDefaultClick();
+    list->accept();
+  });
+  A("TestsPropertiesMenu")->trigger();
+  ASSERT_GE(form.Project().Tests.size(), 3u);
+  EXPECT_EQ(form.Project().Tests[0], (TTestRecord{vxttCover, "."}));
 }
 
 }  // namespace

@@ -45,7 +45,9 @@ TExpandOptionsDialog::TExpandOptionsDialog(const TExpandOptions& options, QWidge
     row->addWidget(edit);
     row->addWidget(new QLabel(QStringLiteral("%"), group));
     row->addStretch();
-    form->addRow(Tr(kLabels[i]), row);
+    auto* label = new QLabel(Tr(kLabels[i]), group);
+    label->setBuddy(edit);
+    form->addRow(label, row);
     percents_[i] = edit;
   }
   Content()->addWidget(group);

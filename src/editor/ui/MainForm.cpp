@@ -302,10 +302,10 @@ void TMainForm::CreateMenus() {
           3071, false);
   AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
           3072, false);
-  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Test translations of every language", 308);
-  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Sets the tests of every language", 3081, false);
-  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills every language with test translations", 3082, false);
-  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations of every language", 3083, false);
+  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Manages the test languages", 308);
+  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Edits the test languages", 3081, false);
+  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills the test translations", 3082, false);
+  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations", 3083, false);
   project->addSeparator()->setObjectName("ProjectSeparator2");
   AddItem(project, "DictionaryTypeMenu", "&Dictionary Type...", "", "Changes the storage of the dictionary", 309,
           false);
@@ -333,11 +333,11 @@ void TMainForm::CreateMenus() {
   AddItem(language, "DefaultLanguageMenu", "Def&ault Language", "", "Makes the language the default language", 406,
           false);
   language->addSeparator();
-  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Test translations of the current language", 407);
-  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Sets the test of the current language", 4071,
+  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Manages the test of the selected language", 407);
+  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Edits the test language of the selected language", 4071,
           false);
-  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with test translations", 4072, false);
-  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations of the current language",
+  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with the test translations", 4072, false);
+  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations from the current language",
           4073, false);
   language->addSeparator();
   AddItem(language, "EditFontMenu", "&Edit Font...", "", "Sets the edit font of the language", 408, false);
@@ -813,6 +813,7 @@ void TMainForm::UpdateCommands() {
   ViewMenuClick();
   EditMenuClick();
   TranslationMenuClick();
+  TestMenusClick();
 }
 
 void TMainForm::ShowProjectControls() {
