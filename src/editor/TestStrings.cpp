@@ -1,5 +1,9 @@
 #include "editor/TestStrings.h"
 
+#include <map>
+#include <memory>
+#include <mutex>
+
 #include "editor/DictionaryGrid.h"
 #include "editor/Progress.h"
 #include "platform/CodePage.h"
@@ -8,6 +12,81 @@ namespace pd {
 namespace {
 
 namespace cp = platform::CodePage;
+
+// ASCII text needs no converter where the code page's lower half is ASCII.
+bool AsciiBytes(std::string_view s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+void ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& out) {
+  if (asciiCompatible && AsciiBytes(s)) {
+    out.assign(s.begin(), s.end());
+    return;
+  }
+  cp::ToWide(s, codePage, out);
+}
+
+// The bytes of each character of the basic plane a code page holds exactly, read once from
+// its converter: a fill of a million cells would otherwise convert each one twice.
+class TEncodeTable {
+ public:
+  explicit TEncodeTable(int codePage) : map_(0x10000, 0) {
+    std::vector<int> leads;
+    for (int b = 1; b < 256; ++b) {
+      const std::string bytes(1, static_cast<char>(b));
+      if (!Add(bytes, codePage)) leads.push_back(b);
+    }
+    for (int lead : leads)
+      for (int trail = 0x40; trail < 0xFF; ++trail) Add(std::string{static_cast<char>(lead), static_cast<char>(trail)}, codePage);
+  }
+  // False when a character is not in the table (the slow way then decides).
+  bool Encode(std::u16string_view w, AnsiString& out) const {
+    out.resize(w.size() * 2);
+    std::size_t n = 0;
+    for (const char16_t c : w) {
+      const std::uint32_t v = map_[c];
+      if (!v) return false;
+      if (v & kDouble) out[n++] = static_cast<char>((v >> 8) & 0xFF);
+      out[n++] = static_cast<char>(v & 0xFF);
+    }
+    out.resize(n);
+    return true;
+  }
+  static const TEncodeTable& Of(int codePage) {
+    static std::mutex mutex;
+    static std::map<int, std::unique_ptr<TEncodeTable>> tables;
+    std::lock_guard lock(mutex);
+    auto& table = tables[codePage];
+    if (!table) table = std::make_unique<TEncodeTable>(codePage);
+    return *table;
+  }
+
+ private:
+  static constexpr std::uint32_t kSingle = 0x10000, kDouble = 0x20000;
+  bool Add(const std::string& bytes, int codePage) {
+    const WideString w = cp::ToWide(bytes, codePage);
+    if (w.size() != 1 || w[0] == 0xFFFD || w[0] == 0 || (w[0] >= 0xD800 && w[0] <= 0xDFFF)) return false;
+    // Only mappings that go both ways: a one-way decoding encodes to other bytes.
+    if (cp::FromWide(w, codePage) != bytes) return false;
+    std::uint32_t& v = map_[w[0]];
+    if (!v) {
+      v = bytes.size() == 1 ? (kSingle | static_cast<unsigned char>(bytes[0]))
+                            : (kDouble | static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+    }
+    return true;
+  }
+  std::vector<std::uint32_t> map_;
+};
+
+// False when the code page cannot hold the text exactly.
+bool FromWide(std::u16string_view w, int codePage, const TEncodeTable* table, AnsiString& out, WideString& back) {
+  if (table && table->Encode(w, out)) return true;
+  out = cp::FromWide(w, codePage);
+  cp::ToWide(out, codePage, back);
+  return back == w;
+}
 
 std::vector<int> ColumnsOf(const TVxDictionaryGrid& grid, int column) {
   std::vector<int> columns;
@@ -78,27 +157,28 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
     const TVxTest& test = *language.FillTest;
     const bool unicode = table.Unicode();
     const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
-    WideString native, back;
+    const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
+    const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
+    WideString native, back, text;
     for (int row = 0; row < rows; ++row) {
       steps.Step();
       if (table.RowInfo(row).Flags() & rfDoNotTranslate) continue;
       if (unicode) {
         const TVxWideStringList& strings = table.WideRow(row);
         if (!strings.Strings(c).empty()) continue;
-        const WideString text = test.Transform(strings.Strings(0));
+        test.TransformTo(strings.Strings(0), text);
         // A generated text equal to the native would look like a translation.
         if (text == strings.Strings(0)) continue;
         table.WideRow(row).Put(c, text);
       } else {
         const TVxStringList& strings = table.AnsiRow(row);
         if (!strings.Strings(c).empty()) continue;
-        cp::ToWide(strings.Strings(0), nativeCodePage, native);
-        const WideString text = test.Transform(native);
+        ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
+        test.TransformTo(native, text);
         if (text == native) continue;
-        AnsiString bytes = cp::FromWide(text, codePage);
-        cp::ToWide(bytes, codePage, back);
+        AnsiString bytes;
         // Never a "?" for a character the column's code page lacks.
-        if (back != text) {
+        if (!FromWide(text, codePage, columnTable, bytes, back)) {
           ++count.Unencodable[static_cast<std::size_t>(c)];
           continue;
         }
@@ -122,7 +202,10 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
     const TVxTest& test = *language.FilledTest;
     const bool unicode = table.Unicode();
     const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
-    WideString native;
+    const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
+    const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
+    WideString native, back, text;
+    AnsiString bytes;
     for (int row = 0; row < rows; ++row) {
       steps.Step();
       if (table.RowInfo(row).Flags() & rfDoNotTranslate) continue;
@@ -130,16 +213,16 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
         const TVxWideStringList& strings = table.WideRow(row);
         const WideString& cell = strings.Strings(c);
         if (cell.empty()) continue;
-        const WideString text = test.Transform(strings.Strings(0));
+        test.TransformTo(strings.Strings(0), text);
         if (text == strings.Strings(0) || cell != text) continue;
         table.WideRow(row).Put(c, WideString());
       } else {
         const TVxStringList& strings = table.AnsiRow(row);
         const AnsiString& cell = strings.Strings(c);
         if (cell.empty()) continue;
-        cp::ToWide(strings.Strings(0), nativeCodePage, native);
-        const WideString text = test.Transform(native);
-        if (text == native || cell != cp::FromWide(text, codePage)) continue;
+        ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
+        test.TransformTo(native, text);
+        if (text == native || !FromWide(text, codePage, columnTable, bytes, back) || cell != bytes) continue;
         table.AnsiRow(row).Put(c, AnsiString());
       }
       grid.UpdateCellCodes(c, row);

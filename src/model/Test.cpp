@@ -135,14 +135,13 @@ const TCharTable& CachedTable(int kind, int codePage, TCharTable (*make)(int)) {
 }
 
 // Applies the table to the plain characters; the rest is copied.
-WideString MapPlain(std::u16string_view text, const TCharTable& table) {
-  WideString out(text);
-  for (const TTestUnit& u : SplitTestText(text)) {
-    if (u.Kind != TTestUnitKind::Plain || u.Length != 1) continue;
+void MapPlain(std::u16string_view text, const TCharTable& table, WideString& out) {
+  out.assign(text);
+  ForEachTestUnit(text, [&](const TTestUnit& u) {
+    if (u.Kind != TTestUnitKind::Plain || u.Length != 1) return;
     const char16_t c = text[u.Start];
     if (c < 128 && table[c]) out[u.Start] = table[c];
-  }
-  return out;
+  });
 }
 
 char16_t FirstChar(std::u16string_view utf8Decoded, char16_t fallback) {
@@ -166,25 +165,28 @@ bool IsReservedTestChar(char16_t c) {
   return c == u'%' || c == u'&' || c == u'{' || c == u'}' || c == u'\'' || c == 0;
 }
 
-WideString TVxCoverTest::Transform(std::u16string_view text) const {
-  WideString out;
-  out.reserve(text.size());
-  for (const TTestUnit& u : SplitTestText(text)) {
-    if (u.Kind == TTestUnitKind::Plain) out += Cover;
-    else out += text.substr(u.Start, u.Length);
-  }
-  return out;
+void TVxCoverTest::TransformTo(std::u16string_view text, WideString& out) const {
+  out.resize(text.size());
+  std::size_t n = 0;
+  ForEachTestUnit(text, [&](const TTestUnit& u) {
+    if (u.Kind == TTestUnitKind::Plain) {
+      out[n++] = Cover;
+    } else {
+      for (std::size_t k = 0; k < u.Length; ++k) out[n++] = text[u.Start + k];
+    }
+  });
+  out.resize(n);
 }
 
-WideString TVxMinimumTest::Transform(std::u16string_view text) const {
-  if (text.empty()) return {};
-  const std::vector<TTestUnit> units = SplitTestText(text);
+void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) const {
+  out.clear();
+  if (text.empty()) return;
   // The first character that shows (white space only when there is nothing else), the
   // accelerator, and every specifier in its order.
   bool accelerator = false;
   std::u16string_view first, firstBlank;
   WideString kept;
-  for (const TTestUnit& u : units) {
+  ForEachTestUnit(text, [&](const TTestUnit& u) {
     const std::u16string_view piece = text.substr(u.Start, u.Length);
     if (u.Kind == TTestUnitKind::Accelerator) accelerator = true;
     else if (u.Kind == TTestUnitKind::Verbatim) kept += piece;
@@ -193,14 +195,12 @@ WideString TVxMinimumTest::Transform(std::u16string_view text) const {
     } else if (first.empty()) {
       first = piece;
     }
-  }
+  });
   if (first.empty()) first = firstBlank;
-  WideString out;
   const std::u16string_view reduction = FixedText.empty() ? first : std::u16string_view(FixedText);
   if (accelerator && !reduction.empty()) out += u'&';
   out += reduction;
   out += kept;
-  return out;
 }
 
 int TVxSinglebyteTest::ExpandPercent(std::size_t length) const {
@@ -219,16 +219,17 @@ bool TVxSinglebyteTest::IsCodePageIndependent() const {
   return !(Has(vxsoExpand) && (ExpandChar >= 0x80 || LastChar >= 0x80));
 }
 
-WideString TVxSinglebyteTest::Transform(std::u16string_view text) const {
-  const std::vector<TTestUnit> units = SplitTestText(text);
-  WideString out(text);
+void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) const {
+  out.assign(text);
   const bool letters = Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253;
   const TCharTable* table = letters ? &CachedTable(3, CodePage(), SinglebyteTable) : nullptr;
   int position = 0;
-  for (const TTestUnit& u : units) {
-    if (u.Kind != TTestUnitKind::Plain) continue;
+  TTestUnit last{TTestUnitKind::Plain, 0, 0};
+  ForEachTestUnit(text, [&](const TTestUnit& u) {
+    last = u;
+    if (u.Kind != TTestUnitKind::Plain) return;
     ++position;
-    if (u.Length != 1) continue;
+    if (u.Length != 1) return;
     char16_t c = out[u.Start];
     if (Has(vxsoAlternateCase)) {
       const UChar32 mapped = position % 2 ? u_toupper(c) : u_tolower(c);
@@ -238,11 +239,11 @@ WideString TVxSinglebyteTest::Transform(std::u16string_view text) const {
     if (Has(vxsoUpperCase) && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
     if (table && c < 128 && (*table)[c]) c = (*table)[c];
     out[u.Start] = c;
-  }
-  if (!Has(vxsoExpand) && !Has(vxsoBraces)) return out;
+  });
+  if (!Has(vxsoExpand) && !Has(vxsoBraces)) return;
   // What is appended goes before a piece the text's end cut short, which it would complete.
   std::size_t tail = out.size();
-  if (!units.empty() && units.back().Open) tail = units.back().Start;
+  if (last.Open) tail = last.Start;
   WideString suffix;
   if (Has(vxsoExpand)) {
     const long long length = static_cast<long long>(out.size());
@@ -252,14 +253,9 @@ WideString TVxSinglebyteTest::Transform(std::u16string_view text) const {
     suffix += LastChar;
   }
   // Square brackets: braces would make an argument of the text in message formats.
-  WideString result;
-  result.reserve(out.size() + suffix.size() + 2);
-  if (Has(vxsoBraces)) result += u'[';
-  result.append(out, 0, tail);
-  result += suffix;
-  if (Has(vxsoBraces)) result += u']';
-  result.append(out, tail);
-  return result;
+  if (Has(vxsoBraces)) suffix += u']';
+  out.insert(tail, suffix);
+  if (Has(vxsoBraces)) out.insert(out.begin(), u'[');
 }
 
 int TVxMultibyteTest::PrimaryLanguage() const {
@@ -292,13 +288,13 @@ std::string TVxMultibyteTest::GetName() const {
   }
 }
 
-WideString TVxMultibyteTest::Transform(std::u16string_view text) const {
-  if (!DoubleByte) return WideString(text);
-  return MapPlain(text, CachedTable(4, CodePage(), MultibyteTable));
+void TVxMultibyteTest::TransformTo(std::u16string_view text, WideString& out) const {
+  if (!DoubleByte) out.assign(text);
+  else MapPlain(text, CachedTable(4, CodePage(), MultibyteTable), out);
 }
 
-WideString TVxBidirectionalTest::Transform(std::u16string_view text) const {
-  return MapPlain(text, CachedTable(5, CodePage(), BidirectionalTable));
+void TVxBidirectionalTest::TransformTo(std::u16string_view text, WideString& out) const {
+  MapPlain(text, CachedTable(5, CodePage(), BidirectionalTable), out);
 }
 
 std::unique_ptr<TVxTest> TestFromParameters(int type, std::string_view parameters) {

@@ -38,7 +38,14 @@ class TVxTest {
   // The output needs no particular code page.
   virtual bool IsCodePageIndependent() const { return true; }
   virtual std::unique_ptr<TVxTest> Clone() const { return std::make_unique<TVxTest>(*this); }
-  virtual WideString Transform(std::u16string_view text) const { return WideString(text); }
+  virtual WideString Transform(std::u16string_view text) const {
+    WideString out;
+    TransformTo(text, out);
+    return out;
+  }
+  // The same into a caller's buffer, whose storage is reused (for fills of many rows); text
+  // must not be that buffer.
+  virtual void TransformTo(std::u16string_view text, WideString& out) const { out.assign(text); }
 };
 
 // Characters a generator may not add: they would make format specifiers, accelerators or
@@ -52,7 +59,7 @@ class TVxCoverTest : public TVxTest {
   int TestType() const override { return vxttCover; }
   std::string GetName() const override { return "Test (Cover)"; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxCoverTest>(*this); }
-  WideString Transform(std::u16string_view text) const override;
+  void TransformTo(std::u16string_view text, WideString& out) const override;
 };
 
 class TVxMinimumTest : public TVxTest {
@@ -62,7 +69,7 @@ class TVxMinimumTest : public TVxTest {
   int TestType() const override { return vxttMinimum; }
   std::string GetName() const override { return "Test (Minimum)"; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxMinimumTest>(*this); }
-  WideString Transform(std::u16string_view text) const override;
+  void TransformTo(std::u16string_view text, WideString& out) const override;
 };
 
 class TVxCodePageTest : public TVxTest {
@@ -105,7 +112,7 @@ class TVxSinglebyteTest : public TVxCodePageTest {
   std::string GetName() const override { return "Test (Singlebyte)"; }
   bool IsCodePageIndependent() const override;
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxSinglebyteTest>(*this); }
-  WideString Transform(std::u16string_view text) const override;
+  void TransformTo(std::u16string_view text, WideString& out) const override;
 };
 
 class TVxMultibyteTest : public TVxCodePageTest {
@@ -119,7 +126,7 @@ class TVxMultibyteTest : public TVxCodePageTest {
   std::string GetName() const override;
   bool IsCodePageIndependent() const override { return !DoubleByte; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxMultibyteTest>(*this); }
-  WideString Transform(std::u16string_view text) const override;
+  void TransformTo(std::u16string_view text, WideString& out) const override;
 };
 
 class TVxBidirectionalTest : public TVxCodePageTest {
@@ -129,7 +136,7 @@ class TVxBidirectionalTest : public TVxCodePageTest {
   std::string GetName() const override { return "Test (Bidirectional)"; }
   bool IsCodePageIndependent() const override { return false; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxBidirectionalTest>(*this); }
-  WideString Transform(std::u16string_view text) const override;
+  void TransformTo(std::u16string_view text, WideString& out) const override;
 };
 
 // A generator held as a value: a copy clones it, and it is never empty (the none

@@ -5,8 +5,9 @@ namespace {
 
 bool IsDigit(char16_t c) { return c >= u'0' && c <= u'9'; }
 
-bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
-bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+}  // namespace
+
+namespace detail {
 
 // Length of the percent specifier at s[i] == '%'; open when the text ends inside it.
 std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open) {
@@ -59,37 +60,11 @@ std::size_t BraceLength(std::u16string_view s, std::size_t i) {
   return 0;
 }
 
-}  // namespace
+}  // namespace detail
 
 std::vector<TTestUnit> SplitTestText(std::u16string_view s) {
   std::vector<TTestUnit> units;
-  units.reserve(s.size());
-  const std::size_t n = s.size();
-  std::size_t i = 0;
-  while (i < n) {
-    const char16_t c = s[i];
-    if (c == u'&') {
-      if (i + 1 < n && s[i + 1] == u'&') units.push_back({TTestUnitKind::Verbatim, i, 2});
-      else if (i + 1 < n) units.push_back({TTestUnitKind::Accelerator, i, 1});
-      else units.push_back({TTestUnitKind::Verbatim, i, 1, true});
-    } else if (c == u'%') {
-      bool open = false;
-      const std::size_t length = PercentLength(s, i, open);
-      units.push_back({TTestUnitKind::Verbatim, i, length, open});
-    } else if (c == u'{') {
-      const std::size_t length = BraceLength(s, i);
-      units.push_back({TTestUnitKind::Verbatim, i, length ? length : 1});
-    } else if (c == u'}' || c == u'\'') {
-      units.push_back({TTestUnitKind::Verbatim, i, 1});
-    } else if (c == u'.' && i + 3 == n && s.substr(i) == u"...") {
-      units.push_back({TTestUnitKind::Verbatim, i, 3});
-    } else if (IsHighSurrogate(c) && i + 1 < n && IsLowSurrogate(s[i + 1])) {
-      units.push_back({TTestUnitKind::Plain, i, 2});
-    } else {
-      units.push_back({TTestUnitKind::Plain, i, 1});
-    }
-    i += units.back().Length;
-  }
+  ForEachTestUnit(s, [&units](const TTestUnit& u) { units.push_back(u); });
   return units;
 }
 

@@ -22,8 +22,43 @@ struct TTestUnit {
   bool Open = false;
 };
 
-// Reads printf ("%1$-10.2ls", "%*d"), Delphi ("%0:-10.2f") and brace ("{1,number,#.##}",
-// nested) specifiers.
+namespace detail {
+std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open);
+std::size_t BraceLength(std::u16string_view s, std::size_t i);
+}  // namespace detail
+
+// Calls visit with each unit in order. Reads printf ("%1$-10.2ls", "%*d"), Delphi
+// ("%0:-10.2f") and brace ("{1,number,#.##}", nested) specifiers.
+template <typename Visit>
+void ForEachTestUnit(std::u16string_view s, Visit&& visit) {
+  const std::size_t n = s.size();
+  std::size_t i = 0;
+  while (i < n) {
+    const char16_t c = s[i];
+    TTestUnit u{TTestUnitKind::Plain, i, 1};
+    if (c == u'&') {
+      if (i + 1 < n && s[i + 1] == u'&') u = {TTestUnitKind::Verbatim, i, 2};
+      else if (i + 1 < n) u.Kind = TTestUnitKind::Accelerator;
+      else u = {TTestUnitKind::Verbatim, i, 1, true};
+    } else if (c == u'%') {
+      bool open = false;
+      const std::size_t length = detail::PercentLength(s, i, open);
+      u = {TTestUnitKind::Verbatim, i, length, open};
+    } else if (c == u'{') {
+      const std::size_t length = detail::BraceLength(s, i);
+      u = {TTestUnitKind::Verbatim, i, length ? length : 1};
+    } else if (c == u'}' || c == u'\'') {
+      u.Kind = TTestUnitKind::Verbatim;
+    } else if (c == u'.' && i + 3 == n && s[i + 1] == u'.' && s[i + 2] == u'.') {
+      u = {TTestUnitKind::Verbatim, i, 3};
+    } else if (c >= 0xD800 && c <= 0xDBFF && i + 1 < n && s[i + 1] >= 0xDC00 && s[i + 1] <= 0xDFFF) {
+      u.Length = 2;
+    }
+    visit(u);
+    i += u.Length;
+  }
+}
+
 std::vector<TTestUnit> SplitTestText(std::u16string_view text);
 
 }  // namespace pd

@@ -145,11 +145,14 @@ TEST(TestGeneratorTable, EveryGeneratorAndNative) {
       EXPECT_EQ(out, W(row.Expected[k]));
       // The same bytes in the generator's code page, where it holds the native.
       const std::string nativeBytes = cp::FromWide(text, codePage);
-      if (cp::ToWide(nativeBytes, codePage) == text)
+      if (cp::ToWide(nativeBytes, codePage) == text) {
         EXPECT_EQ(cp::FromWide(out, codePage), cp::FromWide(W(row.Expected[k]), codePage));
-      for (int applicationType : {1, 5})
-        if (!CheckFormat(text, text, true, applicationType, "Test").Failed())
+      }
+      for (int applicationType : {1, 5}) {
+        if (!CheckFormat(text, text, true, applicationType, "Test").Failed()) {
           EXPECT_FALSE(CheckFormat(text, out, true, applicationType, "Test").Failed()) << applicationType;
+        }
+      }
       if (native.Syntax != sxNone) {
         const std::string formatted = Formatted(native.Syntax, out);
         for (const std::string& argument : ArgumentTexts(native.Syntax))
@@ -157,7 +160,9 @@ TEST(TestGeneratorTable, EveryGeneratorAndNative) {
       }
       const auto nativeKeys = Accelerators(text), outKeys = Accelerators(out);
       EXPECT_EQ(nativeKeys.size(), outKeys.size());
-      if (KeepsLength(*test)) EXPECT_EQ(nativeKeys, outKeys);
+      if (KeepsLength(*test)) {
+        EXPECT_EQ(nativeKeys, outKeys);
+      }
     }
   }
 }
