@@ -137,10 +137,12 @@ const TCharTable& CachedTable(int kind, int codePage, TCharTable (*make)(int)) {
 // Applies the table to the plain characters; the rest is copied.
 void MapPlain(std::u16string_view text, const TCharTable& table, WideString& out) {
   out.assign(text);
-  ForEachTestUnit(text, [&](const TTestUnit& u) {
-    if (u.Kind != TTestUnitKind::Plain || u.Length != 1) return;
-    const char16_t c = text[u.Start];
-    if (c < 128 && table[c]) out[u.Start] = table[c];
+  ForEachTestRun(text, [&](const TTestUnit& u) {
+    if (u.Kind != TTestUnitKind::Plain) return;
+    for (std::size_t k = u.Start; k < u.Start + u.Length; ++k) {
+      const char16_t c = out[k];
+      if (c < 128 && table[c]) out[k] = table[c];
+    }
   });
 }
 
@@ -168,9 +170,12 @@ bool IsReservedTestChar(char16_t c) {
 void TVxCoverTest::TransformTo(std::u16string_view text, WideString& out) const {
   out.resize(text.size());
   std::size_t n = 0;
-  ForEachTestUnit(text, [&](const TTestUnit& u) {
+  ForEachTestRun(text, [&](const TTestUnit& u) {
     if (u.Kind == TTestUnitKind::Plain) {
-      out[n++] = Cover;
+      // One cover character for each character, a surrogate pair being one.
+      for (std::size_t k = u.Start; k < u.Start + u.Length; ++k)
+        if (!(text[k] >= 0xDC00 && text[k] <= 0xDFFF && k > u.Start && text[k - 1] >= 0xD800 && text[k - 1] <= 0xDBFF))
+          out[n++] = Cover;
     } else {
       for (std::size_t k = 0; k < u.Length; ++k) out[n++] = text[u.Start + k];
     }
@@ -231,7 +236,10 @@ void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) c
     ++position;
     if (u.Length != 1) return;
     char16_t c = out[u.Start];
-    if (Has(vxsoAlternateCase)) {
+    if (Has(vxsoAlternateCase) && c < 128) {
+      if (position % 2 && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+      else if (!(position % 2) && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+    } else if (Has(vxsoAlternateCase)) {
       const UChar32 mapped = position % 2 ? u_toupper(c) : u_tolower(c);
       // A mapping outside the basic plane would change the length: left as it is.
       if (mapped <= 0xFFFF && !(mapped >= 0xD800 && mapped <= 0xDFFF)) c = static_cast<char16_t>(mapped);
