@@ -44,8 +44,11 @@ function(pd_test name)
   target_link_libraries(${name} PRIVATE ${PD_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
   target_compile_definitions(${name} PRIVATE PD_TEST_DATA="${PROJECT_SOURCE_DIR}/tests/data"
                                               PD_EXAMPLES="${PROJECT_SOURCE_DIR}/examples")
+  # The credential store's session tests run only inside their private session bus and
+  # keyring (see the session tests); registered here too they would only ever be skipped.
   gtest_discover_tests(${name}
     TEST_PREFIX "${PD_PREFIX}"
+    TEST_FILTER "-CredentialStoreSession.*"
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=")
 endfunction()

@@ -49,7 +49,7 @@ int main(int argc, char** argv) {
     }
 
   const std::string startDirectory = pd::platform::CurrentDirectory();
-  const bool exitOption = pd::ParseCommandLine(args, startDirectory).Exit;
+  const bool exitOption = pd::HasExitOption(args);
   const bool display = HasEnv("DISPLAY") || HasEnv("WAYLAND_DISPLAY");
   const bool batch = exitOption && !display;
   if (!display && !batch && !HasEnv("QT_QPA_PLATFORM")) {
@@ -137,6 +137,8 @@ int main(int argc, char** argv) {
   options.IsoTableFile = programDirectory + "/isotonls.txt";
   options.ProgramDirectory = programDirectory;
   options.Report = report;
+  // One line per long step, apart from what the run did.
+  if (batch) options.ReportProgress = [](const std::string& line) { std::fprintf(stderr, "pdesk: %s\n", line.c_str()); };
   if (batch) {
     // Nobody is there to choose a file: the command acts as if cancelled.
     auto noDialog = [report](const pd::TFileDialogOptions& o) -> std::optional<std::string> {

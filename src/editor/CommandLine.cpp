@@ -26,6 +26,12 @@ bool IsOption(const std::string& arg) {
 
 }  // namespace
 
+bool HasExitOption(const std::vector<std::string>& args) {
+  for (const auto& arg : args)
+    if (arg.size() >= 2 && IsOption(arg) && (arg[1] | 0x20) == 'e') return true;
+  return false;
+}
+
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& directory) {
   TCommandLine cl;
   for (const auto& arg : args) {

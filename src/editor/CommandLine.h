@@ -25,6 +25,10 @@ struct TCommandLine {
 // Arguments without the program name; relative file names resolve against directory.
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& directory);
 
+// Whether -e is anywhere on the command line, also after an argument the parse refuses:
+// a refused command line run unattended must still answer as a batch run.
+bool HasExitOption(const std::vector<std::string>& args);
+
 // "a/b/../c.pdp" against a directory → an absolute, normalised path.
 std::string ExpandFileName(const std::string& name, const std::string& directory);
 

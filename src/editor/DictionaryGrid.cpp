@@ -4,6 +4,7 @@
 #include <cmath>
 #include <utility>
 
+#include "editor/Progress.h"
 #include "editor/SystemPage.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
@@ -366,9 +367,13 @@ void TVxDictionaryGrid::UpdateCellCodes(int col, int row) {
 }
 
 void TVxDictionaryGrid::UpdateLongCodes() {
-  for (int r = 0; r < RowCount(); ++r)
+  ProgressStart(TranslateText("Checking the translations"), RowCount());
+  for (int r = 0; r < RowCount(); ++r) {
     for (int c = 1; c < LanguageCount(); ++c)
       if (languages_[static_cast<std::size_t>(c)]->Supported) SetCellCode(c, r, LongCode(c, r));
+    ProgressStep();
+  }
+  ProgressEnd();
   RepaintAll();
 }
 

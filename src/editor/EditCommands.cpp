@@ -3,6 +3,7 @@
 #include <algorithm>
 
 #include "editor/DictionaryGrid.h"
+#include "editor/Progress.h"
 #include "model/Translate.h"
 #include "platform/CodePage.h"
 #include "platform/IClipboard.h"
@@ -188,7 +189,9 @@ void TEditCommands::Sort() {
   const TRowInfo* current =
       grid_.HasCurrentCell() && grid_.Row() < grid_.RowCount() ? &grid_.Table().RowInfo(grid_.Row()) : nullptr;
   const int col = grid_.Col();
+  ProgressStart(TranslateText("Sorting the rows"), grid_.RowCount());
   grid_.Sort();  // empties the undo history
+  ProgressEnd();
   if (current) {
     // Row information moves with its row.
     for (int r = 0; r < grid_.RowCount(); ++r) {

@@ -9,19 +9,27 @@
 namespace pd {
 namespace {
 
+// A path that starts with "/" is a name of this system: only "/" separates in it and "\"
+// is a character of a file name. Other paths are stored forms, where "\" separates too.
+bool IsLocalName(std::string_view path) { return !path.empty() && path[0] == '/'; }
+
 bool IsSeparator(char c) { return c == '/' || c == '\\'; }
 
 std::string_view StripTrailingSeparators(std::string_view s) {
-  while (s.size() > 1 && IsSeparator(s.back())) s.remove_suffix(1);
+  const bool local = IsLocalName(s);
+  while (s.size() > 1 && (local ? s.back() == '/' : IsSeparator(s.back()))) s.remove_suffix(1);
   return s;
 }
 
-std::size_t LastSeparator(std::string_view path) { return path.find_last_of("/\\"); }
+std::size_t LastSeparator(std::string_view path) {
+  return IsLocalName(path) ? path.rfind('/') : path.find_last_of("/\\");
+}
 
 }  // namespace
 
 std::string UnifySeparators(std::string_view path) {
   std::string out(path);
+  if (IsLocalName(path)) return out;
   for (char& c : out)
     if (c == '\\') c = '/';
   return out;
@@ -48,7 +56,8 @@ std::string RelativePath(std::string_view path, std::string_view directory) {
   if (p.size() > dir.size() && p.compare(0, dir.size(), dir) == 0) {
     // "dir//x" or "dir/C:x" would leave a rest that reads back as absolute, another file.
     std::string rest = p.substr(dir.size());
-    if (IsRelativePath(rest)) return rest;
+    // A "\" in a name of this system would read back as a separator: such a path stays whole.
+    if (IsRelativePath(rest) && (!IsLocalName(path) || rest.find('\\') == std::string::npos)) return rest;
   }
   return p;
 }

@@ -2,12 +2,14 @@
 // Path helpers for the names the project files store. Stored paths travel between
 // machines: both "\" and "/" separate, a path that starts with a separator or has a drive
 // letter is absolute, and paths inside the project directory are kept relative to it.
+// A path that starts with "/" is a name of this system (typed on the command line, picked
+// in a dialog, found on disk): only "/" separates in it and a "\" stays part of a name.
 #include <string>
 #include <string_view>
 
 namespace pd {
 
-// "\" becomes "/".
+// "\" becomes "/", except in a name of this system.
 std::string UnifySeparators(std::string_view path);
 // Not empty, no leading separator, no drive letter.
 bool IsRelativePath(std::string_view path);

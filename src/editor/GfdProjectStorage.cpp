@@ -6,12 +6,14 @@
 
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
+#include "editor/Progress.h"
 #include "editor/ProjectTests.h"
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
 #include "platform/CodePage.h"
 #include "model/Exceptions.h"
+#include "model/Translate.h"
 #include "storage/GFDFile.h"
 #include "storage/TextLanguageFile.h"
 #include "storage/WriteableGFDFile.h"
@@ -62,12 +64,15 @@ template <class S>
 void AppendRowsOf(TVxGFDFile& file, TTranslationTable& table, int columns) {
   file.SeekRows();
   const int rows = file.RowCount();
+  ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
     TVxContext context;
     std::vector<S> strings;
     file.ReadRow(strings, context, columns);
     AddRow(table, std::move(strings), context);
+    ProgressStep();
   }
+  ProgressEnd();
 }
 
 // Appends every row of an open file; strings cut or padded to the table's columns.
@@ -105,7 +110,9 @@ template <class S>
 void MergeLanguageFileOf(TVxGFDFile& file, TTranslationTable& table, int columns, int column) {
   file.SeekRows();
   const int rows = file.RowCount();
+  ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
+    ProgressStep();
     TVxContext context;
     std::vector<S> pair;
     file.ReadRow(pair, context, 2);
@@ -119,6 +126,7 @@ void MergeLanguageFileOf(TVxGFDFile& file, TTranslationTable& table, int columns
     strings[column] = pair[1];
     AddRow(table, std::move(strings), context);
   }
+  ProgressEnd();
 }
 
 // The rows of one per-language file into column `column`: the first column's file adds
@@ -187,7 +195,9 @@ void WriteFile(const TProjectFile& project, const TDictionaryContent& content, i
     for (const TVxLanguage& language : tests->Languages()) file.AddLanguage(language);
   if (spec.Locales)
     for (const TVxLocale& locale : content.Locales) file.AddLocale(locale);
+  ProgressStart(TranslateText("Writing the dictionary"), table.RowCount());
   for (int row = 0; row < table.RowCount(); ++row) {
+    ProgressStep();
     if (!HasText(table, row) || !RowWanted(table, row, spec.Rows, spec.PageFile)) continue;
     if (table.Unicode()) {
       std::vector<WideString> strings;
@@ -203,6 +213,7 @@ void WriteFile(const TProjectFile& project, const TDictionaryContent& content, i
   }
   if (spec.Locales) file.WriteInfo(s.Description, {}, {});
   file.Commit();
+  ProgressEnd();
 }
 
 std::vector<int> AllColumns(const TDictionaryContent& content) {

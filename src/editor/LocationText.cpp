@@ -1,6 +1,7 @@
 #include "editor/LocationText.h"
 
 #include "editor/FilePaths.h"
+#include "editor/RealFileName.h"
 #include "editor/RowInfo.h"
 #include "editor/StringTable.h"
 #include "model/Translate.h"
@@ -36,18 +37,20 @@ std::string FormFileName(const TRowInfo& info, int contextFlags, int application
 }
 
 std::string Describe(const TLocation& l, const TRowInfo& info, int contextFlags, int applicationType, bool full) {
+  // Files as they are spelled on disk, whatever case the row recorded.
+  const std::string file = l.Kind == lkInclude || l.Kind == lkExecutable ? l.FileName : RealFileName(l.FileName);
   switch (l.Kind) {
     case lkInclude: return full ? TranslateText("String group: ") + l.FileName + ": " + l.Detail1 : l.Detail1;
-    case lkSource: return full ? TranslateText("Source file: ") + l.FileName : ExtractFileName(l.FileName);
+    case lkSource: return full ? TranslateText("Source file: ") + file : ExtractFileName(file);
     case lkForm:
-      return full ? FormFileName(info, contextFlags, applicationType) + ": " + l.FileName + ", " + ComponentPath(l)
+      return full ? FormFileName(info, contextFlags, applicationType) + ": " + file + ", " + ComponentPath(l)
                   : ComponentPath(l);
     case lkResource: {
       const std::string block = BlockKindName(l.Detail3) + ": " + l.Detail1;
-      return full ? TranslateText("Resource file: ") + l.FileName + ", " + block : block;
+      return full ? TranslateText("Resource file: ") + file + ", " + block : block;
     }
     case lkExecutable: return full ? TranslateText("Resource string") : std::string();
-    case lkHtml: return full ? TranslateText("HTML file: ") + l.FileName + ", Tag: " + l.Detail3 : "Tag: " + l.Detail3;
+    case lkHtml: return full ? TranslateText("HTML file: ") + file + ", Tag: " + l.Detail3 : "Tag: " + l.Detail3;
     default: return {};
   }
 }

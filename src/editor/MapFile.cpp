@@ -4,6 +4,8 @@
 
 #include "editor/FilePaths.h"
 #include "editor/IniText.h"
+#include "editor/Progress.h"
+#include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Strings.h"
 
@@ -90,7 +92,9 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   const std::string bytes = platform::ReadFileBytes(name);
   const std::string directory = ExtractFileDir(projectFileName);
   std::string_view text = bytes;
+  ProgressStart(TranslateText("Reading the map file"), table.RowCount());
   for (int row = 0; row < table.RowCount() && !text.empty(); ++row) {
+    ProgressStep();
     const auto end = text.find_first_of("\r\n");
     const std::string_view line = text.substr(0, end);
     if (end == std::string_view::npos) {
@@ -102,6 +106,7 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
                             : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
     if (!ok) result.Old = true;
   }
+  ProgressEnd();
   return result;
 }
 
@@ -125,11 +130,14 @@ std::string MapLine(const TRowInfo& row, std::string_view projectDirectory) {
 void WriteMapFile(std::string_view projectFileName, const TStringTable& table) {
   const std::string directory = ExtractFileDir(projectFileName);
   std::string text;
+  ProgressStart(TranslateText("Writing the map file"), table.RowCount());
   for (int row = 0; row < table.RowCount(); ++row) {
     text += MapLine(table.RowInfo(row), directory);
     text += "\r\n";
+    ProgressStep();
   }
   platform::WriteFileAtomic(MapFileName(projectFileName), text);
+  ProgressEnd();
 }
 
 }  // namespace pd

@@ -1,5 +1,6 @@
 #include "editor/MenuRules.h"
 
+#include "editor/RealFileName.h"
 #include "model/Translate.h"
 #include "platform/Strings.h"
 
@@ -36,7 +37,7 @@ std::string WindowTitle(const ProjectState& s, const std::string& applicationTit
   if (!s.Opened) return applicationTitle;
   if (s.Mode == pmGlossary) return FormatText("%0:s - %1:s", {applicationTitle, glossaryName});
   if (!s.ProjectFileName.empty())
-    return FormatText("%0:s - %1:s", {applicationTitle, AsciiLowerCopy(s.ProjectFileName)});
+    return FormatText("%0:s - %1:s", {applicationTitle, RealFileName(s.ProjectFileName)});
   return applicationTitle;
 }
 

@@ -29,7 +29,7 @@ struct TProjectMenuRules {
 TProjectMenuRules ProjectMenuRules(const ProjectState& state, const std::string& serverUser);
 
 // Nothing open: the application title; else "%0:s - %1:s" with the glossary's name (mode
-// 2) or the project file name in lower case.
+// 2) or the project file name as it is spelled on disk.
 std::string WindowTitle(const ProjectState& state, const std::string& applicationTitle,
                         const std::string& glossaryName);
 

@@ -1,13 +1,32 @@
 #include "editor/Progress.h"
 
+#include "model/Exceptions.h"
 #include "model/Translate.h"
 
 namespace pd {
 
-void TProgress::Start(long long total) {
+namespace {
+TProgress*& Current() {
+  static TProgress* current = nullptr;
+  return current;
+}
+}  // namespace
+
+void TProgress::Start(long long total) { Start(std::string(), total); }
+
+void TProgress::Start(std::string caption, long long total) {
+  caption_ = std::move(caption);
   steps_ = 0;
   total_ = total;
+  shown_ = -1;
   Show(0);
+}
+
+void TProgress::Reset() {
+  caption_.clear();
+  steps_ = total_ = 0;
+  shown_ = -1;
+  cancelRequested_ = false;
 }
 
 int TProgress::Percent() const {
@@ -17,13 +36,45 @@ int TProgress::Percent() const {
 
 void TProgress::Step() {
   ++steps_;
-  Show(Percent());
+  const int percent = Percent();
+  if (percent != shown_) {
+    Show(percent);
+    // At most a hundred times a step: the window repaints and sees a cancel.
+    if (OnPoll) OnPoll();
+  }
+  if (Cancellable && cancelRequested_) throw EVxCancelled();
 }
 
-void TProgress::End() { Show(100); }
+void TProgress::End() {
+  if (total_ > steps_) steps_ = total_;
+  Show(100);
+  if (!caption_.empty() && OnStepDone) OnStepDone(Text(100));
+  caption_.clear();
+}
+
+std::string TProgress::Text(int percent) const {
+  const std::string done = FormatText("%d %% done", {percent});
+  if (caption_.empty()) return done;
+  return FormatText("%0:s: %1:d of %2:d", {caption_, steps_, total_}) + ", " + done;
+}
 
 void TProgress::Show(int percent) {
-  if (sink_) sink_(FormatText("%d %% done", {percent}));
+  shown_ = percent;
+  if (sink_) sink_(Text(percent));
+}
+
+TProgressScope::TProgressScope(TProgress* progress) : previous_(Current()) { Current() = progress; }
+TProgressScope::~TProgressScope() { Current() = previous_; }
+TProgress* CurrentProgress() { return Current(); }
+
+void ProgressStart(const std::string& caption, long long total) {
+  if (TProgress* p = Current()) p->Start(caption, total);
+}
+void ProgressStep() {
+  if (TProgress* p = Current()) p->Step();
+}
+void ProgressEnd() {
+  if (TProgress* p = Current()) p->End();
 }
 
 }  // namespace pd

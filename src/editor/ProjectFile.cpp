@@ -7,7 +7,10 @@
 #include "editor/ApplicationKinds.h"
 #include "editor/FilePaths.h"
 #include "editor/IniText.h"
+#include "editor/SystemPage.h"
+#include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
 #include "platform/Strings.h"
@@ -215,6 +218,50 @@ void ReadScanFiles(const IniFile& ini, TProjectFile& project) {
   }
 }
 
+// Where a file that should be a project file shows it is none, or empty when it is one.
+std::string NotProjectPlace(std::string_view text) {
+  if (text.substr(0, 3) == "\xEF\xBB\xBF") text.remove_prefix(3);
+  bool inSection = false, anything = false, project = false;
+  int line = 0, badLine = 0;
+  while (!text.empty()) {
+    ++line;
+    const auto end = text.find_first_of("\r\n");
+    const std::string_view raw = text.substr(0, end);
+    if (end == std::string_view::npos) {
+      text = {};
+    } else {
+      text.remove_prefix(end + ((text[end] == '\r' && end + 1 < text.size() && text[end + 1] == '\n') ? 2 : 1));
+    }
+    const std::string_view content = TrimView(raw);
+    if (content.empty() || content[0] == ';') continue;
+    anything = true;
+    if (content[0] == '[') {
+      inSection = true;
+      const auto close = content.find(']');
+      project = project || IsKnownSection(TrimView(content.substr(1, close == content.npos ? close : close - 1)), {});
+      continue;
+    }
+    const auto eq = content.find('=');
+    if (badLine == 0 && (!inSection || eq == std::string_view::npos || TrimView(content.substr(0, eq)).empty()))
+      badLine = line;
+  }
+  // A stray line in a file with the sections of a project is skipped, as it always was.
+  if (project) return {};
+  if (!anything) return TranslateText(UiText("it is empty"));
+  if (badLine > 0) return FormatText(UiText("line %d is neither a section, a key nor a comment"), {badLine});
+  return TranslateText(UiText("it has no section of a project file"));
+}
+
+// The file's text as UTF-8. Older versions wrote project files in the system code page:
+// a file that is not valid UTF-8 is read in that code page.
+std::string ProjectFileText(const std::string& fileName) {
+  std::string text = platform::ReadFileBytes(fileName);
+  if (!platform::CodePage::IsValidUtf8(text)) text = platform::CodePage::ToUtf8(text, platform::CP_ACP);
+  if (const std::string place = NotProjectPlace(text); !place.empty())
+    throw EConvertError(FormatText(UiText("%s is not a project file: %s"), {fileName, place}));
+  return text;
+}
+
 void DeleteOldProjectFiles(const std::string& oldFileName) {
   std::error_code ignored;
   for (const std::string& name :
@@ -232,9 +279,36 @@ std::string TIniSection::Value(std::string_view key) const {
 
 std::string TProjectFile::ProjectDirectory() const { return ExtractFileDir(State.ProjectFileName); }
 
+std::vector<std::unique_ptr<TPage>> TProjectFile::KnownPages() const {
+  std::vector<std::unique_ptr<TPage>> pages;
+  for (const TSourcePage& page : Pages) pages.push_back(page.Clone());
+  return pages;
+}
+
+void TProjectFile::StorePage(const TSourcePage& page) {
+  for (TSourcePage& stored : Pages)
+    if (stored.SamePage(page)) {
+      stored = page;
+      return;
+    }
+  Pages.push_back(page);
+}
+
+void TProjectFile::SetVisiblePage(const TPage* page) {
+  const auto allRows = [](const TPage* p) {
+    const auto* system = dynamic_cast<const TSystemPage*>(p);
+    return !p || (system && system->Category() == TSystemCategory::All);
+  };
+  if (allRows(page)) {
+    if (!allRows(VisiblePage.get())) VisiblePage.reset();
+    return;
+  }
+  VisiblePage = page->Clone();
+}
+
 void ReadProjectFile(const std::string& fileName, TProjectFile& project, const std::vector<std::string>& includeSetNames) {
   if (!platform::FileExists(fileName)) throw EInOutError("Could not find the project file: " + fileName);
-  const IniFile ini(fileName);
+  const IniFile ini = IniFile::FromText(ProjectFileText(fileName), fileName);
   project = TProjectFile{};
   ProjectState& s = project.State;
   s.Mode = pmProject;

@@ -90,6 +90,14 @@ struct TProjectFile {
   std::optional<TOldScanSettings> OldScanSettings;
 
   std::string ProjectDirectory() const;
+
+  // The stored pages as the page list takes them, to name the pages it finds.
+  std::vector<std::unique_ptr<TPage>> KnownPages() const;
+  // An edited page replaces the stored page of its file, or joins the list.
+  void StorePage(const TSourcePage& page);
+  // The page shown when the project is saved (none: all rows). A page of all rows leaves
+  // a stored page of all rows as it was written.
+  void SetVisiblePage(const TPage* page);
 };
 
 // Fills project from the file (ProjectFileName and the project directory included).

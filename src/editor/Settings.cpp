@@ -1,8 +1,12 @@
 #include "editor/Settings.h"
 
 #include <algorithm>
+#include <filesystem>
+#include <system_error>
 
+#include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 #include "platform/ProgramPaths.h"
 #include "platform/Strings.h"
 
@@ -35,6 +39,17 @@ std::vector<std::string> TSettings::ReadNumbered(const platform::IniFile& ini, c
 void TSettings::WriteNumbered(const char* section, const char* prefix, const std::vector<std::string>& items) {
   int n = 0;
   for (const auto& item : items) ini_.WriteString(section, prefix + std::to_string(++n), item);
+}
+
+void TSettings::Flush() const {
+  const std::filesystem::path folder = std::filesystem::path(ini_.FileName()).parent_path();
+  std::error_code error;
+  if (!folder.empty() && !std::filesystem::is_directory(folder, error)) {
+    std::filesystem::create_directories(folder, error);
+    if (error)
+      throw EInOutError(FormatText(UiText("Cannot create the folder %s: %s"), {folder.string(), error.message()}));
+  }
+  ini_.UpdateFile();
 }
 
 void TSettings::Load() {

@@ -35,7 +35,9 @@ class TSettings {
   void SaveOnClose();
   // What the Options dialog writes: language, default directory, history, hints, help.
   void SaveOptions();
-  void Flush() const { ini_.UpdateFile(); }
+  // Writes the file; its folder (and the folders above) is made first when missing, as
+  // for a new user whose configuration folder does not exist yet.
+  void Flush() const;
 
   const platform::IniFile& Ini() const { return ini_; }
   platform::IniFile& Ini() { return ini_; }

@@ -4,6 +4,7 @@
 
 #include "editor/FilePaths.h"
 #include "editor/IniText.h"
+#include "editor/RealFileName.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 
@@ -32,7 +33,10 @@ bool TSourcePage::SamePage(const TPage& other) const {
   return page && SameFileName(page->fileName_, fileName_);
 }
 
-std::string TSourcePage::DisplayName() const { return pageDisplayName_.empty() ? fileName_ : pageDisplayName_; }
+// The file's name as it is on disk; the page keeps the name as the map has it.
+std::string TSourcePage::DisplayName() const {
+  return pageDisplayName_.empty() ? RealFileStem(fileName_) : pageDisplayName_;
+}
 
 const std::string& TSourcePage::BaseFor(const platform::IniFile& ini) const {
   if (baseDirectory_.empty()) baseDirectory_ = ExtractFileDir(ini.FileName());

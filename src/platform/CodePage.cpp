@@ -455,6 +455,39 @@ bool IsAscii(std::string_view text) {
   return any < 0x80;
 }
 
+bool IsValidUtf8(std::string_view text) {
+  std::size_t i = 0;
+  const std::size_t n = text.size();
+  while (i < n) {
+    const auto b = static_cast<unsigned char>(text[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    int length = 0;
+    char32_t low = 0;
+    char32_t value = 0;
+    if ((b & 0xE0) == 0xC0) {
+      length = 2, low = 0x80, value = b & 0x1F;
+    } else if ((b & 0xF0) == 0xE0) {
+      length = 3, low = 0x800, value = b & 0x0F;
+    } else if ((b & 0xF8) == 0xF0) {
+      length = 4, low = 0x10000, value = b & 0x07;
+    } else {
+      return false;
+    }
+    if (n - i < static_cast<std::size_t>(length)) return false;
+    for (int k = 1; k < length; ++k) {
+      const auto c = static_cast<unsigned char>(text[i + k]);
+      if ((c & 0xC0) != 0x80) return false;
+      value = (value << 6) | (c & 0x3F);
+    }
+    if (value < low || value > 0x10FFFF || (value >= 0xD800 && value <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(length);
+  }
+  return true;
+}
+
 bool IsAscii(std::u16string_view text) {
   char16_t any = 0;
   for (const char16_t c : text) any |= c;

@@ -54,6 +54,9 @@ bool IsAsciiCompatible(int codePage);
 
 // Whether every byte of the text is below 128.
 bool IsAscii(std::string_view text);
+// Whether the bytes are well-formed UTF-8 (no overlong forms, surrogates or values past
+// U+10FFFF).
+bool IsValidUtf8(std::string_view text);
 bool IsAscii(std::u16string_view text);
 
 }  // namespace CodePage

@@ -4,6 +4,8 @@
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
+#include "editor/Progress.h"
+#include "editor/RealFileName.h"
 #include "editor/StringList.h"
 #include "editor/TranslationTable.h"
 #include "editor/WideStringList.h"
@@ -231,7 +233,7 @@ TScanJob TDictionaryUpdate::JobFor(TScanFile& entry, const std::string& file) {
 // One file of an entry: its name in the log, then "OK" or the error; a failing file marks
 // the update incomplete and the next file goes on.
 void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers) {
-  Log.Begin(AsciiLowerCopy(file));
+  Log.Begin(RealFileName(file));
   try {
     RunScanner(kind, job);
     Log.Outcome(TranslateText("OK"));
@@ -264,7 +266,7 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
     job.NoDetect = NoDetect;
     job.ClassLists = ClassLists;
     if (formKind == 0) {
-      Log.Begin(AsciiLowerCopy(file));
+      Log.Begin(RealFileName(file));
       complete_ = false;
       Log.Outcome(FormatText("ERROR: %s", {TranslateText("The application type has no forms")}));
       continue;
@@ -299,7 +301,7 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   const auto& text = static_cast<const TTextFile&>(entry);
   const char separator = text.SeparatorChar();
   for (const auto& file : entry.Expand()) {
-    Log.Begin(AsciiLowerCopy(file));
+    Log.Begin(RealFileName(file));
     int lineNumber = 0;
     try {
       TVxAnsiReader reader;
@@ -328,21 +330,35 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   }
 }
 
-void TDictionaryUpdate::AddLanguageNames() {
-  if (!Languages || Languages->empty()) return;
+std::vector<std::string> TDictionaryUpdate::AddLanguageNames() {
+  std::vector<std::string> lost;
+  if (!Languages || Languages->empty()) return lost;
+  // The names are UTF-8; the native column holds 8-bit text in its language's code page
+  // (a Unicode table takes them from the system code page, as every added string).
+  int codePage = main_.Unicode() ? platform::CP_ACP : (*Languages)[0].CodePage;
+  if (!cp::IsAvailable(codePage)) codePage = platform::CP_ACP;
+  const int shownCodePage = codePage == platform::CP_ACP ? cp::SystemAnsiCodePage() : codePage;
+  auto add = [&](const std::string& name, const char* group) {
+    const AnsiString text = cp::FromUtf8(name, codePage);
+    if (cp::ToUtf8(text, codePage) != name) {
+      lost.push_back(FormatText("%0:s cannot be written in code page %1:d and is left out", {name, shownCodePage}));
+      return;
+    }
+    AddGroupString(text, group, "System");
+  };
   std::size_t first = (*Languages)[0].PrimaryLanguage != 0 ? 0 : 1;
   for (std::size_t i = first; i < Languages->size(); ++i) {
     const TVxLanguage& language = (*Languages)[i];
-    AddGroupString(language.Name, "Dictionary Languages", "System");
+    add(language.Name, "Dictionary Languages");
     if (language.PrimaryLanguage == 0) continue;
     // The locales of the language (of its sub-language, or of any when that is 1).
     for (const platform::LCID lcid : platform::Locale::SystemLocales()) {
       if (platform::PrimaryLangId(lcid) != language.PrimaryLanguage) continue;
       if (language.SubLanguage != 1 && platform::SubLangId(lcid) != language.SubLanguage) continue;
-      if (const auto data = platform::Locale::Get(lcid))
-        AddGroupString(data->englishCountryName, "Dictionary Countries", "System");
+      if (const auto data = platform::Locale::Get(lcid)) add(data->englishCountryName, "Dictionary Countries");
     }
   }
+  return lost;
 }
 
 void TDictionaryUpdate::Update(const std::string& logFileName) {
@@ -357,11 +373,16 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     newCount_ = 0;
     if (ShowStatus) ShowStatus(TranslateText("Updating the dictionary..."), 0);
     for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, true);
+    // One step per scan file entry and per group of added strings.
+    const int entries = ScanFiles ? ScanFiles->Count() : 0;
+    const int sets = IncludeStrings && DictionaryType != dtBundleFiles ? IncludeStrings->Count() : 0;
+    ProgressStart(TranslateText("Updating the dictionary"), entries + sets + 3);
     if (ScanFiles) {
       for (int i = 0; i < ScanFiles->Count(); ++i) {
         TScanFile& entry = ScanFiles->Items(i);
         SetCurrentExcludeChars(entry.ExcludeChars);
         ScanEntry(entry);
+        ProgressStep();
       }
     }
     SetCurrentExcludeChars({});
@@ -374,19 +395,24 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
                                          [this](const AnsiString& text, const std::string& group,
                                                 const std::string& setName) { AddGroupString(text, group, setName); });
           Log.Outcome(TranslateText("OK"));
+          ProgressStep();
         }
       }
       Log.Begin(TranslateText("Language and country names"));
-      AddLanguageNames();
+      const std::vector<std::string> lost = AddLanguageNames();
       Log.Outcome(TranslateText("OK"));
+      for (const std::string& line : lost) Log.Line(line);
+      ProgressStep();
       main_.Sort();
     }
     Log.Begin(TranslateText("Project strings"));
     for (const auto& s : ProjectStrings) AddGroupString(s, "Project Strings", "System");
     Log.Outcome(TranslateText("OK"));
+    ProgressStep();
     Log.Begin(TranslateText("Excluding strings"));
     for (const auto& s : excludeList_) ExcludeString(s);
     Log.Outcome(TranslateText("OK"));
+    ProgressEnd();
     const std::string added = FormatText("%d new strings added", {newCount_});
     if (ShowStatus) ShowStatus(TranslateText("Dictionary updated. ") + added, 3000);
     lastNewCount_ = newCount_;

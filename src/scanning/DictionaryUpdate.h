@@ -103,7 +103,8 @@ class TDictionaryUpdate : public TScanSink {
   std::string RecordedName(const std::string& fileName) const;
   void AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
                    std::string_view d1, std::string_view d2, std::string_view d3);
-  void AddLanguageNames();
+  // The names that the native column's code page cannot hold are left out and returned.
+  std::vector<std::string> AddLanguageNames();
   TScanJob JobFor(TScanFile& entry, const std::string& file);
   void ScanLogged(const std::string& file, TScanJob& job, TScannerKind kind, bool lineNumbers);
   void ScanSourceEntry(TScanFile& entry);

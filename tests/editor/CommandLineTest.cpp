@@ -23,6 +23,8 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
       {{"p", "-t1,Hello world"}, "/projects/p.pdp", false, false, true, false, 1, "Hello world", "", ""},
       {{"p", "/T2"}, "/projects/p.pdp", false, false, true, false, 2, "", "", ""},
       {{"p", "-r"}, "/projects/p.pdp", false, false, false, true, -1, "", "", ""},
+      {{"we\\ird.gfd", "-e"}, "/projects/we\\ird.gfd", true, false, false, false, -1, "", "", ""},  // a name
+      {{"/d\\x/a\\b"}, "/d\\x/a\\b.pdp", false, false, false, false, -1, "", "", ""},
       {{"p", "/x"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "X"},
       {{"p", "-"}, "", false, false, false, false, -1, "", "Invalid command line parameter %s", "-"},
       {{"-q", "p"}, "", false, false, false, false, -1, "", "Invalid command line option %s", "Q"},
@@ -40,6 +42,19 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
     EXPECT_EQ(cl.Warning, c.warning) << label;
     EXPECT_EQ(cl.WarningArgument, c.argument) << label;
   }
+}
+
+// Unattended or not is decided from every argument: a refused option before -e still
+// makes a batch run that reports the refusal.
+TEST(CommandLine, ExitOptionIsSeenBehindARefusedArgument) {
+  const struct {
+    std::vector<std::string> args;
+    bool exit;
+  } cases[] = {
+      {{"/x", "-e"}, true}, {{"-", "/E"}, true}, {{"p", "-q", "-e"}, true},
+      {{"/x"}, false},       {{"/etc/p.pdp"}, false}, {{"e.pdp"}, false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(HasExitOption(c.args), c.exit) << c.args.front() << " " << c.args.back();
 }
 
 }  // namespace

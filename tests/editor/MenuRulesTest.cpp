@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "editor/Progress.h"
+#include "model/Exceptions.h"
 
 namespace pd {
 namespace {
@@ -70,8 +71,8 @@ TEST(MenuRules, WindowTitleAndProgress) {
   EXPECT_EQ(ApplicationTitle(), "Phrasedesk 4");
   EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App");
   s.Opened = true;
-  s.ProjectFileName = "/Projects/Demo.PDP";
-  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - /projects/demo.pdp");
+  s.ProjectFileName = "/Projects/Demo.PDP";  // not on this system: as it was given
+  EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - /Projects/Demo.PDP");
   s.Mode = pmGlossary;
   EXPECT_EQ(WindowTitle(s, "App", "Gloss"), "App - Gloss");
 
@@ -86,6 +87,40 @@ TEST(MenuRules, WindowTitleAndProgress) {
   TProgress empty(nullptr);
   empty.Start(0);
   EXPECT_EQ(empty.Percent(), 100);
+}
+
+// A named step shows its counts; the text changes only with the percentage, the step's
+// last text is reported once, and only a cancellable progress stops at a cancel.
+TEST(Progress, NamedStepsCountsCancelAndTheCurrentProgress) {
+  std::vector<std::string> shown, done;
+  TProgress p([&](const std::string& t) { shown.push_back(t); });
+  p.OnStepDone = [&](const std::string& t) { done.push_back(t); };
+  ProgressStep();  // no progress is current: nothing happens
+  {
+    const TProgressScope scope(&p);
+    ProgressStart("Reading the dictionary", 1000);
+    for (int i = 0; i < 1000; ++i) ProgressStep();
+    ProgressEnd();
+  }
+  EXPECT_EQ(CurrentProgress(), nullptr);
+  ASSERT_EQ(shown.size(), 102u);  // 0 to 100 %, then the end
+  EXPECT_EQ(shown.front(), "Reading the dictionary: 0 of 1000, 0 % done");
+  EXPECT_EQ(shown[43], "Reading the dictionary: 430 of 1000, 43 % done");
+  EXPECT_EQ(done, (std::vector<std::string>{"Reading the dictionary: 1000 of 1000, 100 % done"}));
+
+  // A step that ends early still reports its count as done.
+  p.Start("Sorting the rows", 3);
+  p.End();
+  EXPECT_EQ(done.back(), "Sorting the rows: 3 of 3, 100 % done");
+
+  p.Start("Updating the dictionary", 5);
+  p.RequestCancel();
+  EXPECT_NO_THROW(p.Step());  // not cancellable
+  p.Cancellable = true;
+  EXPECT_THROW(p.Step(), EVxCancelled);
+  p.Reset();
+  EXPECT_FALSE(p.CancelRequested());
+  EXPECT_NO_THROW(p.Step());
 }
 
 TEST(ProjectState, ResetKeepsLayoutChoices) {

@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "TableHelpers.h"
+#include "editor/GfdProjectStorage.h"
 #include "editor/IncludePage.h"
+#include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
 #include "model/Test.h"
 #include "platform/AtomicFile.h"
@@ -335,6 +337,101 @@ TEST_F(ProjectFileTest, MissingSectionsAndMalformedNumbersGiveTheDefaults) {
   EXPECT_FALSE(p.Languages[0].Test.has_value());  // a type that is no number builds no test
   EXPECT_EQ(p.Languages[0].FontSize, 0);
   EXPECT_EQ(p.VisiblePage, nullptr);
+}
+
+TEST_F(ProjectFileTest, TheWindowsPagesGoIntoTheStoredPagesAndTheVisiblePage) {
+  TProjectFile p = ReadText("pages.pdp",
+                            "[Project]\r\nDictionaryType=4\r\n[Pages]\r\nCount=1\r\n"
+                            "[Page1]\r\nType=Source\r\nName=Main\r\nDisplayName=Main window\r\n"
+                            "[Visible Page]\r\nType=System\r\nCategory=0\r\n");
+  // An edited page takes the place of its stored one; another joins the list.
+  TSourcePage main(Dir() + "/Main");
+  main.SetDescription("Lists the invoices");
+  p.StorePage(main);
+  TSourcePage about(Dir() + "/About");
+  about.SetPageDisplayName("About box");
+  p.StorePage(about);
+  ASSERT_EQ(p.Pages.size(), 2u);
+  EXPECT_EQ(p.Pages[0].PageDisplayName(), "");
+  EXPECT_EQ(p.Pages[0].Description(), "Lists the invoices");
+  const auto known = p.KnownPages();
+  ASSERT_EQ(known.size(), 2u);
+  EXPECT_EQ(known[1]->DisplayName(), "About box");
+
+  // The page of all rows keeps a stored page of all rows; any other page replaces it.
+  struct Case {
+    const char* name;
+    std::unique_ptr<TPage> shown;
+    bool sectionWritten;
+  };
+  Case cases[3];
+  cases[0] = {"all rows over all rows", nullptr, true};
+  cases[1] = {"a source page", about.Clone(), true};
+  cases[2] = {"all rows over a source page", std::make_unique<TSystemPage>(TSystemCategory::All), false};
+  for (const Case& c : cases) {
+    p.SetVisiblePage(c.shown.get());
+    const platform::IniFile ini = Written(p);
+    EXPECT_EQ(ini.SectionExists("Visible Page"), c.sectionWritten) << c.name;
+    TProjectFile back;
+    ReadProjectFile(p.State.ProjectFileName, back);
+    if (c.shown && !c.sectionWritten) EXPECT_EQ(back.VisiblePage, nullptr) << c.name;
+    if (c.shown && c.sectionWritten) {
+      ASSERT_NE(back.VisiblePage, nullptr) << c.name;
+      EXPECT_TRUE(back.VisiblePage->SamePage(*c.shown)) << c.name;
+    }
+    EXPECT_EQ(back.Pages.size(), 2u) << c.name;
+  }
+}
+
+TEST_F(ProjectFileTest, AFileThatIsNoProjectFileSaysSoWithItsPlace) {
+  struct Case {
+    const char* name;
+    std::string text;
+    const char* place;
+  } cases[] = {
+      {"empty.pdp", "", "it is empty"},
+      {"blank.pdp", " \r\n\r\n; a comment\r\n", "it is empty"},
+      {"binary.pdp", std::string("GFD\0\x03\x01\x02\r\n\xFF\xFE", 11), "line 1 is neither a section, a key nor a comment"},
+      {"loose.pdp", "; settings\r\nDictionaryType=4\r\n", "line 2 is neither a section, a key nor a comment"},
+      {"other.pdp", "[Colors]\r\nBack=white\r\n", "it has no section of a project file"},
+  };
+  for (const Case& c : cases)
+    testing::ExpectError<EConvertError>([&] { ReadText(c.name, c.text); },
+                                        Path(c.name) + " is not a project file: " + c.place);
+  // A stray line in a project file is skipped, as it always was.
+  EXPECT_EQ(ReadText("stray.pdp", "[Project]\r\nnote to self\r\nDictionaryType=4\r\n").State.DictionaryType,
+            dtBinaryFile);
+}
+
+// Older versions wrote the file in the system code page; this one writes UTF-8.
+TEST_F(ProjectFileTest, TextThatIsNotUtf8IsReadInTheSystemCodePage) {
+  struct Case {
+    const char* name;
+    std::string stored;
+  } cases[] = {{"ansi.pdp", "Caf\xE9 M\xFCller"}, {"utf8.pdp", "Caf\xC3\xA9 M\xC3\xBCller"}};
+  for (const Case& c : cases) {
+    TProjectFile p = ReadText(c.name, "[Project]\r\nDictionaryType=4\r\nDictionaryName=app.gfd\r\nDescription=" +
+                                          c.stored + "\r\n");
+    EXPECT_EQ(p.State.Description, "Caf\xC3\xA9 M\xC3\xBCller") << c.name;
+    WriteProjectFile(p);
+    EXPECT_NE(platform::ReadFileBytes(Path(c.name)).find("Description=Caf\xC3\xA9 M\xC3\xBCller\r\n"),
+              std::string::npos)
+        << c.name;
+
+    // The description reaches the dictionary's info block with every character.
+    TDictionaryContent content;
+    TVxLanguage english;
+    english.Name = "English";
+    english.PrimaryLanguage = 9;
+    english.CodePage = 1252;
+    content.Languages = {english};
+    content.Table->AddAnsiRow(testing::AnsiRowOf({"Invoice"}));
+    SaveGfdDictionary(p, content);
+    ProjectState opened;
+    TDictionaryContent back;
+    OpenGfdDictionaryFile(Path("app.gfd"), opened, back);
+    EXPECT_EQ(opened.Description, "Caf\xC3\xA9 M\xC3\xBCller") << c.name;
+  }
 }
 
 TEST_F(ProjectFileTest, DamagedFilesRaiseOneClearError) {

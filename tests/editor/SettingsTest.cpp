@@ -5,6 +5,7 @@
 #include <filesystem>
 
 #include "platform/AtomicFile.h"
+#include "platform/Error.h"
 
 namespace pd {
 namespace {
@@ -59,6 +60,31 @@ TEST_F(SettingsTest, RecentListKeepsSixteenAndSkipsDeletedFiles) {
   back.SaveOnClose();
   EXPECT_FALSE(back.Ini().ValueExists("RecentList", "File3"));
   EXPECT_FALSE(back.Ini().ValueExists("RecentList", "File17"));
+}
+
+// A new user: the configuration folder and the folders above it do not exist yet.
+TEST_F(SettingsTest, TheFirstWriteMakesTheSettingsFolder) {
+  const std::string nested = (dir_ / "config" / "Phrasedesk" / "pdesk.ini").string();
+  TSettings s(nested, dir_.string());
+  s.Load();
+  s.Language = 3;
+  s.SaveOnClose();
+  s.Flush();
+  TSettings again(nested, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Language, 3);
+
+  // A folder that cannot be made is named.
+  platform::WriteFileAtomic((dir_ / "plain").string(), "x");
+  TSettings blocked((dir_ / "plain" / "sub" / "pdesk.ini").string(), dir_.string());
+  try {
+    blocked.Flush();
+    ADD_FAILURE() << "no error";
+  } catch (const EVxError& e) {
+    EXPECT_NE(std::string(e.what()).find("Cannot create the folder " + (dir_ / "plain" / "sub").string()),
+              std::string::npos)
+        << e.what();
+  }
 }
 
 TEST_F(SettingsTest, FailedOpenAndDirectoryHistory) {

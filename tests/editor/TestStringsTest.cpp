@@ -130,7 +130,7 @@ TEST_P(TestStringsTest, OneColumnAndTextsTheCodePageCannotHold) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Tables, TestStringsTest, ::testing::Values(false, true),
-                         [](const auto& info) { return info.param ? "Unicode" : "Ansi"; });
+                         [](const auto& p) { return p.param ? "Unicode" : "Ansi"; });
 
 TEST(TestMenuRules, ByStateAndColumn) {
   TVxDictionaryGrid grid;

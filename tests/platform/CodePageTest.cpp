@@ -125,6 +125,25 @@ TEST(CodePage, VietnameseGoesOutDecomposed) {
   EXPECT_EQ(FromWide(u"\u0416", 1258), "?");
 }
 
+TEST(CodePage, WellFormedUtf8) {
+  struct Case {
+    std::string text;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"plain", true},
+      {"Caf\xC3\xA9 \xE3\x83\x95\xE3\x82\xA9 \xF0\x9F\x98\x80", true},
+      {"Caf\xE9", false},                  // code page 1252
+      {"\xC3", false},                     // cut short
+      {"\xC0\xAF", false},                 // overlong
+      {"\xED\xA0\x80", false},            // a surrogate
+      {"\xF4\x90\x80\x80", false},        // past U+10FFFF
+      {"\xE3\x83", false},
+      {std::string("a\0b", 3), true},
+  };
+  for (const Case& c : cases) EXPECT_EQ(CodePage::IsValidUtf8(c.text), c.valid) << c.text;
+}
+
 TEST(CodePage, Utf8Helpers) {
   EXPECT_EQ(WideToUtf8(u"Gr\u00f6\u00dfe"), "Gr\xc3\xb6\xc3\x9f" "e");
   EXPECT_EQ(WideToUtf8(u"a\xdc00" "b"), "a\xef\xbf\xbd" "b");  // lone surrogate

@@ -277,7 +277,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
             std::string::npos)
       << text;
   EXPECT_EQ(shown.size(), 9u);
-  EXPECT_EQ(shown[2], AsciiLowerCopy(dir.File("good.pas")) + ", OK");
+  EXPECT_EQ(shown[2], dir.File("good.pas") + ", OK");  // as spelled on disk, not lower-cased
   // The old log stays whole until the new one is renamed over it; no temporary is left.
   EXPECT_EQ(duringUpdate, "old log");
   for (const auto& e : fs::directory_iterator(dir.File("")))
@@ -329,6 +329,40 @@ TEST_F(UpdateTest, IncludeSetsProjectStringsAndLanguageNames) {
   update.Update({});
   EXPECT_TRUE(Find(Rows(), "German")->Unused);
   EXPECT_FALSE(Find(Rows(), "Project wide")->Unused);
+}
+
+// Country names come from the locale data as UTF-8; the native column is 8-bit text in
+// its language's code page, and a name that code page cannot hold is told, not mangled.
+TEST_F(UpdateTest, CountryNamesAreWrittenInTheNativeColumnsCodePage) {
+  std::vector<TVxLanguage> languages(2);
+  languages[0].PrimaryLanguage = 9;
+  languages[0].SubLanguage = 1;
+  languages[0].Name = "English";
+  languages[0].CodePage = 1252;
+  languages[1].PrimaryLanguage = 0x0C;
+  languages[1].SubLanguage = 1;  // every French-speaking country
+  languages[1].Name = "French";
+  update.Languages = &languages;
+  const std::string log = dir.File("update.log");
+  update.Update(log);
+  const std::string ivoryCoast = "C\xF4te d\x92Ivoire";  // in code page 1252
+  const auto rows = Rows();
+  ASSERT_NE(Find(rows, ivoryCoast), nullptr);
+  EXPECT_EQ(Find(rows, ivoryCoast)->Locations[0], (TLocation{lkInclude, "System", "Dictionary Countries", "", ""}));
+  EXPECT_NE(Find(rows, "France"), nullptr);
+  for (const auto& native : Natives())
+    EXPECT_EQ(native.find("\xC3"), std::string::npos) << native;  // no UTF-8 lead byte
+  EXPECT_EQ(platform::ReadFileBytes(log).find("cannot be written"), std::string::npos);
+
+  // Cyrillic has no "\xF4": the name stays out and the log says so.
+  languages[0].CodePage = 1251;
+  main.Clear();
+  update.Update(log);
+  EXPECT_NE(Find(Rows(), "France"), nullptr);
+  for (const auto& native : Natives()) EXPECT_EQ(native.find("Ivoire"), std::string::npos) << native;
+  EXPECT_NE(update.Log.Text().find("C\xC3\xB4te d\xE2\x80\x99Ivoire cannot be written in code page 1251 and is left out"),
+            std::string::npos)
+      << update.Log.Text();
 }
 
 TEST_F(UpdateTest, TextFilesTakeTheChosenFields) {

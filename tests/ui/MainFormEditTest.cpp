@@ -38,6 +38,8 @@ namespace cp = platform::CodePage;
 void WhenModal(std::function<void(QWidget*)> f) {
   QTimer::singleShot(0, [f] {
     QWidget* dialog = QApplication::activeModalWidget();
+    // A long operation's progress lets timers run before its question opens: wait for it.
+    if (!dialog) return WhenModal(f);
     if (const char* dir = std::getenv("PD_GRAB_DIR"))
       dialog->grab().save(QStringLiteral("%1/%2.png").arg(dir, dialog->objectName()));
     f(dialog);

@@ -45,7 +45,11 @@ namespace fs = std::filesystem;
 
 // Runs f on the modal dialog that the next exec() shows.
 void WhenModal(std::function<void(QWidget*)> f) {
-  QTimer::singleShot(0, [f] { f(QApplication::activeModalWidget()); });
+  QTimer::singleShot(0, [f] {
+    // A long operation's progress lets timers run before its dialog opens: wait for it.
+    if (QWidget* dialog = QApplication::activeModalWidget()) f(dialog);
+    else WhenModal(f);
+  });
 }
 
 bool WaitFor(const std::function<bool()>& condition, int ms = 2000) {
@@ -361,7 +365,7 @@ TEST_F(MainFormTest, ResetHidesTheProjectMenusButtonsAndPageSelector) {
   EXPECT_TRUE(A("CloseMenu")->isEnabled()) << "Close follows the state without the menu opening";
   form.State().ProjectFileName = "/Projects/Demo.PDP";
   form.UpdateTitle();
-  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /projects/demo.pdp");
+  EXPECT_EQ(form.windowTitle().toStdString(), "Phrasedesk 4 - /Projects/Demo.PDP");  // not on disk: as given
   form.CloseMenuClick();
   QApplication::processEvents();
   EXPECT_FALSE(form.State().Opened);
@@ -523,13 +527,44 @@ TEST_F(MainFormTest, CommandLineWarningsStopProcessing) {
 TEST_F(MainFormTest, CommandLineOpensTheFileAndAMissingOneEndsClosed) {
   Open({"demo", "-s", "-t"});
   form_->ProcessCommandLine();
-  // With nothing open there is nothing to fill.
-  ASSERT_EQ(ui_.Asked.size(), 2u);
+  // The failed open is the one message: no command runs on a file that did not open.
+  ASSERT_EQ(ui_.Asked.size(), 1u);
   EXPECT_EQ(ui_.Asked[0].Text, "Could not find the project file: " + (dir_ / "demo.pdp").string());
   EXPECT_EQ(ui_.Asked[0].Type, mtError);
-  EXPECT_EQ(ui_.Asked[1].Text, "Updating the dictionary is not available in this version");
   EXPECT_FALSE(form_->Terminated());
   EXPECT_FALSE(form_->State().Opened);
+}
+
+// A command the run cannot carry out is an error, and -e then saves nothing.
+TEST_F(MainFormTest, CommandsNotCarriedOutAreErrorsAndNothingIsSaved) {
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  struct Case {
+    std::vector<std::string> args;
+    const char* error;
+  } cases[] = {
+      {{"-t", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-t1,X", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-r", "-e"}, "Removing test translations needs an open dictionary"},
+      {{"-s", "-e"}, "Updating the dictionary needs an open project"},
+      {{"InvoiceDesk.gfd", "-s", "-e"}, "Updating the dictionary needs an open project"},
+  };
+  for (const Case& c : cases) {
+    for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"})
+      fs::copy_file(fs::path(PD_EXAMPLES) / "invoice" / name, dir_ / name, fs::copy_options::overwrite_existing);
+    const auto before = fs::last_write_time(dir_ / "InvoiceDesk.gfd");
+    const std::string project = platform::ReadFileBytes(pdp);
+    ui_.Asked.clear();
+    form_.reset();
+    Open(c.args);
+    form_->ProcessCommandLine();
+    ASSERT_EQ(ui_.Asked.size(), 1u) << c.error;
+    EXPECT_EQ(ui_.Asked[0].Text, c.error);
+    EXPECT_EQ(ui_.Asked[0].Type, mtError) << c.error;
+    EXPECT_TRUE(form_->Terminated()) << c.error;
+    EXPECT_FALSE(form_->State().Modified) << c.error;
+    EXPECT_EQ(platform::ReadFileBytes(pdp), project) << c.error;
+    EXPECT_EQ(fs::last_write_time(dir_ / "InvoiceDesk.gfd"), before) << c.error;
+  }
 }
 
 TEST_F(MainFormTest, CommandLineRunsAfterTheFirstShow) {
@@ -754,7 +789,7 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
     EXPECT_EQ(only->statusTip().toStdString(), "Shows the native language and this language");
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
-  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()).toLower());
+  EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()));
   // All, the two source pages and the resource strings.
   EXPECT_EQ(form.PageCount(), 4);
 
@@ -880,6 +915,37 @@ TEST_F(HelpTest, EveryMenuItemsHelpContextIsAnAnchorOnItsPage) {
     ++checked;
   }
   EXPECT_GT(checked, 80);
+}
+
+// The help tells what a command does: a built command's section never says it is not
+// available, and a command still pending says so.
+TEST_F(HelpTest, TheHelpOfACommandSaysWhatTheProgramDoes) {
+  TMainForm& form = Open();
+  OpenSmallProject(form, dir_);
+  const std::string notAvailable = "Not available in this version yet";
+  int built = 0;
+  for (QAction* a : form.findChildren<QAction*>()) {
+    const int context = a->property("helpContext").toInt();
+    if (context == 0 || a->menu() || context == 1031 || context == 605 || context == 6031) continue;
+    const std::string text = platform::ReadFileBytes(kHelpPages + "/" + HelpPageForContext(context));
+    const auto start = text.find("id=\"ctx-" + std::to_string(context) + "\"");
+    ASSERT_NE(start, std::string::npos) << context;
+    const auto end = text.find("<h", start);
+    const std::string section = text.substr(start, end == std::string::npos ? std::string::npos : end - start);
+    const bool pending = a->property("pending").toBool();
+    EXPECT_EQ(section.find(notAvailable) != std::string::npos, pending)
+        << a->objectName().toStdString() << (pending ? " is pending but its help describes it"
+                                                     : " is built but its help says it is not available");
+    if (!pending) ++built;
+  }
+  EXPECT_GT(built, 30);
+  // Hints that once told another command's story.
+  const std::pair<const char*, const char*> hints[] = {
+      {"PasteNativeMenu", "Copies the native string into the current cell"},
+      {"SortMenu", "Sorts the rows by their native strings"},
+      {"CheckMenu", "Checks the translations: long texts, ambiguous hotkeys and format strings"},
+  };
+  for (const auto& [name, hint] : hints) EXPECT_EQ(A(name)->statusTip().toStdString(), hint) << name;
 }
 
 TEST_F(HelpTest, ContextsOpenTheirPageAtTheirAnchor) {
@@ -1034,6 +1100,81 @@ TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
 
 namespace pd {
 namespace {
+
+// A project's stored pages name the selector's pages, its visible page is shown on open,
+// and what the user chose and wrote about a page is there after a save and a new open.
+TEST_F(MainFormFileTest, StoredPagesAndTheVisiblePageSurviveOpenAndSave) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  const std::string main = (dir_ / "Main").string(), about = (dir_ / "About").string();
+  platform::WriteFileAtomic((dir_ / "InvoiceDesk.pdm").string(),
+                            "0\t\t2,Main.dfm,TMainForm,OpenButton,Caption\r\n0\t\t1,About.pas,,,\r\n");
+  {
+    platform::IniFile ini(pdp);
+    ini.WriteInteger("Pages", "Count", 1);
+    ini.WriteString("Page1", "Type", "Source");
+    ini.WriteString("Page1", "Name", "Main");
+    ini.WriteString("Page1", "DisplayName", "Main window");
+    ini.WriteString("Page1", "Description", "Lists the invoices");
+    ini.WriteString("Visible Page", "Type", "Source");
+    ini.WriteString("Visible Page", "Name", "Main");
+    ini.UpdateFile();
+  }
+  TMainForm& form = Open();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  auto entry = [&](const std::string& file) {
+    for (int i = 1; i < form.PageCount(); ++i) {
+      form.VisiblePage()->setCurrentIndex(i);
+      const auto* page = dynamic_cast<const TSourcePage*>(form.SelectedPage());
+      if (page && page->FileName() == file) return i;
+    }
+    return -1;
+  };
+  const int shown = form.VisiblePage()->currentIndex();
+  ASSERT_EQ(form.PageCount(), 3);
+  EXPECT_EQ(form.VisiblePage()->itemText(shown).toStdString(), "Main window");
+  ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
+  EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(main)));
+
+  // The user shows the other page and describes it.
+  const int aboutIndex = entry(about);
+  ASSERT_GT(aboutIndex, 0);
+  form.VisiblePageChange();
+  WhenModal([](QWidget* dialog) {
+    ASSERT_NE(dialog, nullptr);
+    dialog->findChild<QLineEdit*>("NameEdit")->setText("About box");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form.VisibleDescriptionClick();
+  form.SaveMenuClick();
+  ASSERT_FALSE(form.State().Modified);
+
+  for (int cycle = 0; cycle < 2; ++cycle) {
+    form.CloseMenuClick();
+    form.ReopenClick(pdp);
+    ASSERT_TRUE(form.State().Opened);
+    EXPECT_EQ(form.VisiblePage()->currentText().toStdString(), "About box") << cycle;
+    if (const char* grab = std::getenv("PD_GRAB_DIR"); grab && cycle == 0) {
+      form.resize(800, 400);
+      form.show();
+      form.grab().save(QStringLiteral("%1/StoredVisiblePage.png").arg(grab));
+    }
+    ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
+    EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(about)));
+    ASSERT_EQ(form.Project().Pages.size(), 2u);
+    for (const TSourcePage& page : form.Project().Pages) {
+      if (page.FileName() == main) {
+        EXPECT_EQ(page.PageDisplayName(), "Main window");
+        EXPECT_EQ(page.Description(), "Lists the invoices");
+      } else {
+        EXPECT_EQ(page.FileName(), about);
+        EXPECT_EQ(page.PageDisplayName(), "About box");
+      }
+    }
+    form.SaveMenuClick();
+  }
+}
 
 TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProject) {
   for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);

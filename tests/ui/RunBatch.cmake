@@ -3,6 +3,8 @@
 # [-DCOPY=<dir whose files go into WORK first>] [-DTRUNCATE=<file cut to half>]
 # [-DREPLACE=<file>;<text>;<replacement>] [-DSTABLE=<;-list of files the run must not change>]
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
+# [-DCOPY_AS=<file>;<copy>;...: copies of files in WORK, their directories made]
+# [-DWRITE=<file>;<text>] [-DINI=<settings file in WORK, default pdesk.ini>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
@@ -23,11 +25,35 @@ if(DEFINED REPLACE)
   string(REPLACE "${from}" "${to}" text "${text}")
   file(WRITE ${WORK}/${target} "${text}")
 endif()
+if(DEFINED COPY_AS)
+  list(LENGTH COPY_AS n)
+  math(EXPR last "${n} - 1")
+  foreach(i RANGE 0 ${last} 2)
+    math(EXPR j "${i} + 1")
+    list(GET COPY_AS ${i} from)
+    list(GET COPY_AS ${j} to)
+    # Through the shell: a name may hold characters CMake reads as separators.
+    execute_process(COMMAND sh -c "mkdir -p \"$(dirname \"$2\")\" && cp \"$1\" \"$2\"" sh ${from} ${to}
+                    WORKING_DIRECTORY ${WORK})
+  endforeach()
+endif()
+if(DEFINED WRITE)
+  list(GET WRITE 0 target)
+  list(LENGTH WRITE n)
+  set(text "")
+  if(n GREATER 1)
+    list(GET WRITE 1 text)
+  endif()
+  file(WRITE ${WORK}/${target} "${text}")
+endif()
+if(NOT DEFINED INI)
+  set(INI pdesk.ini)
+endif()
 # A first run whose output must match FIRST; the checks below are then of a second run.
 function(run_pdesk)
   execute_process(
     COMMAND ${CMAKE_COMMAND} -E env --unset=DISPLAY --unset=WAYLAND_DISPLAY --unset=QT_QPA_PLATFORM
-            --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8 PDESK_INI=${WORK}/pdesk.ini
+            --unset=LC_ALL --unset=LC_MESSAGES LANG=C.UTF-8 PDESK_INI=${WORK}/${INI}
             XDG_DATA_HOME=${WORK}/share XDG_CONFIG_HOME=${WORK}/config ${PDESK} ${ARGS}
     WORKING_DIRECTORY ${WORK}
     RESULT_VARIABLE status

@@ -1,4 +1,10 @@
 #include <QCheckBox>
+#include <QDialog>
+#include <QGuiApplication>
+#include <QPainter>
+#include <QScreen>
+#include <QTest>
+#include <QToolButton>
 #include <QComboBox>
 #include <QLabel>
 #include <QLineEdit>
@@ -21,6 +27,7 @@
 #include "editor/TranslationTable.h"
 #include "editor/ui/MainForm.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/DialogPlacement.h"
 #include "scanning/FormFile.h"
 #include "scanning/ScanFiles.h"
 #include "scanning/SourceFile.h"
@@ -240,6 +247,187 @@ TEST(ScanningCommands, CommandLineUpdatesTheOpenProjectAndSaves) {
     ASSERT_EQ(back.ScanFiles.size(), 2u);
     EXPECT_EQ(back.ScanFiles[0].Value("ExcludeFiles"), "old.pas");
     EXPECT_EQ(back.ExcludeStrings, (std::vector<std::string>{"Ignored"}));
+  }
+  fs::remove_all(dir);
+}
+
+// A window beside its owner: right of it when there is room, else left, else at the
+// edge of the screen on the roomier side; never above or below the screen.
+TEST(ScanningCommands, BesideTheOwnerInsideTheScreen) {
+  const QRect screen(0, 0, 1600, 900);
+  const QSize log(500, 300);
+  const struct {
+    QRect owner;
+    QPoint expected;
+  } cases[] = {
+      {{100, 50, 800, 600}, {908, 50}},    // room on the right
+      {{700, 50, 800, 600}, {192, 50}},    // only on the left
+      {{300, 50, 1000, 600}, {1100, 50}},  // neither: the right edge, which has more room
+      {{100, 800, 800, 600}, {908, 600}},  // its bottom kept on the screen
+      {{100, -40, 800, 600}, {908, 0}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(BesideTopLeft(c.owner, log, screen), c.expected) << c.owner.x();
+}
+
+// The log window of an update: an ordinary window beside the main window, closed by its
+// button; while it is open no menu, shortcut or tool button of the main window acts.
+TEST(ScanningCommands, TheLogWindowOpensBesideTheWindowAndHoldsItsCommands) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pd_ui_update_log_window";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(PD_EXAMPLES) + "/invoice", dir / "invoice", fs::copy_options::recursive);
+  TSettings settings((dir / "pdesk.ini").string(), dir.string());
+  settings.Load();
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  options.StartDirectory = dir.string();
+  options.ProgramDirectory = dir.string();
+  {
+    TMainForm form(settings, {(dir / "invoice" / "InvoiceDesk.pdp").string()}, options);
+    // Room for both side by side, whatever the size of the test's screen.
+    const QRect screen = QGuiApplication::primaryScreen()->availableGeometry();
+    TUpdateLogForm* log = form.Scanning().LogForm();
+    if (screen.width() < 1200) log->resize(300, 300);
+    form.setGeometry(screen.left() + 10, screen.top() + 30, screen.width() - log->width() - 60,
+                     std::min(560, screen.height() - 80));
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ProcessCommandLine();
+    ASSERT_TRUE(form.State().Opened);
+    int saves = 0;
+    form.SaveCommand = [&] { ++saves; };
+
+    form.Action("UpdateDictionaryMenu")->trigger();
+    ASSERT_TRUE(log->isVisible());
+    EXPECT_TRUE(log->isWindow());
+    EXPECT_TRUE(log->windowFlags() & Qt::WindowCloseButtonHint);
+    EXPECT_FALSE(log->frameGeometry().intersects(form.frameGeometry()))
+        << "log at " << log->x() << "," << log->y() << ", window right edge " << form.frameGeometry().right();
+    EXPECT_NE(log->Memo()->toPlainText().indexOf("Main.dfm, OK"), -1) << log->Memo()->toPlainText().toStdString();
+
+    if (const char* grab = std::getenv("PD_GRAB_DIR")) {
+      // The screen as the user sees it: both windows where they are, laid out.
+      QTest::qWait(50);
+      QPixmap desktop(screen.size());
+      desktop.fill(QColor(0x3a, 0x4a, 0x5a));
+      QPainter painter(&desktop);
+      painter.drawPixmap(form.geometry().topLeft() - screen.topLeft(), form.grab());
+      painter.drawPixmap(log->geometry().topLeft() - screen.topLeft(), log->grab());
+      painter.end();
+      desktop.save(QStringLiteral("%1/UpdateLogBesideWindow.png").arg(grab));
+    }
+
+    // One rule while it is open: menus, their shortcuts and the tool buttons all rest.
+    EXPECT_FALSE(form.CommandsEnabled());
+    for (const char* menu : {"FileMenu", "EditMenu", "ProjectMenu", "ViewMenu", "ToolsMenu"})
+      EXPECT_FALSE(form.Action(menu)->isEnabled()) << menu;
+    for (const char* button : {"OpenButton", "SaveButton", "FindButton", "UpdateButton", "LanguageButton"}) {
+      auto* b = form.findChild<QToolButton*>(button);
+      ASSERT_NE(b, nullptr) << button;
+      EXPECT_FALSE(b->isEnabled()) << button;
+    }
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 0);
+
+    QTest::mouseClick(log->CloseButton(), Qt::LeftButton);
+    EXPECT_FALSE(log->isVisible());
+    EXPECT_TRUE(form.CommandsEnabled());
+    EXPECT_TRUE(form.Action("FileMenu")->isEnabled());
+    EXPECT_TRUE(form.findChild<QToolButton*>("SaveButton")->isEnabled());
+    form.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(&form, Qt::Key_S, Qt::ControlModifier);
+    EXPECT_EQ(saves, 1);
+    form.State().Modified = false;
+  }
+  fs::remove_all(dir);
+}
+
+// Opening, saving, sorting, checking and updating show their progress with counts in
+// the status bar and report each step's end once; an update can be cancelled from the
+// bar and then leaves no row marked unused.
+TEST(ScanningCommands, LongOperationsShowTheirProgressAndTheUpdateCanBeCancelled) {
+  test::App();
+  test::TScriptedUserInterface ui;
+  namespace fs = std::filesystem;
+  const fs::path dir = fs::temp_directory_path() / "pd_ui_progress";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  fs::copy(std::string(PD_EXAMPLES) + "/invoice", dir / "invoice", fs::copy_options::recursive);
+  TSettings settings((dir / "pdesk.ini").string(), dir.string());
+  settings.Load();
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  options.StartDirectory = dir.string();
+  options.ProgramDirectory = dir.string();
+  std::vector<std::string> steps;
+  options.ReportProgress = [&](const std::string& line) { steps.push_back(line); };
+  auto has = [&](const std::string& line) { return std::find(steps.begin(), steps.end(), line) != steps.end(); };
+  {
+    TMainForm form(settings, {(dir / "invoice" / "InvoiceDesk.pdp").string()}, options);
+    form.resize(900, 500);
+    form.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+    form.ProcessCommandLine();
+    ASSERT_TRUE(form.State().Opened);
+    EXPECT_TRUE(has("Reading the dictionary: 45 of 45, 100 % done")) << ::testing::PrintToString(steps);
+    EXPECT_TRUE(has("Reading the map file: 45 of 45, 100 % done"));
+    EXPECT_EQ(form.PanelText(3).indexOf("% done"), -1) << "the bar is given back after the open";
+
+    form.SaveMenuClick();
+    EXPECT_TRUE(has("Writing the dictionary: 45 of 45, 100 % done")) << ::testing::PrintToString(steps);
+    EXPECT_TRUE(has("Writing the map file: 45 of 45, 100 % done"));
+    form.Action("SortMenu")->trigger();
+    EXPECT_TRUE(has("Sorting the rows: 45 of 45, 100 % done"));
+    // The check's questions are answered by whoever is there: here nobody.
+    QTimer answer;
+    QObject::connect(&answer, &QTimer::timeout, [] {
+      if (auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget())) dialog->reject();
+    });
+    answer.start(10);
+    form.Action("CheckMenu")->trigger();
+    answer.stop();
+    EXPECT_TRUE(has("Checking the translations: 45 of 45, 100 % done"));
+    EXPECT_FALSE(form.CancelButton()->isVisible());
+
+    // The update, cancelled from the bar at its first step.
+    std::vector<QString> bar;
+    bool cancelShown = false;
+    const auto poll = form.Progress().OnPoll;
+    form.Progress().OnPoll = [&] {
+      bar.push_back(form.PanelText(3));
+      cancelShown = form.CancelButton()->isVisible();
+      if (const char* grab = std::getenv("PD_GRAB_DIR"); grab && bar.size() == 1)
+        form.grab().save(QStringLiteral("%1/ProgressInStatusBar.png").arg(grab));
+      QTest::mouseClick(form.CancelButton(), Qt::LeftButton);
+      poll();
+    };
+    form.Action("UpdateDictionaryMenu")->trigger();
+    form.Progress().OnPoll = poll;
+    ASSERT_FALSE(bar.empty());
+    EXPECT_TRUE(bar.front().startsWith("Updating the dictionary: 1 of ")) << bar.front().toStdString();
+    EXPECT_TRUE(bar.front().endsWith("% done")) << bar.front().toStdString();
+    EXPECT_TRUE(cancelShown);
+    EXPECT_FALSE(form.CancelButton()->isVisible());
+    EXPECT_EQ(form.PanelText(3), "Update cancelled");
+    EXPECT_TRUE(form.Scanning().LogForm()->Memo()->toPlainText().endsWith("Update cancelled"));
+    for (int row = 0; row < form.Table()->RowCount(); ++row)
+      EXPECT_FALSE(form.Table()->RowInfo(row).HasFlag(rfUnused)) << row;
+    EXPECT_FALSE(std::any_of(steps.begin(), steps.end(),
+                             [](const std::string& s) { return s.rfind("Updating the dictionary", 0) == 0; }));
+
+    form.Scanning().LogForm()->close();
+    form.Action("UpdateDictionaryMenu")->trigger();
+    EXPECT_TRUE(std::any_of(steps.begin(), steps.end(), [](const std::string& s) {
+      return s.rfind("Updating the dictionary: ", 0) == 0 && s.find("100 % done") != std::string::npos;
+    })) << ::testing::PrintToString(steps);
+    form.Scanning().LogForm()->close();
+    form.State().Modified = false;
   }
   fs::remove_all(dir);
 }

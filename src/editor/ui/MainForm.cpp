@@ -123,6 +123,14 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateTestCommands();
   CreateToolPanel();
   CreateStatusBar();
+  progress_ = std::make_unique<TProgress>([this](const std::string& text) {
+    progressText_ = QString::fromStdString(text);
+    ShowTranslated(progressText_, 0);
+  });
+  progress_->OnPoll = [this] { PollProgress(); };
+  progress_->OnStepDone = [this](const std::string& text) {
+    if (options_.ReportProgress) options_.ReportProgress(text);
+  };
   pageInfo_ = new TPageInfoForm(this);
 
   ApplyHints();
@@ -182,11 +190,11 @@ void TMainForm::Retranslate() {
     if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
   }
   ApplyHints();
+  cancelButton_->setText(Tr("Cancel"));
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
   if (state_.Opened) {
     AddLanguageItems();
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+    RebuildPages();
   }
   UpdateTitle();
 }
@@ -271,12 +279,12 @@ void TMainForm::CreateMenus() {
   AddItem(edit, "CutMenu", "Cu&t", "Ctrl+X", "Cuts the selected cells to the clipboard", 204, false);
   AddItem(edit, "CopyMenu", "&Copy", "Ctrl+C", "Copies the selected cells to the clipboard", 205, false);
   AddItem(edit, "PasteMenu", "&Paste", "Ctrl+V", "Pastes the clipboard into the cells", 206, false);
-  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Pastes the clipboard as native strings", 207,
+  AddItem(edit, "PasteNativeMenu", "Paste &Native", "Ctrl+N", "Copies the native string into the current cell", 207,
           false);
   edit->addSeparator();
   AddItem(edit, "FindMenu", "&Find...", "Ctrl+F", "Finds a word from the dictionary", 208, false);
   AddItem(edit, "FindAgainMenu", "Find &again", "F3", "Finds the next occurrence of the word", 209, false);
-  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by the current language", 210, false);
+  AddItem(edit, "SortMenu", "&Sort", "Ctrl+Q", "Sorts the rows by their native strings", 210, false);
   edit->addSeparator();
   AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
           "Moves to the next untranslated item", 211, false);
@@ -296,7 +304,7 @@ void TMainForm::CreateMenus() {
           "Removes the strings that the last update did not find", 304, true);
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
   AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
-  AddItem(project, "CheckMenu", "&Check", "", "Marks the translations that are too long", 306, false);
+  AddItem(project, "CheckMenu", "&Check", "", "Checks the translations: long texts, ambiguous hotkeys and format strings", 306, false);
   QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
   AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
           3071, false);
@@ -498,6 +506,13 @@ void TMainForm::CreateStatusBar() {
     bar->addWidget(panel, i == 3 ? 1 : 0);
     panels_[i] = panel;
   }
+  // Shown only while an operation that may stop early runs.
+  cancelButton_ = new QToolButton(bar);
+  cancelButton_->setObjectName("CancelProgressButton");
+  cancelButton_->setText(Tr("Cancel"));
+  cancelButton_->setVisible(false);
+  connect(cancelButton_, &QToolButton::clicked, this, [this] { progress_->RequestCancel(); });
+  bar->addPermanentWidget(cancelButton_);
 }
 
 void TMainForm::ApplyHints() {
@@ -543,17 +558,13 @@ void TMainForm::CreateScanning() {
   host.SetModified = [this] { SetModified(); };
   host.ShowMessage = [this](const std::string& text, int duration) { ShowTranslated(QString::fromStdString(text), duration); };
   host.RebuildPages = [this] {
-    const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-    if (const TTranslationTable* table = Table()) SetPages(CollectPages(*table, nullptr, base));
+    if (Table()) RebuildPages();
     // The update added rows and locations behind the grid's back.
     grid_->Grid().RowsChanged();
     grid_->Refresh();
   };
-  host.EnableMenus = [this](bool enabled) {
-    for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
-                             "ToolsMenu"})
-      if (QAction* a = Action(name)) a->setEnabled(enabled);
-  };
+  host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
+  host.WithProgress = [this](const std::function<void()>& run) { RunWithProgress(run, true); };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -650,22 +661,28 @@ bool TMainForm::SaveDispatch() {
                          &UserInterface()};
   try {
     TDictionaryContent content = ContentToSave();
-    switch (state_.Mode) {
-      case pmProject:
-        SyncLanguageViews();
-        scanning_->SaveTo(project_);
-        project_.FindStrings = editState_.FindHistory;
-        project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
-        SaveDictionary(project_, content, hooks);
-        settings_.AddRecent(state_.ProjectFileName);
-        RebuildReopenMenu();
-        break;
-      case pmDictionaryFile:
-        SaveDictionaryFile(project_, content, hooks);
-        break;
-      default:
-        throw EVxStorageMissing(TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
-    }
+    RunWithProgress(
+        [&] {
+          switch (state_.Mode) {
+            case pmProject:
+              SyncLanguageViews();
+              project_.SetVisiblePage(grid_->Grid().Page());
+              scanning_->SaveTo(project_);
+              project_.FindStrings = editState_.FindHistory;
+              project_.IgnoredAmbiguousStrings = editState_.IgnoredAmbiguousStrings;
+              SaveDictionary(project_, content, hooks);
+              settings_.AddRecent(state_.ProjectFileName);
+              RebuildReopenMenu();
+              break;
+            case pmDictionaryFile:
+              SaveDictionaryFile(project_, content, hooks);
+              break;
+            default:
+              throw EVxStorageMissing(
+                  TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
+          }
+        },
+        false);
   } catch (const EVxCancelled&) {
     return false;
   } catch (const EVxError& e) {
@@ -729,7 +746,7 @@ void TMainForm::ReopenClick(const std::string& fileName) {
   ResetProject();
   TWaitCursor wait;
   try {
-    OpenFile(fileName);
+    RunWithProgress([&] { OpenFile(fileName); }, false);
   } catch (const EVxCancelled&) {
     ResetProject();
   } catch (const EVxError& e) {
@@ -743,7 +760,8 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 }
 
 void TMainForm::OpenFile(const std::string& fileName) {
-  const std::string name = ExpandPath(fileName, platform::CurrentDirectory());
+  // A name given to open is a name of this system: a "\" in it is no separator.
+  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
   const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
   if (ext == ".csv")
     throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
@@ -805,6 +823,89 @@ void TMainForm::ResetProject() {
   ApplyGridOptions();
   grid_->setVisible(false);
   UpdateCommands();
+}
+
+void TMainForm::SetCommandsEnabled(bool enabled) {
+  commandsEnabled_ = enabled;
+  // A disabled menu widget also stops the shortcuts of its items; the Help menu stays.
+  for (const char* name : {"FileMenu", "EditMenu", "ProjectMenu", "LanguageMenu", "TranslationMenu", "ViewMenu",
+                           "ToolsMenu"}) {
+    if (QAction* a = Action(name)) a->setEnabled(enabled);
+    if (QMenu* m = Menu(name)) m->setEnabled(enabled);
+  }
+  if (auto* panel = findChild<QToolBar*>(QStringLiteral("ToolPanel"))) panel->setEnabled(enabled);
+}
+
+namespace {
+
+// While a long operation runs, the window paints and the Cancel button (or Escape) can
+// stop it; nothing else the user does reaches the window until it has ended.
+class TProgressInputFilter : public QObject {
+ public:
+  TProgressInputFilter(QToolButton* cancel, TProgress& progress) : cancel_(cancel), progress_(progress) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* event) override {
+    switch (event->type()) {
+      case QEvent::KeyPress:
+        if (progress_.Cancellable && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Escape) progress_.RequestCancel();
+        return true;
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::MouseButtonDblClick:
+        return !(cancel_->isVisible() && watched == cancel_);
+      case QEvent::KeyRelease:
+      case QEvent::Shortcut:
+      case QEvent::ShortcutOverride:
+      case QEvent::Wheel:
+      case QEvent::ContextMenu:
+      case QEvent::Close:
+        return true;
+      default:
+        return false;
+    }
+  }
+
+ private:
+  QToolButton* cancel_;
+  TProgress& progress_;
+};
+
+}  // namespace
+
+void TMainForm::RunWithProgress(const std::function<void()>& operation, bool cancellable) {
+  TProgress& p = *progress_;
+  // One operation at a time: a nested one (the update of an open) runs inside the first.
+  if (CurrentProgress() == &p) {
+    operation();
+    return;
+  }
+  const TProgressScope scope(&p);
+  p.Reset();  // a cancel belongs to the run it was asked in
+  p.Cancellable = cancellable;
+  progressText_.clear();
+  cancelButton_->setVisible(cancellable);
+  struct TEnd {
+    TMainForm* form;
+    ~TEnd() {
+      form->cancelButton_->setVisible(false);
+      form->progress_->Cancellable = false;
+      // A finished operation's progress gives the bar back; its own messages stay.
+      if (!form->progressText_.isEmpty() && form->panels_[3]->text() == form->progressText_)
+        form->ShowTranslated(QString(), 0);
+      form->progressText_.clear();
+    }
+  } end{this};
+  operation();
+}
+
+void TMainForm::PollProgress() {
+  // Paints and the Cancel button's click; the filter keeps every other input out. A
+  // question the operation asks runs its own loop, outside this.
+  TProgressInputFilter filter(cancelButton_, *progress_);
+  qApp->installEventFilter(&filter);
+  QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+  qApp->removeEventFilter(&filter);
 }
 
 void TMainForm::UpdateCommands() {
@@ -1015,8 +1116,14 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   grid_->Refresh();
   state_.Opened = true;
   AddLanguageItems();
-  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
-  SetPages(CollectPages(grid_->Grid().Table(), nullptr, base));
+  // The page the project was saved with is shown again.
+  pages_.clear();
+  RebuildPages(project_.VisiblePage.get());
+  if (const TPage* page = SelectedPage(); page && visiblePage_->currentIndex() > 0) {
+    grid_->Grid().SetPage(page->Clone());
+    grid_->Grid().SetCurrentCell(0, std::max(0, grid_->Grid().FirstShownRow()));
+    grid_->Refresh();
+  }
   ShowProjectControls();
   UpdateTitle();
 }
@@ -1040,6 +1147,15 @@ TDictionaryContent TMainForm::ContentToSave() {
   if (state_.Opened) content.Table = BorrowTable(grid_->Grid().Table());
   content.Locales = locales_;
   return content;
+}
+
+void TMainForm::RebuildPages(const TPage* current) {
+  std::unique_ptr<TPage> selected;
+  if (!current && SelectedPage()) selected = SelectedPage()->Clone();
+  const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // A page whose rows are gone is no longer offered: the grid shows all rows again.
+  if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
 }
 
 void TMainForm::SyncLanguageViews() {
@@ -1134,11 +1250,6 @@ void TMainForm::changeEvent(QEvent* event) {
   if (event->type() == QEvent::ActivationChange && isActiveWindow() && grid_->isVisible()) grid_->setFocus();
 }
 
-void TMainForm::SayNotYet(const char* what) {
-  MessageText(what, mtInformation, mbOK);
-  Report(TranslateText(what));
-}
-
 void TMainForm::ProcessCommandLine() {
   if (commandLineDone_) return;
   commandLineDone_ = true;
@@ -1151,17 +1262,27 @@ void TMainForm::ProcessCommandLine() {
     return;
   }
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
-  if (cl.Update) {
+  // A file that did not open has said why; no command runs on it and nothing is saved.
+  bool failed = !cl.FileName.empty() && !state_.Opened;
+  if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
     } else {
-      SayNotYet("Updating the dictionary is not available in this version");
+      MessageText("Updating the dictionary needs an open project", mtError, mbOK);
+      Report(TranslateText("Updating the dictionary needs an open project"));
+      failed = true;
     }
   }
-  if (cl.FillTests || cl.RemoveTests) CommandLineTests(cl);
+  if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
   if (cl.Exit) {
-    if (state_.Opened) SaveMenuClick();
+    if (failed) {
+      // The run ends without the changes of a command line that was not carried out.
+      ClearModified();
+      Report(TranslateText("The command line was not carried out; nothing is saved"));
+    } else if (state_.Opened) {
+      SaveMenuClick();
+    }
     terminated_ = true;
     Report(TranslateText("Exit"));
   }
@@ -1332,6 +1453,7 @@ void TMainForm::VisibleDescriptionClick() {
   if (dialog.exec() != QDialog::Accepted || state_.Deployed) return;
   SetModified();
   dialog.Apply(*source);
+  project_.StorePage(*source);
   visiblePage_->setItemText(i, QString::fromStdString(source->DisplayName()));
   if (PageFilter) PageFilter(*source->Clone());
   else grid_->Grid().SetPage(source->Clone());

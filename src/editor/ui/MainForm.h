@@ -14,6 +14,7 @@
 #include "editor/ProjectFile.h"
 #include "editor/EditCommands.h"
 #include "editor/EditMenuRules.h"
+#include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
 #include "editor/TestStrings.h"
@@ -60,6 +61,9 @@ struct TMainFormOptions {
   std::string ProgramDirectory;
   // What the start and the command line did, one line each (the batch run prints them).
   std::function<void(const std::string&)> Report;
+  // The last text of each long step's progress, one line each (the batch run prints them
+  // on stderr).
+  std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
 };
@@ -165,6 +169,15 @@ class TMainForm : public QMainWindow {
   void Retranslate();
   // The menus' rules applied now: shortcuts and tool buttons act without a menu opening.
   void UpdateCommands();
+  // One switch for every command of the window: the menus with their shortcuts and the
+  // tool panel. Off while the update log window is open.
+  void SetCommandsEnabled(bool enabled);
+  bool CommandsEnabled() const { return commandsEnabled_; }
+  // A long operation with its progress in the status bar; a cancellable one shows the
+  // Cancel button beside it (Escape cancels too) and ends with EVxCancelled when used.
+  void RunWithProgress(const std::function<void()>& operation, bool cancellable);
+  TProgress& Progress() { return *progress_; }
+  QToolButton* CancelButton() const { return cancelButton_; }
   // The opened state's menus and buttons (what opening a project shows).
   void ShowProjectControls();
   void RebuildReopenMenu();
@@ -243,12 +256,13 @@ class TMainForm : public QMainWindow {
   void GridChange(int col, int row);
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
-  // A command the program cannot do yet says so.
-  void SayNotYet(const char* what);
   void SwitchUiLanguage(int index);
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();
+  // The page list again from the rows, named by the project's stored pages; current is
+  // the page to select (none: the one selected now).
+  void RebuildPages(const TPage* current = nullptr);
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
@@ -259,7 +273,8 @@ class TMainForm : public QMainWindow {
   TTestStringsCount RunTestStrings(int column, bool fill);
   TTestStringsCount FillTests(int column);
   TTestStringsCount RemoveTests(int column);
-  void CommandLineTests(const TCommandLine& cl);
+  // -t and -r; false, after an error, when nothing is open to fill.
+  bool CommandLineTests(const TCommandLine& cl);
   void TestsPropertiesClick();
   void EditColumnTest(int column);
   // Each column's tests from the project's view settings, and back.
@@ -300,6 +315,11 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TEditCommands> editCommands_;
   TVxHintWindow* gridHint_ = nullptr;
   int hintRow_ = -1;  // the row whose locations the hint shows
+  bool commandsEnabled_ = true;
+  std::unique_ptr<TProgress> progress_;
+  QToolButton* cancelButton_ = nullptr;
+  QString progressText_;  // the last progress text, cleared from the bar when the operation ends
+  void PollProgress();
   bool clipboardHasText_ = false;  // kept as the clipboard changes: asking it is a round trip
   QMenu* rowPopup_ = nullptr;
   QMenu* cellPopup_ = nullptr;

@@ -325,7 +325,7 @@ void TMainForm::FindAgainMenuClick() {
 void TMainForm::SortMenuClick() {
   if (state_.ReadOnly()) return;
   QApplication::setOverrideCursor(Qt::WaitCursor);
-  Run([&] { editCommands_->Sort(); });
+  Run([&] { RunWithProgress([&] { editCommands_->Sort(); }, false); });
   QApplication::restoreOverrideCursor();
   grid_->Refresh();
   EditMenuClick();
@@ -407,7 +407,7 @@ void TMainForm::CheckMenuClick() {
       cursor = false;
     }
   };
-  Run([&] { editCommands_->Check(); });
+  Run([&] { RunWithProgress([&] { editCommands_->Check(); }, true); });
   if (cursor) QApplication::restoreOverrideCursor();
   editCommands_->OnStatus = [this](const std::string& text, int duration) {
     ShowTranslated(QString::fromStdString(text), duration);

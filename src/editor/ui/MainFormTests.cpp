@@ -76,16 +76,22 @@ TTestStringsCount TMainForm::RunTestStrings(int column, bool fill) {
 TTestStringsCount TMainForm::FillTests(int column) { return RunTestStrings(column, true); }
 TTestStringsCount TMainForm::RemoveTests(int column) { return RunTestStrings(column, false); }
 
-void TMainForm::CommandLineTests(const TCommandLine& cl) {
-  if (!state_.Opened) return;
-  TVxDictionaryGrid& grid = grid_->Grid();
+bool TMainForm::CommandLineTests(const TCommandLine& cl) {
   const bool fill = cl.FillTests;
+  if (!state_.Opened) {
+    const char* text = fill ? UiText("Filling test translations needs an open dictionary")
+                            : UiText("Removing test translations needs an open dictionary");
+    MessageText(text, mtError, mbOK);
+    Report(TranslateText(text));
+    return false;
+  }
+  TVxDictionaryGrid& grid = grid_->Grid();
   if (fill && cl.TestType >= 0)
     for (int c = 0; c < grid.LanguageCount(); ++c)
       if (grid.Languages(c).PrimaryLanguage != 0)
         grid.Languages(c).FillTest = TestFromParameters(cl.TestType, cl.TestParameter);
   const TTestStringsCount count = fill ? FillTests(-1) : RemoveTests(-1);
-  if (!cl.Exit) return;
+  if (!cl.Exit) return true;
   for (int c = 1; c < grid.LanguageCount(); ++c) {
     const auto i = static_cast<std::size_t>(c);
     const std::string& name = grid.Languages(c).Name;
@@ -95,6 +101,7 @@ void TMainForm::CommandLineTests(const TCommandLine& cl) {
       Report(FormatText(UiText("%0:s: %1:d test strings left empty: the code page cannot hold them"),
                         {name, count.Unencodable[i]}));
   }
+  return true;
 }
 
 void TMainForm::TestsPropertiesClick() {

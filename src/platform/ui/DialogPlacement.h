@@ -16,6 +16,14 @@ QWidget* ApplicationMainWindow();
 // coordinate becomes 0.
 QPoint CenteredTopLeft(const QRect& owner, const QSize& dialog);
 
+// Top left of a window of the given size beside the owner's frame, inside the available
+// area: right of the owner when it fits there, else left of it, else at the edge of the
+// area on the side with more room; the tops aligned, moved up or down to stay inside.
+QPoint BesideTopLeft(const QRect& owner, const QSize& window, const QRect& available);
+
+// Moves a window beside its owner (a tool window such as a log, which must not cover it).
+void PlaceBeside(QWidget* window, QWidget* owner);
+
 // Moves the dialog: over owner when given, else over the main window, else over the
 // screen's available area.
 void CenterDialog(QWidget* dialog, QWidget* owner = nullptr);

@@ -8,6 +8,7 @@
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/ui/DialogPlacement.h"
 #include "scanning/DictionaryUpdate.h"
 #include "scanning/ui/IncludeSetDialog.h"
 #include "scanning/ui/ScanFilesDialog.h"
@@ -127,13 +128,21 @@ void TUpdateCommands::Update(bool silent) {
   if (!silent) {
     LogForm()->Start(logName);
     if (host_.EnableMenus) host_.EnableMenus(false);
+    // Beside the window, not over the grid; where the user put it while it stays open.
+    if (!logForm_->isVisible() && host_.Window) PlaceBeside(logForm_, host_.Window);
     logForm_->show();
     update.Log.OnText = [this](const std::string& text, bool append) { logForm_->AddText(text, append); };
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
   try {
-    update.Update(logName);
+    if (host_.WithProgress) host_.WithProgress([&] { update.Update(logName); });
+    else update.Update(logName);
   } catch (const EVxCancelled&) {
+    // A stopped scan found only part of the strings: no row counts as unused, so that
+    // Remove Unused Strings cannot take rows the rest of the scan would have found.
+    for (int row = 0; row < table->RowCount(); ++row) table->RowInfo(row).SetFlag(rfUnused, false);
+    if (logForm_ && logForm_->isVisible()) logForm_->AddText(TranslateText("Update cancelled"), false);
+    if (host_.ShowMessage) host_.ShowMessage(TranslateText("Update cancelled"), 3000);
   } catch (const std::exception& e) {
     QApplication::restoreOverrideCursor();
     running_ = false;

@@ -38,8 +38,10 @@ class TUpdateCommands : public QObject {
     std::function<void()> SetModified;
     std::function<void(const std::string& text, int duration)> ShowMessage;  // translated texts
     std::function<void()> RebuildPages;
-    std::function<void(bool enabled)> EnableMenus;  // off while the log window is open
+    std::function<void(bool enabled)> EnableMenus;  // the menus and tool buttons: off while the log window is open
     std::function<void()> ClearUndo;
+    // Runs the update with its progress in the status bar and a Cancel; empty: plainly.
+    std::function<void(const std::function<void()>& run)> WithProgress;
   };
 
   // The include string sets are the ".pds" files of the program directory; one that

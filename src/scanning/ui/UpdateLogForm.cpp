@@ -1,6 +1,8 @@
 #include "scanning/ui/UpdateLogForm.h"
 
 #include <QCloseEvent>
+#include <QHBoxLayout>
+#include <QPushButton>
 #include <QPlainTextEdit>
 #include <QTextBlock>
 #include <QTextCursor>
@@ -11,21 +13,32 @@
 
 namespace pd {
 
-TUpdateLogForm::TUpdateLogForm(QWidget* parent) : QWidget(parent, Qt::Window) {
+// An ordinary window with its title bar buttons, so that the desktop lets it be moved,
+// resized and closed like any other.
+TUpdateLogForm::TUpdateLogForm(QWidget* parent)
+    : QWidget(parent, Qt::Window | Qt::WindowTitleHint | Qt::WindowSystemMenuHint | Qt::WindowMinMaxButtonsHint |
+                          Qt::WindowCloseButtonHint) {
   setObjectName("UpdateLogForm");
   auto* layout = new QVBoxLayout(this);
-  layout->setContentsMargins(0, 0, 0, 0);
   memo_ = new QPlainTextEdit(this);
   memo_->setObjectName("LogMemo");
   memo_->setReadOnly(true);
   memo_->setLineWrapMode(QPlainTextEdit::NoWrap);
   memo_->viewport()->installEventFilter(this);
   layout->addWidget(memo_);
-  resize(560, 320);
+  auto* buttons = new QHBoxLayout;
+  buttons->addStretch(1);
+  closeButton_ = new QPushButton(QString::fromStdString(TranslateText("&Close")), this);
+  closeButton_->setObjectName("CloseButton");
+  connect(closeButton_, &QPushButton::clicked, this, &QWidget::close);
+  buttons->addWidget(closeButton_);
+  layout->addLayout(buttons);
+  resize(560, 360);
 }
 
 void TUpdateLogForm::Start(const std::string& logFileName) {
   setWindowTitle(QString::fromStdString(FormatText("Update Log - %s", {logFileName})));
+  closeButton_->setText(QString::fromStdString(TranslateText("&Close")));  // the language may have changed
   memo_->clear();
 }
 

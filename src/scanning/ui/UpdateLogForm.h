@@ -1,11 +1,13 @@
 #pragma once
 // The update log window: the log's lines in a memo, shown beside the main window while
-// an update runs. Closing it (or a double click) gives the menus back.
+// an update runs. Closing it (its Close button, the title bar or a double click on the
+// log) gives the main window's commands back.
 #include <QWidget>
 #include <functional>
 #include <string>
 
 class QPlainTextEdit;
+class QPushButton;
 
 namespace pd {
 
@@ -19,6 +21,7 @@ class TUpdateLogForm : public QWidget {
   // A new line, or text appended to the last line; repainted at once.
   void AddText(const std::string& text, bool appendToLast);
   QPlainTextEdit* Memo() const { return memo_; }
+  QPushButton* CloseButton() const { return closeButton_; }
 
   std::function<void()> OnClosed;
 
@@ -28,6 +31,7 @@ class TUpdateLogForm : public QWidget {
 
  private:
   QPlainTextEdit* memo_;
+  QPushButton* closeButton_;
 };
 
 }  // namespace pd

@@ -1,0 +1,39 @@
+#pragma once
+// File names as the file system spells them. Stored names may be lower-cased (the
+// application kinds whose names ignore case record them so); what the user sees is the
+// name on disk: ".../Main.dfm", not ".../main.dfm". The stored form is never changed.
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <unordered_map>
+#include <vector>
+
+namespace pd {
+
+class TRealFileNames {
+ public:
+  // Each component of the path looked up without regard to case in its directory, an
+  // exact spelling first; from the first component that is not there on, the path stays
+  // as written. A directory is read once, and again after it changed.
+  std::string Resolve(std::string_view path);
+  // A path without its extension (a source page's name): the directory resolved, and the
+  // last component spelled as the first file whose name without extension matches it.
+  std::string ResolveStem(std::string_view path);
+  void Forget() { directories_.clear(); }
+
+ private:
+  struct TDirectory {
+    std::filesystem::file_time_type Changed;
+    std::unordered_map<std::string, std::vector<std::string>> ByFoldedName;
+  };
+  const std::string* Find(const std::string& directory, const std::string& name);
+  TDirectory& Read(const std::string& directory);
+
+  std::unordered_map<std::string, TDirectory> directories_;
+};
+
+// Through the one cache of the program.
+std::string RealFileName(std::string_view path);
+std::string RealFileStem(std::string_view path);
+
+}  // namespace pd
