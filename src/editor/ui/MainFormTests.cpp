@@ -63,9 +63,10 @@ TTestStringsCount TMainForm::RunTestStrings(int column, bool fill) {
   TVxDictionaryGrid& grid = grid_->Grid();
   if (grid.IsEditing()) grid.EndEdit();
   ShowMessage(fill ? UiText("Filling test strings. Please wait...") : UiText("Removing test strings. Please wait..."), 0);
-  TProgress progress([this](const std::string& text) { ShowTranslated(QString::fromStdString(text), 0); });
-  const TTestStringsCount count =
-      fill ? FillTestStrings(grid, column, &progress) : RemoveTestStrings(grid, column, &progress);
+  TTestStringsCount count;
+  RunWithProgress(
+      [&] { count = fill ? FillTestStrings(grid, column, &Progress()) : RemoveTestStrings(grid, column, &Progress()); },
+      /*cancellable=*/false);
   grid_->Refresh();
   SetModified();
   ShowMessage(fill ? UiText("Test strings filled.") : UiText("Test strings removed."), kResultDuration);
