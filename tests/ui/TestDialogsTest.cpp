@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QFocusEvent>
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
@@ -100,6 +101,48 @@ TEST_F(TestDialogsTest, PagesBuildTheirGeneratorsAndRefuseAMissingCharacter) {
   EXPECT_FALSE(dialog.MultibyteScript()->isEnabled());
   dialog.accept();
   EXPECT_EQ(TestToParameters(dialog.Test()), "932;0");
+}
+
+// Leaving an empty character field says so once; the page change right after refuses
+// without saying it again, a later OK says it again.
+TEST_F(TestDialogsTest, LeavingAnEmptyCharacterFieldIsRefused) {
+  TTestLanguageDialog dialog(TVxCoverTest(u'.'));
+  dialog.show();
+  QApplication::setActiveWindow(&dialog);
+  auto leave = [](QLineEdit* edit, QWidget* next) {
+    edit->setFocus();
+    next->setFocus();
+    QFocusEvent out(QEvent::FocusOut, Qt::TabFocusReason);
+    QApplication::sendEvent(edit, &out);
+    QCoreApplication::processEvents();
+  };
+  dialog.CoverEdit()->clear();
+  leave(dialog.CoverEdit(), dialog.PageBox());
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text, "The character must not be null");
+  EXPECT_FALSE(dialog.SelectPage(tpMinimum));
+  EXPECT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(dialog.Page(), tpCover);
+  dialog.accept();
+  EXPECT_EQ(ui_.Asked.size(), 2u);
+  EXPECT_TRUE(dialog.isVisible());
+  dialog.CoverEdit()->setText("-");
+  leave(dialog.CoverEdit(), dialog.PageBox());
+  EXPECT_EQ(ui_.Asked.size(), 2u);
+  // Going to Cancel says nothing.
+  dialog.CoverEdit()->clear();
+  leave(dialog.CoverEdit(), dialog.findChild<QWidget*>("CancelButton"));
+  EXPECT_EQ(ui_.Asked.size(), 2u);
+  dialog.CoverEdit()->setText("-");
+  dialog.accept();
+  EXPECT_EQ(TestToParameters(dialog.Test()), "-");
+
+  TExpandOptionsDialog options(TExpandOptions{kDefaultExpandPercents});
+  options.show();
+  QApplication::setActiveWindow(&options);
+  options.PercentEdit(4)->setText("x");
+  leave(options.PercentEdit(4), options.PercentEdit(5));
+  EXPECT_EQ(ui_.Asked.back().Text, "The value is not a valid percent value");
 }
 
 TEST_F(TestDialogsTest, ForALanguageColumnTheScriptIsTheLanguages) {

@@ -38,5 +38,11 @@ class TExpandOptionsDialog : public TBaseDialog {
 // A generator character from its field; none (after an error shown) when the field is
 // empty or holds a character that would make a specifier or a hotkey.
 bool ReadTestChar(QLineEdit* edit, char16_t& c);
+bool CheckTestChar(QLineEdit* edit);
+// A whole percentage of 0 to kMaxExpandPercent from its field, or an error shown.
+bool ReadPercent(QLineEdit* edit, int& value);
+// The field's check runs also when the field loses the focus; a refusal keeps the focus
+// there, and the check that follows at once (the page change, OK) does not say it again.
+void CheckOnLeave(QLineEdit* edit, bool (*check)(QLineEdit*));
 
 }  // namespace pd

@@ -150,6 +150,8 @@ TTestLanguageDialog::TTestLanguageDialog(const TVxTest& test, const TVxLanguage*
     for (QComboBox* box : {singleScript_, multiScript_, bidiScript_}) SelectScript(box, language_->CodePage);
   for (QWidget* page : {cover, minimum, single, multi, bidi}) static_cast<QVBoxLayout*>(page->layout())->addStretch();
   setMinimumWidth(440);
+  CheckOnLeave(coverEdit_, CheckTestChar);
+  CheckOnLeave(reductionEdit_, CheckTestChar);
   ShowTest(test);
   connect(pageBox_, &QComboBox::currentIndexChanged, this, &TTestLanguageDialog::PageBoxChanged);
 }
