@@ -163,6 +163,12 @@ int BoundPercent(int p) { return std::clamp(p, 0, kMaxExpandPercent); }
 
 }  // namespace
 
+const TVxCodePageTest::TCharTable& TVxCodePageTest::Table(int kind, TCharTable (*make)(int)) const {
+  // One generator has one kind of table.
+  if (!table_) table_ = &CachedTable(kind, codePage_, make);
+  return *table_;
+}
+
 bool IsReservedTestChar(char16_t c) {
   return c == u'%' || c == u'&' || c == u'{' || c == u'}' || c == u'\'' || c == 0;
 }
@@ -227,7 +233,7 @@ bool TVxSinglebyteTest::IsCodePageIndependent() const {
 void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) const {
   out.assign(text);
   const bool letters = Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253;
-  const TCharTable* table = letters ? &CachedTable(3, CodePage(), SinglebyteTable) : nullptr;
+  const TCharTable* table = letters ? &Table(3, SinglebyteTable) : nullptr;
   int position = 0;
   TTestUnit last{TTestUnitKind::Plain, 0, 0};
   ForEachTestUnit(text, [&](const TTestUnit& u) {
@@ -298,11 +304,11 @@ std::string TVxMultibyteTest::GetName() const {
 
 void TVxMultibyteTest::TransformTo(std::u16string_view text, WideString& out) const {
   if (!DoubleByte) out.assign(text);
-  else MapPlain(text, CachedTable(4, CodePage(), MultibyteTable), out);
+  else MapPlain(text, Table(4, MultibyteTable), out);
 }
 
 void TVxBidirectionalTest::TransformTo(std::u16string_view text, WideString& out) const {
-  MapPlain(text, CachedTable(5, CodePage(), BidirectionalTable), out);
+  MapPlain(text, Table(5, BidirectionalTable), out);
 }
 
 std::unique_ptr<TVxTest> TestFromParameters(int type, std::string_view parameters) {

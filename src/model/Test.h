@@ -76,11 +76,21 @@ class TVxCodePageTest : public TVxTest {
  public:
   explicit TVxCodePageTest(int codePage = 0) : codePage_(codePage) {}
   int CodePage() const override { return codePage_; }
-  void SetCodePage(int codePage) override { codePage_ = codePage; }
+  void SetCodePage(int codePage) override {
+    codePage_ = codePage;
+    table_ = nullptr;
+  }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxCodePageTest>(*this); }
+
+ protected:
+  using TCharTable = std::array<char16_t, 128>;
+  // The generator's table of the printable ASCII characters for its code page, made once
+  // per kind and code page and remembered here.
+  const TCharTable& Table(int kind, TCharTable (*make)(int)) const;
 
  private:
   int codePage_;
+  mutable const TCharTable* table_ = nullptr;
 };
 
 // Single-byte options.
