@@ -244,6 +244,7 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
     Log.Outcome(lineNumbers ? FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()})
                             : FormatText("ERROR: %s", {e.what()}));
   }
+  for (const auto& note : job.Notes) Log.Line(note);
 }
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {

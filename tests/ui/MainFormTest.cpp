@@ -678,15 +678,16 @@ TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonFor
   list.Entries.push_back({"Resource Strings", std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings)});
   list.Current = 1;
   form.SetPages(list);
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);
   EXPECT_EQ(form.VisiblePage()->itemText(0).toStdString(), "All");
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Position(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Max(), 2);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Untranslated");
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Max(), 3);
   EXPECT_FALSE(form.VisibleDescription()->isVisible());
 
   form.VisibleUpDown()->PreviousButton()->click();
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
   EXPECT_TRUE(form.VisibleDescription()->isVisible());
 
   // A page without rows: back to all rows, with a message.
@@ -705,7 +706,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
   list.Current = 0;
   form.SetPages(list);
-  ASSERT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_EQ(form.VisiblePage()->currentIndex(), 2);
 
   WhenModal([](QWidget* dialog) {
     ASSERT_NE(dialog, nullptr);
@@ -714,7 +715,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_TRUE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
   EXPECT_EQ(form.SelectedPage()->DisplayName(), "Main window");
 
   // A deployed dictionary shows the page and changes nothing.
@@ -727,7 +728,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_FALSE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
 }
 
 TVxLanguage LanguageOf(const char* name, int primary, int codePage) {
@@ -790,8 +791,8 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
   EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()));
-  // All, the two source pages and the resource strings.
-  EXPECT_EQ(form.PageCount(), 4);
+  // All, Untranslated, the two source pages and the resource strings.
+  EXPECT_EQ(form.PageCount(), 5);
 
   form.CloseMenuClick();
   EXPECT_EQ(view->actions().size(), 5);
@@ -849,7 +850,7 @@ TEST_F(MainFormTest, APageWithoutRowsIsRefused) {
     int index;
     int selectedAfter;
     bool refused;
-  } cases[] = {{1, 1, false}, {2, 0, true}, {3, 0, true}, {0, 0, false}};
+  } cases[] = {{2, 2, false}, {3, 0, true}, {4, 0, true}, {0, 0, false}};
   for (const Case& c : cases) {
     form.ShowMessage("", 0);
     form.VisiblePage()->setCurrentIndex(c.index);
@@ -1132,7 +1133,7 @@ TEST_F(MainFormFileTest, StoredPagesAndTheVisiblePageSurviveOpenAndSave) {
     return -1;
   };
   const int shown = form.VisiblePage()->currentIndex();
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);  // All, Untranslated and the two source pages
   EXPECT_EQ(form.VisiblePage()->itemText(shown).toStdString(), "Main window");
   ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
   EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(main)));
@@ -1318,6 +1319,53 @@ TEST_F(MainFormFileTest, TestPropertiesOfAColumnAndOfTheProject) {
   A("TestsPropertiesMenu")->trigger();
   ASSERT_GE(form.Project().Tests.size(), 3u);
   EXPECT_EQ(form.Project().Tests[0], (TTestRecord{vxttCover, "."}));
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
+  for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    fs::copy_file(entry.path(), dir_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+  TMainForm& form = Open();
+  form.show();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  const int row = grid.RowCount() - 1;
+  grid.SetCurrentCell(1, row);
+  const WideString native = grid.GetCellWide(0, row);
+  form.UpdateDictionaryMenuClick();
+  ASSERT_GT(grid.RowCount(), 45) << "the update brought new rows in";
+  EXPECT_EQ(grid.GetCellWide(0, grid.Row()), native);
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_NE(grid.Row(), row);
+  // The untranslated page stays chosen through an update, with the rows it has now.
+  form.VisiblePage()->setCurrentIndex(1);
+  form.VisiblePageChange();
+  ASSERT_NE(grid.Page(), nullptr);
+  const int untranslated = grid.VisibleRowCount();
+  form.UpdateDictionaryMenuClick();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), untranslated);
+
+  // The window's size and place go into the settings and come back.
+  form.resize(700, 500);
+  form.move(40, 30);
+  form.ClearModified();
+  form.close();
+  TSettings again(iniName_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window.Width, 700);
+  EXPECT_EQ(again.Window.Height, 500);
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  TMainForm second(again, {}, options);
+  EXPECT_EQ(second.size(), QSize(700, 500));
 }
 
 }  // namespace

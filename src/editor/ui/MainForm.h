@@ -18,6 +18,7 @@
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
 #include "editor/TestStrings.h"
+#include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
 class QAction;
@@ -203,6 +204,7 @@ class TMainForm : public QMainWindow {
   void FindAgainMenuClick();
   void SortMenuClick();
   void NextUntranslatedItemMenuClick();
+  void PreviousUntranslatedItemMenuClick();
   void NextIncompleteMenuClick();
   void CommentMenuClick();
   void DoNotTranslateMenuClick();
@@ -212,6 +214,16 @@ class TMainForm : public QMainWindow {
   void DeleteRowMenuClick();
   void ExcludeRowMenuClick();
   void CheckMenuClick();
+  // Update, and the current cell stays on its string.
+  void UpdateDictionaryMenuClick();
+  // Translated of to-be-translated rows per language: the shown ones, or all but native.
+  std::vector<TLanguageProgress> LanguageProgress(bool shownOnly) const;
+  QLabel* LanguageProgressPanel() const { return languageProgressPanel_; }
+  // Now, and after the changes of this turn of the event loop.
+  void UpdateLanguageProgress();
+  void ScheduleLanguageProgress();
+  // Only the edited cell changed: the counts are not made again.
+  void ScheduleEditorProgress();
   // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
   // comment of the right margin. True when the press was taken.
   void GridMouseMove(const QPoint& point);
@@ -284,6 +296,11 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // Runs a change of the rows; the current cell then moves to the row of its string.
+  void KeepCurrentString(const std::function<void()>& change);
+  // The size and place the settings remember, or most of the screen the first time.
+  void PlaceWindow();
+  void RememberPlacement();
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
@@ -299,6 +316,10 @@ class TMainForm : public QMainWindow {
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
   QLabel* panels_[4] = {};
+  QLabel* languageProgressPanel_ = nullptr;
+  QTimer* languageProgressTimer_ = nullptr;
+  std::vector<TLanguageProgress> languageProgress_;  // of the shown languages, without the editor
+  bool languageProgressValid_ = false;
   QComboBox* visiblePage_ = nullptr;
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;
