@@ -242,6 +242,18 @@ TEST_F(ProjectStorageTest, ProjectTestsAddTheirLanguagesAndTexts) {
     ASSERT_EQ(loaded.Languages.size(), 3u);
     EXPECT_EQ(Rows(loaded), Rows(saved));
   }
+  // The files of source pages hold every language, so the test languages too.
+  TProjectFile pages = Project(1, 0, false);
+  pages.Tests = {{vxttMinimum, ""}};
+  SaveGfdDictionary(pages, Content(false, 3));
+  ASSERT_EQ(pages.TranslationFiles.size(), 2u);
+  for (const std::string& file : pages.TranslationFiles) {
+    TVxGFDFile page;
+    page.Open(file + ".gfd");
+    const auto languages = page.ReadLanguages();
+    ASSERT_EQ(languages.size(), 4u) << file;
+    EXPECT_TRUE(languages[3].IsTest());
+  }
 }
 
 // Answers every question with the given result and keeps the texts.
