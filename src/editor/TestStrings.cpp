@@ -39,7 +39,8 @@ class TEncodeTable {
       if (!Add(bytes, codePage)) leads.push_back(b);
     }
     for (int lead : leads)
-      for (int trail = 0x40; trail < 0xFF; ++trail) Add(std::string{static_cast<char>(lead), static_cast<char>(trail)}, codePage);
+      for (int trail = 0x40; trail < 0xFF; ++trail)
+        Add(std::string{static_cast<char>(lead), static_cast<char>(trail)}, codePage);
   }
   // False when a character is not in the table (the slow way then decides).
   bool Encode(std::u16string_view w, AnsiString& out) const {
@@ -72,8 +73,8 @@ class TEncodeTable {
     if (cp::FromWide(w, codePage) != bytes) return false;
     std::uint32_t& v = map_[w[0]];
     if (!v) {
-      v = bytes.size() == 1 ? (kSingle | static_cast<unsigned char>(bytes[0]))
-                            : (kDouble | static_cast<unsigned char>(bytes[0]) << 8 | static_cast<unsigned char>(bytes[1]));
+      const std::uint32_t first = static_cast<unsigned char>(bytes[0]);
+      v = bytes.size() == 1 ? (kSingle | first) : (kDouble | first << 8 | static_cast<unsigned char>(bytes[1]));
     }
     return true;
   }
@@ -240,7 +241,8 @@ TTestMenuRules TestMenuRules(const ProjectState& state, const TVxDictionaryGrid&
     r.TestsFill = r.TestsFill || grid.Languages(c).FillTest.Type() != vxttNone;
     r.TestsRemove = r.TestsRemove || grid.Languages(c).FilledTest.Type() != vxttNone;
   }
-  r.TestAvailable = state.Opened && !state.ReadOnly() && state.Mode != pmGlossary && (!popup || state.Mode == pmProject);
+  r.TestAvailable =
+      state.Opened && !state.ReadOnly() && state.Mode != pmGlossary && (!popup || state.Mode == pmProject);
   if (r.TestAvailable && column >= 0 && column < grid.LanguageCount()) {
     const TVxEditLanguage& language = grid.Languages(column);
     r.TestProperties = language.PrimaryLanguage != 0;

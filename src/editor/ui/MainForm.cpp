@@ -345,10 +345,12 @@ void TMainForm::CreateMenus() {
   AddItem(language, "DefaultLanguageMenu", "Def&ault Language", "", "Makes the language the default language", 406,
           false);
   language->addSeparator();
-  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Manages the test of the selected language", 407);
-  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Edits the test language of the selected language", 4071,
+  QMenu* languageTest =
+      AddMenu(language, "LanguageTestMenu", "T&est", "Manages the test of the selected language", 407);
+  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Edits the test language of the selected language",
+          4071, false);
+  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with the test translations", 4072,
           false);
-  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with the test translations", 4072, false);
   AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations from the current language",
           4073, false);
   language->addSeparator();

@@ -62,7 +62,8 @@ void TMainForm::TestMenusClick() {
 TTestStringsCount TMainForm::RunTestStrings(int column, bool fill) {
   TVxDictionaryGrid& grid = grid_->Grid();
   if (grid.IsEditing()) grid.EndEdit();
-  ShowMessage(fill ? UiText("Filling test strings. Please wait...") : UiText("Removing test strings. Please wait..."), 0);
+  ShowMessage(fill ? UiText("Filling test strings. Please wait...") : UiText("Removing test strings. Please wait..."),
+              0);
   TTestStringsCount count;
   RunWithProgress(
       [&] { count = fill ? FillTestStrings(grid, column, &Progress()) : RemoveTestStrings(grid, column, &Progress()); },
