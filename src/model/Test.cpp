@@ -6,6 +6,7 @@
 #include <charconv>
 #include <map>
 #include <mutex>
+#include <utility>
 
 #include "model/Language.h"
 #include "model/TestText.h"
@@ -193,15 +194,28 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   out.clear();
   if (text.empty()) return;
   // The first character that shows (white space only when there is nothing else), the
-  // accelerator, and every specifier in its order.
-  bool accelerator = false;
+  // accelerator, and every specifier in its order. A further hotkey marker, or one the
+  // format check reads as a specifier's conversion, stays in its place with its letter.
+  bool accelerator = false, glued = false, keepNext = false;
   std::u16string_view first, firstBlank;
   WideString kept;
   ForEachTestUnit(text, [&](const TTestUnit& u) {
     const std::u16string_view piece = text.substr(u.Start, u.Length);
-    if (u.Kind == TTestUnitKind::Accelerator) accelerator = true;
-    else if (u.Kind == TTestUnitKind::Verbatim) kept += piece;
-    else if (piece == u" " || piece == u"\t") {
+    const bool afterGlued = std::exchange(glued, u.Glued);
+    if (std::exchange(keepNext, false) && u.Kind == TTestUnitKind::Plain) {
+      kept += piece;
+      return;
+    }
+    if (u.Kind == TTestUnitKind::Accelerator) {
+      if (afterGlued || accelerator) {
+        kept += piece;
+        keepNext = true;
+      } else {
+        accelerator = true;
+      }
+    } else if (u.Kind == TTestUnitKind::Verbatim) {
+      kept += piece;
+    } else if (piece == u" " || piece == u"\t") {
       if (firstBlank.empty()) firstBlank = piece;
     } else if (first.empty()) {
       first = piece;
@@ -209,7 +223,7 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   });
   if (first.empty()) first = firstBlank;
   const std::u16string_view reduction = FixedText.empty() ? first : std::u16string_view(FixedText);
-  if (accelerator && !reduction.empty()) out += u'&';
+  if (accelerator) out += u'&';
   out += reduction;
   out += kept;
 }
@@ -235,8 +249,9 @@ void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) c
   const bool letters = Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253;
   const TCharTable* table = letters ? &Table(3, SinglebyteTable) : nullptr;
   int position = 0;
-  TTestUnit last{TTestUnitKind::Plain, 0, 0};
+  TTestUnit last{TTestUnitKind::Plain, 0, 0}, beforeLast = last;
   ForEachTestUnit(text, [&](const TTestUnit& u) {
+    beforeLast = last;
     last = u;
     if (u.Kind != TTestUnitKind::Plain) return;
     ++position;
@@ -257,7 +272,7 @@ void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) c
   if (!Has(vxsoExpand) && !Has(vxsoBraces)) return;
   // What is appended goes before a piece the text's end cut short, which it would complete.
   std::size_t tail = out.size();
-  if (last.Open) tail = last.Start;
+  if (last.Open) tail = beforeLast.Glued ? beforeLast.Start : last.Start;
   WideString suffix;
   if (Has(vxsoExpand)) {
     const long long length = static_cast<long long>(out.size());

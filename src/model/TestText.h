@@ -20,10 +20,13 @@ struct TTestUnit {
   // A verbatim piece that the text's end cut short ("%", "%-1", a lone "&" at the end):
   // anything appended would complete it.
   bool Open = false;
+  // A specifier that stops before "&", a brace or an apostrophe, which the format check
+  // reads as its conversion: the next piece belongs to it.
+  bool Glued = false;
 };
 
 namespace detail {
-std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open);
+std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open, bool& glued);
 std::size_t BraceLength(std::u16string_view s, std::size_t i);
 }  // namespace detail
 
@@ -38,9 +41,9 @@ inline TTestUnit NextTestUnit(std::u16string_view s, std::size_t i) {
     else if (i + 1 < n) u.Kind = TTestUnitKind::Accelerator;
     else u = {TTestUnitKind::Verbatim, i, 1, true};
   } else if (c == u'%') {
-    bool open = false;
-    const std::size_t length = detail::PercentLength(s, i, open);
-    u = {TTestUnitKind::Verbatim, i, length, open};
+    bool open = false, glued = false;
+    const std::size_t length = detail::PercentLength(s, i, open, glued);
+    u = {TTestUnitKind::Verbatim, i, length, open, glued};
   } else if (c == u'{') {
     const std::size_t length = detail::BraceLength(s, i);
     u = {TTestUnitKind::Verbatim, i, length ? length : 1};

@@ -4,7 +4,9 @@
 #include <unicode/msgfmt.h>
 #include <unicode/unistr.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <random>
 #include <string>
 #include <vector>
 
@@ -209,6 +211,42 @@ TEST(TestGeneratorTable, EveryGeneratorAndNative) {
       EXPECT_EQ(nativeKeys.size(), outKeys.size());
       if (KeepsLength(*test)) {
         EXPECT_EQ(nativeKeys, outKeys);
+      }
+    }
+  }
+}
+
+std::size_t CodePoints(std::u16string_view s) {
+  std::size_t n = 0;
+  for (std::size_t i = 0; i < s.size(); ++i)
+    if (!(i > 0 && s[i] >= 0xDC00 && s[i] <= 0xDFFF && s[i - 1] >= 0xD800 && s[i - 1] <= 0xDBFF)) ++n;
+  return n;
+}
+
+// Random texts of specifier and hotkey pieces: every generator keeps what the checks and
+// the formats read, whatever the mix.
+TEST(TestGeneratorTable, RandomTextsKeepTheirSpecifiersAndHotkeys) {
+  static const char16_t* const kPieces[] = {u"a", u"Z", u" ", u"&", u"&&", u"%", u"%%", u"%d", u"%1:s", u"%-5.2f",
+                                            u"%*d", u"{", u"}", u"{0}", u"{1,number}", u"'", u"''", u".", u"...",
+                                            u"\u00e9", u"\u30d5", u"\U0001F600", u"1", u"(", u"$"};
+  std::vector<std::unique_ptr<TVxTest>> tests;
+  for (const TRow& row : kRows) tests.push_back(TestFromParameters(row.Type, row.Parameters));
+  std::mt19937 rng(11);
+  for (int n = 0; n < 3000; ++n) {
+    WideString text;
+    const int count = static_cast<int>(rng() % 12);
+    for (int k = 0; k < count; ++k) text += kPieces[rng() % std::size(kPieces)];
+    for (const auto& test : tests) {
+      const WideString out = test->Transform(text);
+      SCOPED_TRACE(TestToParameters(*test) + " on \"" + cp::WideToUtf8(text) + "\" gave \"" + cp::WideToUtf8(out) + "\"");
+      for (int applicationType : {1, 5}) {
+        if (!CheckFormat(text, text, true, applicationType, "Test").Failed()) {
+          EXPECT_FALSE(CheckFormat(text, out, true, applicationType, "Test").Failed()) << applicationType;
+        }
+      }
+      EXPECT_EQ(Accelerators(text).size(), Accelerators(out).size());
+      if (test->TestType() == vxttCover) {
+        EXPECT_EQ(CodePoints(out), CodePoints(text));
       }
     }
   }
