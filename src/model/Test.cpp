@@ -196,13 +196,18 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   // The first character that shows (white space only when there is nothing else), the
   // accelerator, and every specifier in its order. A further hotkey marker, or one the
   // format check reads as a specifier's conversion, stays in its place with its letter.
+  // What follows an apostrophe stays with it, as it decides whether the apostrophe quotes.
   bool accelerator = false, glued = false, keepNext = false;
   std::u16string_view first, firstBlank;
   WideString kept;
   ForEachTestUnit(text, [&](const TTestUnit& u) {
     const std::u16string_view piece = text.substr(u.Start, u.Length);
-    const bool afterGlued = std::exchange(glued, u.Glued);
+    const bool afterGlued = std::exchange(glued, u.Glued || piece == u"'");
     if (std::exchange(keepNext, false) && u.Kind == TTestUnitKind::Plain) {
+      kept += piece;
+      return;
+    }
+    if (afterGlued && u.Kind == TTestUnitKind::Plain) {
       kept += piece;
       return;
     }

@@ -62,10 +62,10 @@ const TRow kRows[] = {
      {u8"####", u8"&####", u8"#####&&###", u8"###%", u8"%s##%-10.2f%% o##%*d", u8"%0:-10.2f#####%1:s##%*d#",
       u8"{0}############{1,number,#.##}######''#", u8"############", u8"#####&##", u8""}},
     {2, "",
-     {u8"O", u8"&F", u8"L&&", u8"1%", u8":%s%-10.2f%% o%*d", u8"f%0:-10.2f%1:s%*d", u8"f{0}{1,number,#.##}''", u8"C",
+     {u8"O", u8"&F", u8"L&&", u8"1%", u8":%s%-10.2f%% o%*d", u8"f%0:-10.2f%1:s%*d", u8"f{0}{1,number,#.##}''s", u8"C",
       u8"&フ", u8""}},
     {2, "x",
-     {u8"x", u8"&x", u8"x&&", u8"x%", u8"x%s%-10.2f%% o%*d", u8"x%0:-10.2f%1:s%*d", u8"x{0}{1,number,#.##}''", u8"x",
+     {u8"x", u8"&x", u8"x&&", u8"x%", u8"x%s%-10.2f%% o%*d", u8"x%0:-10.2f%1:s%*d", u8"x{0}{1,number,#.##}''s", u8"x",
       u8"&x", u8""}},
     {3, "10000_X200;100;70;50;30;20;1252",
      {u8"Open_______X", u8"&File_________X", u8"Load && Go_________X", u8"100_______X%",
@@ -223,6 +223,22 @@ std::size_t CodePoints(std::u16string_view s) {
   return n;
 }
 
+bool Formats(const WideString& text) {
+  try {
+    Format(cp::WideToUtf8(text), {7, "tea", 2.5, 3, 4});
+    return true;
+  } catch (const std::exception&) {
+    return false;
+  }
+}
+
+bool Parses(const WideString& text) {
+  UErrorCode status = U_ZERO_ERROR;
+  const icu::UnicodeString u(reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()));
+  icu::MessageFormat format(u, icu::Locale::getUS(), status);
+  return U_SUCCESS(status);
+}
+
 // Random texts of specifier and hotkey pieces: every generator keeps what the checks and
 // the formats read, whatever the mix.
 TEST(TestGeneratorTable, RandomTextsKeepTheirSpecifiersAndHotkeys) {
@@ -247,6 +263,13 @@ TEST(TestGeneratorTable, RandomTextsKeepTheirSpecifiersAndHotkeys) {
       EXPECT_EQ(Accelerators(text).size(), Accelerators(out).size());
       if (test->TestType() == vxttCover) {
         EXPECT_EQ(CodePoints(out), CodePoints(text));
+      }
+      // What formats as a Delphi or a message format still does.
+      if (Formats(text)) {
+        EXPECT_TRUE(Formats(out));
+      }
+      if (Parses(text)) {
+        EXPECT_TRUE(Parses(out));
       }
     }
   }
