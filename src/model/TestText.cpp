@@ -96,10 +96,4 @@ std::size_t BraceLength(std::u16string_view s, std::size_t i) {
 
 }  // namespace detail
 
-std::vector<TTestUnit> SplitTestText(std::u16string_view s) {
-  std::vector<TTestUnit> units;
-  ForEachTestUnit(s, [&units](const TTestUnit& u) { units.push_back(u); });
-  return units;
-}
-
 }  // namespace pd

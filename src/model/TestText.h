@@ -3,7 +3,6 @@
 // the accelerator marker, and pieces they must copy as they are.
 #include <cstddef>
 #include <string_view>
-#include <vector>
 
 namespace pd {
 
@@ -92,7 +91,5 @@ void ForEachTestRun(std::u16string_view s, Visit&& visit) {
   }
   if (n > run) visit(TTestUnit{TTestUnitKind::Plain, run, n - run});
 }
-
-std::vector<TTestUnit> SplitTestText(std::u16string_view text);
 
 }  // namespace pd
