@@ -84,16 +84,23 @@ std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open, bool
   return end - i;
 }
 
-// Length of the brace group at s[i] == '{', nested groups included; 0 when it never closes.
-std::size_t BraceLength(std::u16string_view s, std::size_t i) {
-  int depth = 0;
-  for (std::size_t j = i; j < s.size(); ++j) {
-    if (s[j] == u'{') ++depth;
-    else if (s[j] == u'}' && --depth == 0) return j + 1 - i;
-  }
-  return 0;
-}
-
 }  // namespace detail
+
+std::size_t TBraceGroups::Length(std::u16string_view s, std::size_t i) {
+  if (!built_) {
+    built_ = true;
+    ends_.assign(s.size(), 0);
+    std::vector<std::uint32_t> open;
+    for (std::size_t k = 0; k < s.size(); ++k) {
+      if (s[k] == u'{') {
+        open.push_back(static_cast<std::uint32_t>(k));
+      } else if (s[k] == u'}' && !open.empty()) {
+        ends_[open.back()] = static_cast<std::uint32_t>(k + 1);
+        open.pop_back();
+      }
+    }
+  }
+  return ends_[i] ? ends_[i] - i : 0;
+}
 
 }  // namespace pd

@@ -2,7 +2,9 @@
 // The parts of a native text as the test generators see it: characters they may change,
 // the accelerator marker, and pieces they must copy as they are.
 #include <cstddef>
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 namespace pd {
 
@@ -26,12 +28,24 @@ struct TTestUnit {
 
 namespace detail {
 std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open, bool& glued);
-std::size_t BraceLength(std::u16string_view s, std::size_t i);
 }  // namespace detail
+
+// The brace groups of one text, matched once when the first "{" is met, so that a text of
+// many unclosed braces is read in one pass.
+class TBraceGroups {
+ public:
+  // Length of the group that starts at s[i] == '{', nested groups included; 0 when it
+  // never closes.
+  std::size_t Length(std::u16string_view s, std::size_t i);
+
+ private:
+  std::vector<std::uint32_t> ends_;  // per position: one past the group's "}", or 0
+  bool built_ = false;
+};
 
 // The unit that starts at s[i]. Reads printf ("%1$-10.2ls", "%*d"), Delphi ("%0:-10.2f")
 // and brace ("{1,number,#.##}", nested) specifiers.
-inline TTestUnit NextTestUnit(std::u16string_view s, std::size_t i) {
+inline TTestUnit NextTestUnit(std::u16string_view s, std::size_t i, TBraceGroups& braces) {
   const std::size_t n = s.size();
   const char16_t c = s[i];
   TTestUnit u{TTestUnitKind::Plain, i, 1};
@@ -44,7 +58,7 @@ inline TTestUnit NextTestUnit(std::u16string_view s, std::size_t i) {
     const std::size_t length = detail::PercentLength(s, i, open, glued);
     u = {TTestUnitKind::Verbatim, i, length, open, glued};
   } else if (c == u'{') {
-    const std::size_t length = detail::BraceLength(s, i);
+    const std::size_t length = braces.Length(s, i);
     u = {TTestUnitKind::Verbatim, i, length ? length : 1};
   } else if (c == u'}' || c == u'\'') {
     u.Kind = TTestUnitKind::Verbatim;
@@ -59,8 +73,9 @@ inline TTestUnit NextTestUnit(std::u16string_view s, std::size_t i) {
 // Calls visit with each unit in order.
 template <typename Visit>
 void ForEachTestUnit(std::u16string_view s, Visit&& visit) {
+  TBraceGroups braces;
   for (std::size_t i = 0; i < s.size();) {
-    const TTestUnit u = NextTestUnit(s, i);
+    const TTestUnit u = NextTestUnit(s, i, braces);
     visit(u);
     i += u.Length;
   }
@@ -71,6 +86,7 @@ void ForEachTestUnit(std::u16string_view s, Visit&& visit) {
 template <typename Visit>
 void ForEachTestRun(std::u16string_view s, Visit&& visit) {
   const std::size_t n = s.size();
+  TBraceGroups braces;
   std::size_t i = 0, run = 0;
   while (i < n) {
     const char16_t c = s[i];
@@ -79,7 +95,7 @@ void ForEachTestRun(std::u16string_view s, Visit&& visit) {
       ++i;
       continue;
     }
-    const TTestUnit u = NextTestUnit(s, i);
+    const TTestUnit u = NextTestUnit(s, i, braces);
     if (u.Kind == TTestUnitKind::Plain) {
       i += u.Length;
       continue;

@@ -377,6 +377,9 @@ TEST(TestGenerator, EdgeCases) {
   // Minimum keeps every specifier in order, the Delphi and printf forms with arguments.
   EXPECT_EQ(TVxMinimumTest().Transform(u"%1$-10.2ls and %d items"), u"a%1$-10.2ls%d");
   EXPECT_EQ(TVxCoverTest(u'.').Transform(u"Open..."), u".......");
+  // Unclosed braces stay as they are, read in one pass.
+  const WideString braces = WideString(50000, u'{') + u"a}";
+  EXPECT_EQ(TVxCoverTest(u'.').Transform(braces), braces);
   // A character outside the basic plane is one character; a lone surrogate is one too.
   EXPECT_EQ(TVxCoverTest(u'.').Transform(u"a\U0001F600b\xD800"), u"....");
   EXPECT_EQ(TVxCoverTest(u'#').Transform(u"Open..."), u"####...");
