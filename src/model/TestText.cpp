@@ -99,6 +99,12 @@ std::size_t TBraceGroups::Length(std::u16string_view s, std::size_t i) {
         open.pop_back();
       }
     }
+    // A brace that never closes is still read by the format check up to the next "}".
+    std::uint32_t next = 0;
+    for (std::size_t k = s.size(); k-- > 0;) {
+      if (s[k] == u'}') next = static_cast<std::uint32_t>(k + 1);
+      else if (s[k] == u'{' && !ends_[k]) ends_[k] = next;
+    }
   }
   return ends_[i] ? ends_[i] - i : 0;
 }

@@ -34,8 +34,8 @@ std::size_t PercentLength(std::u16string_view s, std::size_t i, bool& open, bool
 // many unclosed braces is read in one pass.
 class TBraceGroups {
  public:
-  // Length of the group that starts at s[i] == '{', nested groups included; 0 when it
-  // never closes.
+  // Length of the group that starts at s[i] == '{', nested groups included; for a brace
+  // that never closes, up to the next "}"; 0 when none follows.
   std::size_t Length(std::u16string_view s, std::size_t i);
 
  private:

@@ -377,6 +377,8 @@ TEST(TestGenerator, EdgeCases) {
   // Minimum keeps every specifier in order, the Delphi and printf forms with arguments.
   EXPECT_EQ(TVxMinimumTest().Transform(u"%1$-10.2ls and %d items"), u"a%1$-10.2ls%d");
   EXPECT_EQ(TVxCoverTest(u'.').Transform(u"Open..."), u".......");
+  // A brace that never closes is read up to the next "}", as the format check reads it.
+  EXPECT_EQ(TVxMultibyteTest(932).Transform(u"{5,ab{55}0"), u"{5,ab{55}\uff10");
   // Unclosed braces stay as they are, read in one pass.
   const WideString braces = WideString(50000, u'{') + u"a}";
   EXPECT_EQ(TVxCoverTest(u'.').Transform(braces), braces);
