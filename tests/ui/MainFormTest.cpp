@@ -30,6 +30,7 @@
 #include "editor/ui/TestLanguageDialog.h"
 #include "editor/ui/TestLanguagesDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
 #include "model/LocaleConverter.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -1366,6 +1367,35 @@ TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRe
   options.RegisterFileTypes = false;
   TMainForm second(again, {}, options);
   EXPECT_EQ(second.size(), QSize(700, 500));
+}
+
+// The header popup's Test items act on the popup's column, only in the project mode.
+TEST_F(MainFormFileTest, HeaderPopupTestItems) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  auto popupItem = [&](int column, const char* name) {
+    QMenu* popup = form.Languages().Popup(column);
+    auto* test = popup->findChild<QAction*>("TestPopup");
+    EXPECT_TRUE(test && test->isEnabled() && test->menu());
+    return test && test->menu() ? test->menu()->findChild<QAction*>(name) : nullptr;
+  };
+  ASSERT_NE(popupItem(3, "TestPropertiesPopup"), nullptr);
+  EXPECT_TRUE(popupItem(3, "TestPropertiesPopup")->isEnabled());
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
+  grid.Languages(3).FillTest = TVxCoverTest(u'#');
+  QAction* fill = popupItem(3, "TestFillPopup");
+  ASSERT_TRUE(fill->isEnabled());
+  fill->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(1).FilledTest.Type(), vxttNone);  // only the popup's column
+  EXPECT_TRUE(popupItem(3, "TestRemovePopup")->isEnabled());
+  popupItem(3, "TestRemovePopup")->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttNone);
+  form.State().Mode = pmDictionaryFile;
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
 }
 
 }  // namespace

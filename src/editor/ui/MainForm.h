@@ -294,6 +294,9 @@ class TMainForm : public QMainWindow {
   bool CommandLineTests(const TCommandLine& cl);
   void TestsPropertiesClick();
   void EditColumnTest(int column);
+  // The header popup's Test items of the column, by the Language menu's rules and only in
+  // the project mode.
+  void AddTestPopupItems(QMenu* menu, int column);
   // Each column's tests from the project's view settings, and back.
   void ApplyColumnTests();
   void SyncColumnTests();

@@ -7,6 +7,7 @@
 #include "editor/DictionaryGrid.h"
 #include "editor/Progress.h"
 #include "editor/TestStrings.h"
+#include "editor/ui/BaseDialog.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
 #include "editor/ui/TestLanguageDialog.h"
@@ -77,6 +78,20 @@ TTestStringsCount TMainForm::RunTestStrings(int column, bool fill) {
 
 TTestStringsCount TMainForm::FillTests(int column) { return RunTestStrings(column, true); }
 TTestStringsCount TMainForm::RemoveTests(int column) { return RunTestStrings(column, false); }
+
+void TMainForm::AddTestPopupItems(QMenu* menu, int column) {
+  const TTestMenuRules r = TestMenuRules(state_, grid_->Grid(), column, /*popup=*/true);
+  const auto item = [&](const char* name, const char* caption, bool enabled, std::function<void()> handler) {
+    QAction* a = menu->addAction(Tr(caption));
+    a->setObjectName(name);
+    a->setEnabled(enabled);
+    connect(a, &QAction::triggered, this, std::move(handler));
+  };
+  item("TestPropertiesPopup", "Properties...", r.TestAvailable && r.TestProperties,
+       [this, column] { EditColumnTest(column); });
+  item("TestFillPopup", "Fill", r.TestAvailable && r.TestFill, [this, column] { FillTests(column); });
+  item("TestRemovePopup", "Remove", r.TestAvailable && r.TestRemove, [this, column] { RemoveTests(column); });
+}
 
 bool TMainForm::CommandLineTests(const TCommandLine& cl) {
   const bool fill = cl.FillTests;
