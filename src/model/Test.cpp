@@ -199,27 +199,26 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   // What follows an apostrophe stays with it, as it decides whether the apostrophe quotes.
   bool accelerator = false, glued = false, keepNext = false;
   std::u16string_view first, firstBlank;
-  WideString kept;
   ForEachTestUnit(text, [&](const TTestUnit& u) {
     const std::u16string_view piece = text.substr(u.Start, u.Length);
     const bool afterGlued = std::exchange(glued, u.Glued || piece == u"'");
     if (std::exchange(keepNext, false) && u.Kind == TTestUnitKind::Plain) {
-      kept += piece;
+      out += piece;
       return;
     }
     if (afterGlued && u.Kind == TTestUnitKind::Plain) {
-      kept += piece;
+      out += piece;
       return;
     }
     if (u.Kind == TTestUnitKind::Accelerator) {
       if (afterGlued || accelerator) {
-        kept += piece;
+        out += piece;
         keepNext = true;
       } else {
         accelerator = true;
       }
     } else if (u.Kind == TTestUnitKind::Verbatim) {
-      kept += piece;
+      out += piece;
     } else if (piece == u" " || piece == u"\t") {
       if (firstBlank.empty()) firstBlank = piece;
     } else if (first.empty()) {
@@ -228,9 +227,9 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   });
   if (first.empty()) first = firstBlank;
   const std::u16string_view reduction = FixedText.empty() ? first : std::u16string_view(FixedText);
-  if (accelerator) out += u'&';
-  out += reduction;
-  out += kept;
+  // The pieces kept are in out already; the hotkey and the reduction go before them.
+  out.insert(0, reduction);
+  if (accelerator) out.insert(out.begin(), u'&');
 }
 
 int TVxSinglebyteTest::ExpandPercent(std::size_t length) const {
