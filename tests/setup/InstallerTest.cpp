@@ -19,13 +19,11 @@ using exchange::test::TempDir;
 
 class Answers : public TUserInterface {
  public:
-  std::vector<int> Replies;
+  std::string RefuseAbout;  // No for a question naming this, Yes for the others
   std::vector<std::string> Asked;
   int MessageDlg(const std::string& text, TMsgDlgType, unsigned, int) override {
     Asked.push_back(text);
-    int r = Replies.empty() ? mrYes : Replies.front();
-    if (!Replies.empty()) Replies.erase(Replies.begin());
-    return r;
+    return !RefuseAbout.empty() && text.find(RefuseAbout) != std::string::npos ? mrNo : mrYes;
   }
   void ShowMessage(const std::string&) override {}
 };
@@ -147,13 +145,18 @@ TEST_F(InstallerTest, ReinstallKeepsTheUsersFilesAndAsksBeforeANewerOne) {
   Write(root + "/German/German.pdm", "my newer map");
   struct timespec t[2] = {{4102444800, 0}, {4102444800, 0}};  // 2100
   ::utimensat(AT_FDCWD, (root + "/German/German.pdm").c_str(), t, 0);
-  ui_.Replies = {mrNo};
+  ui_.RefuseAbout = "German.pdm";
   TInstallResult r = Install(o_);
   EXPECT_TRUE(r.Complete) << "files kept on purpose are no failure";
   EXPECT_EQ(Read(root + "/PD/pdesk.gfm"), "my glossary");
   EXPECT_EQ(Read(root + "/German/German.pdm"), "my newer map");
-  ASSERT_EQ(ui_.Asked.size(), 1u);
-  EXPECT_NE(ui_.Asked[0].find("is newer than the file to be installed!"), std::string::npos);
+  // The project file the first run marked may be newer than its entry too.
+  bool asked = false;
+  for (const std::string& q : ui_.Asked) {
+    EXPECT_NE(q.find("is newer than the file to be installed!"), std::string::npos);
+    asked = asked || q.find("German.pdm") != std::string::npos;
+  }
+  EXPECT_TRUE(asked);
   EXPECT_EQ(r.Kept.size(), 2u);
 }
 
