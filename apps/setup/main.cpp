@@ -8,6 +8,7 @@
 #include "model/Translate.h"
 #include "model/UserInterface.h"
 #include "platform/Error.h"
+#include "platform/Resources.h"
 #include "setup/Installer.h"
 
 int main(int argc, char** argv) {
@@ -23,7 +24,9 @@ int main(int argc, char** argv) {
       return 2;
     }
   }
-  if (o.InstallerFile.empty() || o.ProgramRoot.empty()) {
+  // An installer run as itself carries its package.
+  if (o.InstallerFile.empty()) o.InstallerFile = platform::ProgramFile();
+  if (o.ProgramRoot.empty()) {
     std::fprintf(stderr, "%s\n", TranslateText("Usage: setup PACKAGE --target DIRECTORY [--no-open]").c_str());
     return 2;
   }

@@ -33,4 +33,15 @@ std::string PackageNameOf(const std::string& packageFile);
 TPackageResult WriteDictionaryPackage(const ProjectState& state, const TPackageRequest& request,
                                       const std::function<void(int)>& progress = nullptr);
 
+// The installer: a copy of the program directory's setup.bin carrying the support record,
+// the dictionary archive and (when toolFiles name any that exist) the tool archive as
+// resources. "Could not find the %s file!..." when setup.bin is missing.
+TPackageResult WriteInstaller(const ProjectState& state, const TPackageRequest& request,
+                              const std::vector<std::string>& toolFiles, const std::string& programDirectory,
+                              const std::function<void(int)>& progress = nullptr);
+// One line of tab-separated fields: empty, name, description, author, the creation time
+// with six decimals and "." whatever the locale.
+std::string SupportRecordLine(const std::string& name, const std::string& description, const std::string& author,
+                              double created);
+
 }  // namespace pd::exchange

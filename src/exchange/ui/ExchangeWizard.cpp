@@ -290,13 +290,19 @@ void TExchangeWizard::Finish() {
   const std::string file = setupFile_->text().trimmed().toStdString();
   try {
     if (includeLM_->isChecked()) {
-      const std::string setupBin = setup_.ProgramDirectory + "/setup.bin";
-      if (!platform::FileExists(setupBin)) {
-        if (setup_.Ui)
-          setup_.Ui->MessageDlg(FormatText("Could not find the %s file!\r\nInstall Phrasedesk again.", {setupBin}), mtError, mbOK, 0);
-        return;
-      }
-      throw EVxError(TranslateText("Installers cannot be made with this version yet; send the package without Phrasedesk"));
+      exchange::TPackageRequest request;
+      request.PackageFile = file;
+      request.PackageName = packageName_->text().trimmed().toStdString();
+      request.Description = description_->text().toStdString();
+      request.Author = author_->text().toStdString();
+      request.CustomFiles = setup_.CustomFiles;
+      request.IncludeExe = includeExe_->isChecked();
+      const exchange::TPackageResult r = exchange::WriteInstaller(setup_.State, request, ToolFiles(), setup_.ProgramDirectory,
+                                                                  [this](int p) { progress_->setValue(p); });
+      result_ = r.Message;
+      if (setup_.Ui) setup_.Ui->ShowMessage(r.Message);
+      accept();
+      return;
     }
     exchange::TPackageRequest request;
     request.PackageFile = RemoveFileExt(file) + ".gfp";
