@@ -288,7 +288,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmGlossary, false, true, true},
   };
   const char* pending[] = {"NewMenu", "GlossaryMenu",
-                           "ImportMenu", "ExportMenu", "PrintMenu",   "SendToDeveloperMenu"};
+                           "ImportMenu", "ExportMenu", "PrintMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;
@@ -297,6 +297,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
     EXPECT_EQ(A("CloseMenu")->isEnabled(), c.close) << c.opened << c.mode;
     EXPECT_EQ(A("SendToMenu")->isEnabled(), c.sendTo) << c.opened << c.mode;
     EXPECT_EQ(A("SendToTranslatorMenu")->isEnabled(), c.opened && !c.deployed) << c.opened << c.mode;
+    EXPECT_EQ(A("SendToDeveloperMenu")->isEnabled(), c.opened && c.deployed) << c.opened << c.mode;
     EXPECT_TRUE(A("ReopenMenu")->isEnabled());
     EXPECT_TRUE(A("ExitMenu")->isEnabled());
     for (const char* name : pending) EXPECT_FALSE(A(name)->isEnabled()) << name;

@@ -271,8 +271,9 @@ void TMainForm::CreateMenus() {
   QMenu* sendTo = AddMenu(file, "SendToMenu", "Sen&d To", "Sends the dictionary in a package", 110);
   connect(AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, true),
           &QAction::triggered, this, &TMainForm::SendToTranslatorMenuClick);
-  AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
-          false);
+  connect(AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
+                  true),
+          &QAction::triggered, this, &TMainForm::SendToDeveloperMenuClick);
   file->addSeparator();
   AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, false);
   file->addSeparator();
@@ -1497,6 +1498,17 @@ void TMainForm::SendToTranslatorMenuClick() {
   TExchangeWizard wizard(std::move(setup), this);
   wizard.exec();
   if (!wizard.Result().empty()) Report(wizard.Result());
+}
+
+void TMainForm::SendToDeveloperMenuClick() {
+  // A package carries the whole dictionary, so every language belongs to it: the
+  // dictionary file itself goes back, saved first.
+  QuerySave();
+  if (state_.Modified) return;
+  const std::string file = state_.DictionaryType == dtBinaryFile ? state_.DictionaryName : state_.ProjectFileName;
+  const std::string text = FormatText(UiText("Send %s file to the developer."), {file});
+  UserInterface().ShowMessage(text);
+  Report(text);
 }
 
 bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {

@@ -119,6 +119,7 @@ class TMainForm : public QMainWindow {
   // -p:NAME.gfp; false after an error (shown).
   bool SendPackageFromCommandLine(const std::string& packageFile);
   void SendToTranslatorMenuClick();
+  void SendToDeveloperMenuClick();
   void OpenFile(const std::string& fileName);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
   // The grid's table while a project is open.
