@@ -1,7 +1,9 @@
 // setup: installs a translator's package. Without a window: setup PACKAGE --target DIR
 // [--no-open] answers every question with its default, prints what it did and ends with
 // status 1 when any file was not written (2 for a refused command line).
+#include <QApplication>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <vector>
 
@@ -9,7 +11,9 @@
 #include "model/UserInterface.h"
 #include "platform/Error.h"
 #include "platform/Resources.h"
+#include "platform/ui/QtUserInterface.h"
 #include "setup/Installer.h"
+#include "setup/ui/SetupWindow.h"
 
 int main(int argc, char** argv) {
   using namespace pd;
@@ -27,8 +31,25 @@ int main(int argc, char** argv) {
   // An installer run as itself carries its package.
   if (o.InstallerFile.empty()) o.InstallerFile = platform::ProgramFile();
   if (o.ProgramRoot.empty()) {
-    std::fprintf(stderr, "%s\n", TranslateText("Usage: setup PACKAGE --target DIRECTORY [--no-open]").c_str());
-    return 2;
+    // The window, where there is a display to show it on.
+    if (!std::getenv("DISPLAY") && !std::getenv("WAYLAND_DISPLAY")) {
+      std::fprintf(stderr, "%s\n", TranslateText("Usage: setup PACKAGE --target DIRECTORY [--no-open]").c_str());
+      return 2;
+    }
+    QApplication app(argc, argv);
+    QApplication::setApplicationName(QStringLiteral("Glottaform Dictionary Setup"));
+    TQtUserInterface ui;
+    o.Ui = &ui;
+    const char* home = std::getenv("HOME");
+    o.ProgramRoot = std::string(home ? home : ".") + "/Glottaform";
+    try {
+      TSetupWindow window(o);
+      window.exec();
+      return window.Result().Complete ? 0 : 1;
+    } catch (const EVxError& e) {
+      ui.MessageDlg(e.what(), mtError, mbOK, 0);
+      return 1;
+    }
   }
   TConsoleUserInterface console;
   o.Ui = &console;
