@@ -142,6 +142,7 @@ void TSetupWindow::Install() {
   options_.Progress = [this](int p) { progress_->setValue(p); };
   try {
     result_ = setup::Install(options_);
+    progress_->setValue(100);
   } catch (const EVxError& e) {
     result_.Message = TranslateText("Glottaform Dictionary setup failed!");
     result_.NotWritten.push_back(e.what());
