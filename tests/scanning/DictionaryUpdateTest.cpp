@@ -11,6 +11,7 @@
 #include "scanning/EXEFile.h"
 #include "scanning/IncludeStrings.h"
 #include "scanning/ScanFiles.h"
+#include "scanning/ScannerKinds.h"
 #include "scanning/ScanTextFile.h"
 #include "scanning/SourceFile.h"
 #include "ScanTestSupport.h"
@@ -250,7 +251,13 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   Unit("bad.pas", "  a := Translate(#);\r\n");
   AddSource(dir.File("bad.pas"));
   AddSource(dir.File("good.pas"));
-  AddSource(dir.File("*.cpp"));  // no C++ scanner yet: its files fail one by one
+  AddSource(dir.File("*.cpp"));  // a kind without scanner: its files fail one by one
+  const TScanFunction cpp = *FindScanner(skCpp);
+  RegisterScanner(skCpp, nullptr);
+  struct Restore {
+    const TScanFunction& scan;
+    ~Restore() { RegisterScanner(skCpp, scan); }
+  } restore{cpp};
   dir.Put("x.cpp", "s = translate(\"C\");\n");
   const std::string log = dir.File("project.log");
   platform::WriteFileAtomic(log, "old log");
