@@ -124,7 +124,7 @@ bool TCPPScanner::SkipCode() {
       const std::size_t at = RestOffset() + i;
       const std::string_view line = Line();
       bool first = true;
-      for (std::size_t k = 0; k < at; ++k) first = first && IsBlank(line[k]);
+      for (std::size_t k = 0; first && k < at; ++k) first = IsBlank(line[k]);
       std::size_t j = i + (c == '#' ? 1 : 2);
       while (j < n && IsBlank(rest[j])) ++j;
       std::size_t w = j;

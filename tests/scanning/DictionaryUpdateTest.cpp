@@ -416,3 +416,32 @@ TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// A scanner's text arrives in its file's code page: a Unicode dictionary gets the file's
+// characters, an 8-bit one the system code page's bytes.
+TEST_F(UpdateTest, TextsInTheScannersCodePage) {
+  main.SetUnicode(true);
+  update.SetTextCodePage(65001);
+  update.AddSourceString("\xE4\xB8\xAD", "a.cpp");
+  update.SetTextCodePage(0);
+  update.AddSourceString("\xE9", "b.cpp");
+  update.MovePending();
+  std::vector<std::string> natives;
+  for (int r = 0; r < main.RowCount(); ++r) natives.push_back(main.Native(r, 65001));
+  std::sort(natives.begin(), natives.end());
+  EXPECT_EQ(natives, (std::vector<std::string>{"\xC3\xA9", "\xE4\xB8\xAD"}));
+
+  TTranslationTable ansi, ansiPending;
+  TDictionaryUpdate ansiUpdate{ansi, ansiPending};
+  ansiUpdate.SetTextCodePage(65001);
+  ansiUpdate.AddSourceString("\xC3\xA9", "a.cpp");
+  ansiUpdate.MovePending();
+  ASSERT_EQ(ansi.RowCount(), 1);
+  EXPECT_EQ(ansi.Native(0), "\xE9");
+}
+
+}  // namespace
+}  // namespace pd
