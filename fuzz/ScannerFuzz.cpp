@@ -1,7 +1,8 @@
-// Feeds arbitrary bytes to the Delphi scanner, the custom-delimiter scanner and the field
-// parsers. The first byte picks the scanner's settings. A malformed character code may
-// raise EVxError; anything else (a crash, a sanitizer report, another exception, a hang)
-// is a finding.
+// Feeds arbitrary bytes to every line scanner (Delphi, custom delimiters, C/C++, Java,
+// Visual Basic, resource scripts), the Visual Basic and Java form readers and the field
+// parsers. The first byte picks the scanner's settings. A malformed character code or
+// form may raise EVxError; anything else (a crash, a sanitizer report, another
+// exception, a hang) is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,7 +13,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "scanning/CPPScanner.h"
 #include "scanning/DelphiScanner.h"
+#include "scanning/JavaScanner.h"
+#include "scanning/ResourceScanner.h"
+#include "scanning/VBScanner.h"
 #include "scanning/SourceScanner.h"
 #include "scanning/StringParser.h"
 #include "scanning/WideParser.h"
@@ -60,6 +65,19 @@ void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t fla
   }
 }
 
+template <class Scanner, class Run>
+void Form(const std::string& file, Run run) {
+  Scanner scanner;
+  std::size_t total = 0;
+  scanner.SetOnFormString([&](auto&, const pd::AnsiString& value, auto&&...) { total += value.size(); });
+  scanner.SetFileName(file);
+  try {
+    scanner.Open();
+    run(scanner);
+  } catch (const pd::EVxError&) {
+  }
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
@@ -74,6 +92,23 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Scan(delphi, file, flags);
   TSourceScanner custom('"', "--", "/*", "*/");
   Scan(custom, file, flags);
+  TCPPScanner cpp;
+  Scan(cpp, file, flags);
+  TJavaScanner java;
+  Scan(java, file, flags);
+  TVBScanner vb;
+  Scan(vb, file, flags);
+  TResourceScanner rc;
+  rc.Dialog = flags & 64;
+  rc.SetOnResourceString([](TResourceScanner&, const AnsiString&, int, const AnsiString&, const std::string&) {});
+  try {
+    rc.SetFileName(file);
+    rc.Open();
+    rc.Scan();
+  } catch (const EVxError&) {
+  }
+  Form<TVBScanner>(file, [](TVBScanner& s) { s.ScanForm(); });
+  Form<TJavaScanner>(file, [&](TJavaScanner& s) { s.ScanForm(flags & 128 ? "initForm" : "jbInit"); });
   Parse(text, flags & 16 ? ';' : '\t', flags & 32);
   return 0;
 }
