@@ -357,12 +357,25 @@ void TJavaScanner::ScanFormLines(const AnsiString& initMethod) {
 
 void TJavaScanner::ScanMethodBody(int depth) {
   bool inComment = false;
+  // Lines that a comment or a literal spans are read here and there; their braces count
+  // from where the reading stopped.
+  auto readOn = [&](int lineBefore) {
+    if (LineNumber() == lineBefore) return;
+    inComment = false;
+    if (!Held()) depth += BraceDelta(Rest(), inComment);
+  };
   while (depth > 0 && NextRestLine()) {
     const std::string_view line = Line();
     const bool commentBefore = inComment;
     depth += BraceDelta(line, inComment);
-    if (commentBefore) continue;
+    if (commentBefore) {
+      const std::size_t end = line.find("*/");
+      if (end == std::string_view::npos) continue;
+      Drop(end + 2);
+    }
+    const int lineNumber = LineNumber();
     Skip(kSkipToToken);
+    readOn(lineNumber);
     const std::string_view rest = Rest();
     // object.setText(...), this.setTitle(...), or setTitle(...) alone.
     std::size_t set = rest.find(".set");
@@ -391,11 +404,7 @@ void TJavaScanner::ScanMethodBody(int depth) {
     const int lineBefore = LineNumber();
     current_.clear();
     CollectString();
-    if (LineNumber() != lineBefore && !Held()) {
-      // The literal went on over lines: the braces after it still count.
-      bool comment = false;
-      depth += BraceDelta(Rest(), comment);
-    }
+    readOn(lineBefore);
     if (current_.empty() || !onFormString_) continue;
     AnsiString className;
     for (const auto& c : components_)

@@ -114,6 +114,9 @@ TEST(JavaScanner, ScanFormJbInit) {
       "    label2.setText(\"}\"); // {\n"
       "    /* { */ this.setTitle(\"Main\");\n"
       "    okButton.setToolTipText(\"Tip\");\n"
+      "    /* a comment over lines { {\n"
+      "       still the comment */ label2.setText(\"After\");\n"
+      "    /* { */\n"
       "  }\n"
       "  void other() { label1.setText(\"Not in the form\"); }\n"
       "}\n";
@@ -122,7 +125,8 @@ TEST(JavaScanner, ScanFormJbInit) {
                                     {"OK", "JButton", "Text", "Frame1", "okButton"},
                                     {"}", "Label", "Text", "Frame1", "label2"},
                                     {"Main", "", "Title", "Frame1", ""},
-                                    {"Tip", "JButton", "ToolTipText", "Frame1", "okButton"}}));
+                                    {"Tip", "JButton", "ToolTipText", "Frame1", "okButton"},
+                                    {"After", "Label", "Text", "Frame1", "label2"}}));
 }
 
 TEST(JavaScanner, ScanFormInitFormWithBraceBelow) {
