@@ -3,7 +3,11 @@
 #include <fcntl.h>
 #include <unistd.h>
 
+#include <sys/stat.h>
+
 #include <cerrno>
+#include <cstdint>
+#include <cstring>
 
 #include "platform/CodePage.h"
 #include "platform/Error.h"
@@ -14,9 +18,16 @@ namespace cp = platform::CodePage;
 
 namespace {
 
+// Eight bytes at a time: most sources are ASCII throughout.
 bool HasMultiByte(std::string_view text) {
-  for (const char c : text)
-    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  std::size_t i = 0;
+  for (; i + 8 <= text.size(); i += 8) {
+    std::uint64_t word;
+    std::memcpy(&word, text.data() + i, 8);
+    if (word & 0x8080808080808080ull) return true;
+  }
+  for (; i < text.size(); ++i)
+    if (static_cast<unsigned char>(text[i]) >= 0x80) return true;
   return false;
 }
 
@@ -55,16 +66,28 @@ TDecodedSource ReadSourceFile(const std::string& fileName) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EInOutError("Could not open the file " + fileName);
   std::string bytes;
+  struct stat info {};
+  if (::fstat(fd, &info) == 0 && info.st_size > 0) bytes.reserve(static_cast<std::size_t>(info.st_size));
   char buffer[64 * 1024];
   for (;;) {
-    const ssize_t got = ::read(fd, buffer, sizeof buffer);
+    // Straight into the string when its size is known; a pipe or a growing file by blocks.
+    const std::size_t room = bytes.capacity() - bytes.size();
+    ssize_t got;
+    if (room > 0) {
+      const std::size_t at = bytes.size();
+      bytes.resize(bytes.capacity());
+      got = ::read(fd, bytes.data() + at, room);
+      bytes.resize(at + static_cast<std::size_t>(got > 0 ? got : 0));
+    } else {
+      got = ::read(fd, buffer, sizeof buffer);
+      if (got > 0) bytes.append(buffer, static_cast<std::size_t>(got));
+    }
     if (got < 0 && errno == EINTR) continue;
     if (got < 0) {
       ::close(fd);
       throw EInOutError("Could not read the file " + fileName);
     }
     if (got == 0) break;
-    bytes.append(buffer, static_cast<std::size_t>(got));
   }
   ::close(fd);
   return DecodeSourceBytes(std::move(bytes));
