@@ -1,8 +1,9 @@
 // Feeds arbitrary bytes to every line scanner (Delphi, custom delimiters, C/C++, Java,
 // Visual Basic, resource scripts), the Visual Basic and Java form readers and the field
-// parsers. The first byte picks the scanner's settings. A malformed character code or
-// form may raise EVxError; anything else (a crash, a sanitizer report, another
-// exception, a hang) is a finding.
+// parsers. The first byte picks the scanner's settings. No text may make the Delphi or the
+// custom scanner raise (a "#" that starts no character code is code); the others may raise
+// EVxError for a malformed Java \u escape or a file that is no text form. Anything else (a
+// crash, a sanitizer report, another exception, a hang) is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -47,7 +48,7 @@ void Parse(const std::string& text, char separator, bool convert) {
   while (!wideParser.Eof()) wideParser.ReadAnsiString();
 }
 
-void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t flags) {
+void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t flags, bool mayRaise = false) {
   using namespace pd;
   static const std::vector<AnsiString> functions{"Translate", "tr", "_"};
   static const std::vector<AnsiString> tags{"vxpd", "{"};
@@ -62,6 +63,7 @@ void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t fla
     scanner.Open();
     scanner.Scan();
   } catch (const EVxError&) {
+    if (!mayRaise) __builtin_trap();
   }
 }
 
@@ -95,7 +97,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   TCPPScanner cpp;
   Scan(cpp, file, flags);
   TJavaScanner java;
-  Scan(java, file, flags);
+  Scan(java, file, flags, true);
   TVBScanner vb;
   Scan(vb, file, flags);
   TResourceScanner rc;
@@ -106,6 +108,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     rc.Open();
     rc.Scan();
   } catch (const EVxError&) {
+    __builtin_trap();
   }
   Form<TVBScanner>(file, [](TVBScanner& s) { s.ScanForm(); });
   Form<TJavaScanner>(file, [&](TJavaScanner& s) { s.ScanForm(flags & 128 ? "initForm" : "jbInit"); });

@@ -14,4 +14,6 @@ TDeleteAction::TDeleteAction(int row, std::unique_ptr<TStringTable> texts) : TAc
 
 TDeleteAction::~TDeleteAction() = default;
 
+TGroupAction::~TGroupAction() = default;
+
 }  // namespace pd

@@ -2,6 +2,7 @@
 // The grid's undo records. They hold row and column indexes, not references: an action
 // applies to whatever row stands at its index when it is undone.
 #include <memory>
+#include <vector>
 
 #include "editor/StringTable.h"
 #include "platform/Strings.h"
@@ -44,6 +45,15 @@ class TDeleteAction final : public TAction {
   ~TDeleteAction() override;
 
   std::unique_ptr<TStringTable> Texts;
+};
+
+// Cell changes made by one command on a block (cut, clear, paste): undone and redone as
+// one step. Changes are kept in the order they were made.
+class TGroupAction final : public TAction {
+ public:
+  TGroupAction() : TAction(-1) {}
+  ~TGroupAction() override;
+  std::vector<std::unique_ptr<TChangeAction>> Changes;
 };
 
 }  // namespace pd

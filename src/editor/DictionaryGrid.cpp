@@ -104,8 +104,9 @@ void TVxDictionaryGrid::RepaintRow(int row) {
 void TVxDictionaryGrid::SetData(TLanguageList languages, std::unique_ptr<TTranslationTable> table) {
   CloseEditor();
   languages_ = std::move(languages);
+  columnWeights_.clear();
   table_ = table ? std::move(table) : std::make_unique<TTranslationTable>();
-  RowsChanged();
+  RefilterRows();
   pending_ = std::make_unique<TTranslationTable>();
   pending_->SetUnicode(table_->Unicode());
   pending_->SetContextFlags(table_->ContextFlags());
@@ -128,7 +129,7 @@ std::unique_ptr<TTranslationTable> TVxDictionaryGrid::DetachTable() {
   std::unique_ptr<TTranslationTable> out = std::move(table_);
   table_ = std::make_unique<TTranslationTable>();
   ClearUndo();
-  RowsChanged();
+  RefilterRows();
   topRow_ = 0;
   return out;
 }
@@ -146,10 +147,11 @@ void TVxDictionaryGrid::ClearAll() {
   row_ = selRow_ = 0;
   ClearRows();
   languages_.clear();
+  columnWeights_.clear();
 }
 
 void TVxDictionaryGrid::ClearRows() {
-  RowsChanged();
+  RefilterRows();
   ClearUndo();
   CloseEditor();
   table_->ResetScanMarks();
@@ -263,9 +265,22 @@ WideString TVxDictionaryGrid::GetCellWide(int col, int row) const { return table
 
 void TVxDictionaryGrid::Record(int col, int row) {
   if (!RecordUndo) return;
-  if (table_->Unicode()) undo_.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
-  else undo_.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
+  auto change = table_->Unicode() ? std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col))
+                                  : std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col));
+  if (group_) group_->Changes.push_back(std::move(change));
+  else undo_.Push(std::move(change));
   redo_.Clear();
+}
+
+void TVxDictionaryGrid::BeginUndoGroup() {
+  if (groupDepth_++ == 0) group_ = std::make_unique<TGroupAction>();
+}
+
+void TVxDictionaryGrid::EndUndoGroup() {
+  if (groupDepth_ == 0 || --groupDepth_ > 0) return;
+  std::unique_ptr<TGroupAction> group = std::move(group_);
+  if (group->Changes.size() == 1) undo_.Push(std::move(group->Changes.front()));
+  else if (!group->Changes.empty()) undo_.Push(std::move(group));
 }
 
 void TVxDictionaryGrid::CellChanged(int col, int row, bool repaint) {
@@ -391,12 +406,14 @@ int TVxDictionaryGrid::NewRow(TTranslationTable& table, int index, std::u16strin
     auto list = BlankList<TVxWideStringList>(count);
     list->Put(0, WideString(native));
     if (col > 0) list->Put(col, WideString(translation));
+    NoteNewRow(table, *info);
     list->SetRowInfo(std::move(info));
     AddToTable(table, index, std::move(list));
   } else {
     auto list = BlankList<TVxStringList>(count);
     list->Put(0, cp::FromWide(native, CodePageOf(0)));
     if (col > 0) list->Put(col, cp::FromWide(translation, CodePageOf(col)));
+    NoteNewRow(table, *info);
     list->SetRowInfo(std::move(info));
     AddToTable(table, index, std::move(list));
   }
@@ -474,19 +491,7 @@ void TVxDictionaryGrid::DeleteRow() {
   }
   EndEdit();
   if (RecordUndo) {
-    auto texts = std::make_unique<TStringTable>();
-    if (table_->Unicode()) {
-      const TVxWideStringList& from = table_->WideRow(row_);
-      auto list = std::make_unique<TVxWideStringList>();
-      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
-      texts->AddWideRow(std::move(list));
-    } else {
-      const TVxStringList& from = table_->AnsiRow(row_);
-      auto list = std::make_unique<TVxStringList>();
-      for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
-      texts->AddAnsiRow(std::move(list));
-    }
-    undo_.Push(std::make_unique<TDeleteAction>(row_, std::move(texts)));
+    undo_.Push(std::make_unique<TDeleteAction>(row_, RowTexts(row_)));
     redo_.Clear();
   }
   const int row = row_;
@@ -497,7 +502,37 @@ void TVxDictionaryGrid::DeleteRow() {
   RepaintAll();
 }
 
+std::unique_ptr<TStringTable> TVxDictionaryGrid::RowTexts(int row) const {
+  auto texts = std::make_unique<TStringTable>();
+  if (table_->Unicode()) {
+    const TVxWideStringList& from = table_->WideRow(row);
+    auto list = std::make_unique<TVxWideStringList>();
+    for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+    texts->AddWideRow(std::move(list));
+  } else {
+    const TVxStringList& from = table_->AnsiRow(row);
+    auto list = std::make_unique<TVxStringList>();
+    for (int c = 0; c < from.Count(); ++c) list->Add(from.Strings(c));
+    texts->AddAnsiRow(std::move(list));
+  }
+  return texts;
+}
+
+bool TVxDictionaryGrid::HistoryReaches(int row) const {
+  for (int i = 0; i < undo_.Count(); ++i) {
+    const TAction* action = undo_.At(static_cast<std::size_t>(i));
+    if (const auto* group = dynamic_cast<const TGroupAction*>(action)) {
+      for (const auto& change : group->Changes)
+        if (change->Row >= row) return true;
+    } else if (action->Row >= row) {
+      return true;
+    }
+  }
+  return false;
+}
+
 void TVxDictionaryGrid::DeleteRowAt(int row) {
+  untranslatedRows_.erase(&table_->RowInfo(row));
   table_->DeleteRow(row);
   RowsChanged();
   const int last = std::max(0, RowCount() - 1);
@@ -635,6 +670,9 @@ void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
   if (auto* system = dynamic_cast<TSystemPage*>(page.get()); system && system->Category() == TSystemCategory::All)
     page.reset();
   page_ = std::move(page);
+  const auto* system = dynamic_cast<const TSystemPage*>(page_.get());
+  untranslatedPage_ = system && system->Category() == TSystemCategory::Untranslated;
+  RefilterRows();
   int first = FirstShownRow();
   if (page_ && first < 0) {
     page_.reset();
@@ -649,6 +687,7 @@ void TVxDictionaryGrid::SetPage(std::unique_ptr<TPage> page) {
 
 bool TVxDictionaryGrid::RowMatchesPage(int row) const {
   if (!page_) return true;
+  if (untranslatedPage_) return untranslatedRows_.count(&table_->RowInfo(row)) > 0;
   for (const TLocation& location : table_->RowInfo(row).LocationList())
     if (page_->Matches(location)) return true;
   return false;
@@ -661,20 +700,54 @@ bool TVxDictionaryGrid::IsRowShown(int row) const {
 }
 
 int TVxDictionaryGrid::NextShownRow(int row) const {
-  for (int r = std::max(row + 1, 0); r < RowCount(); ++r)
-    if (RowMatchesPage(r)) return r;
-  return -1;
+  if (page_) {
+    // The page's rows are kept in order: a search, not a walk over the rows it hides.
+    const std::vector<int>& shown = ShownRows();
+    const auto it = std::upper_bound(shown.begin(), shown.end(), std::max(row, -1));
+    return it == shown.end() ? -1 : *it;
+  }
+  const int r = std::max(row + 1, 0);
+  return r < RowCount() ? r : -1;
 }
 
 int TVxDictionaryGrid::PrevShownRow(int row) const {
-  for (int r = std::min(row - 1, RowCount() - 1); r >= 0; --r)
-    if (RowMatchesPage(r)) return r;
-  return -1;
+  if (page_) {
+    const std::vector<int>& shown = ShownRows();
+    const auto it = std::lower_bound(shown.begin(), shown.end(), std::min(row, RowCount()));
+    return it == shown.begin() ? -1 : *(it - 1);
+  }
+  const int r = std::min(row - 1, RowCount() - 1);
+  return r >= 0 ? r : -1;
 }
 
 int TVxDictionaryGrid::FirstShownRow() const { return NextShownRow(-1); }
 
 int TVxDictionaryGrid::LastShownRow() const { return PrevShownRow(RowCount()); }
+
+bool TVxDictionaryGrid::RowUntranslated(int row) const {
+  if (row < 0 || row >= RowCount() || table_->RowInfo(row).HasFlag(rfDoNotTranslate)) return false;
+  auto check = [&](const auto& list) {
+    if (list.Count() == 0 || list.Strings(0).empty()) return false;
+    for (int c = 1; c < list.Count() && c < LanguageCount(); ++c)
+      if (IsColumnShown(c) && list.Strings(c).empty()) return true;
+    return false;
+  };
+  return table_->Unicode() ? check(table_->WideRow(row)) : check(table_->AnsiRow(row));
+}
+
+void TVxDictionaryGrid::RefilterRows() {
+  RowsChanged();
+  untranslatedRows_.clear();
+  if (!untranslatedPage_) return;
+  // Chosen once: a row translated on the page stays there until the page is chosen again.
+  for (int r = 0; r < RowCount(); ++r)
+    if (RowUntranslated(r)) untranslatedRows_.insert(&table_->RowInfo(r));
+}
+
+void TVxDictionaryGrid::NoteNewRow(const TTranslationTable& table, const TRowInfo& info) {
+  // A row made on the untranslated page (inserted, or brought back by Undo) is to be filled.
+  if (untranslatedPage_ && &table == table_.get()) untranslatedRows_.insert(&info);
+}
 
 const std::vector<int>& TVxDictionaryGrid::ShownRows() const {
   if (!shownValid_ || shownTable_ != table_.get() || shownRowCount_ != RowCount()) {
@@ -747,15 +820,60 @@ int TVxDictionaryGrid::ColumnWidth(int clientWidth) const {
   return (clientWidth - RowHeaderWidth - RightMarginWidth) / std::max(1, ShownLanguageCount());
 }
 
+int TVxDictionaryGrid::ColumnWeight(int col) const {
+  if (col < 0 || col >= static_cast<int>(columnWeights_.size()) || columnWeights_[col] <= 0) return DefaultColumnWeight;
+  return columnWeights_[col];
+}
+
+void TVxDictionaryGrid::SetColumnWeight(int col, int weight) {
+  if (col < 0) return;
+  if (col >= static_cast<int>(columnWeights_.size())) columnWeights_.resize(col + 1, 0);
+  columnWeights_[col] = std::max(1, weight);
+  RepaintAll();
+}
+
+bool TVxDictionaryGrid::EqualColumnWeights() const {
+  int first = -1;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (first < 0) first = ColumnWeight(c);
+    else if (ColumnWeight(c) != first) return false;
+  }
+  return true;
+}
+
 int TVxDictionaryGrid::ColumnLeft(int col, int clientWidth) const {
-  return RowHeaderWidth + std::max(0, ShownIndexOfColumn(col)) * ColumnWidth(clientWidth);
+  if (EqualColumnWeights())
+    return RowHeaderWidth + std::max(0, ShownIndexOfColumn(col)) * ColumnWidth(clientWidth);
+  // The columns share the width as their weights say.
+  long long before = 0, total = 0;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (c < col) before += ColumnWeight(c);
+    total += ColumnWeight(c);
+  }
+  const int available = std::max(0, clientWidth - RowHeaderWidth - RightMarginWidth);
+  return RowHeaderWidth + static_cast<int>(available * before / std::max(1LL, total));
 }
 
 int TVxDictionaryGrid::ColumnRight(int col, int clientWidth) const {
+  const int next = NextShownColumn(col);
+  if (!EqualColumnWeights()) return next < 0 ? clientWidth - RightMarginWidth : ColumnLeft(next, clientWidth);
   const int width = ColumnWidth(clientWidth);
   const int right = ColumnLeft(col, clientWidth) + width;
   // The last column takes what the integer division left over.
   return clientWidth - RightMarginWidth - right < width ? clientWidth - RightMarginWidth : right;
+}
+
+int TVxDictionaryGrid::ColumnAtX(int x, int clientWidth) const {
+  int last = -1;
+  for (int c = 0; c < LanguageCount(); ++c) {
+    if (!IsColumnShown(c)) continue;
+    if (last < 0 && x < ColumnLeft(c, clientWidth)) return c;
+    last = c;
+    if (x < ColumnRight(c, clientWidth)) return c;
+  }
+  return last;
 }
 
 // ---- Current cell and selection
@@ -776,6 +894,12 @@ void TVxDictionaryGrid::MoveCurrent(int col, int row, bool leaveEmpty) {
   bool deleted = false;
   if (leaveEmpty && row_ >= 0 && row_ < RowCount() && row_ != row && RowCount() > 1 && IsRowEmpty(row_)) {
     const int left = row_;
+    // The history holds indexes: when some step points at this row or one below it, the
+    // removal is a step too, or that step would land on another row.
+    if (RecordUndo && HistoryReaches(left)) {
+      undo_.Push(std::make_unique<TDeleteAction>(left, RowTexts(left)));
+      redo_.Clear();
+    }
     DeleteRowAt(left);
     if (row > left) --row;
     deleted = true;
@@ -811,15 +935,22 @@ void TVxDictionaryGrid::ExtendSelection(int col, int row) {
 
 void TVxDictionaryGrid::ClearSelection() {
   const TGridRect s = Selection();
+  TUndoGroup group(*this);
   for (int r = s.Top; r <= s.Bottom && r < RowCount(); ++r) {
     if (!RowMatchesPage(r)) continue;
-    for (int c = s.Left; c <= s.Right; ++c)
-      if (IsColumnShown(c)) SetCell(c, r, {});
+    // From the right, so that a native text goes last, when the rest of its row is empty;
+    // a translate-only dictionary keeps its native texts.
+    for (int c = std::min(s.Right, LanguageCount() - 1); c >= s.Left; --c) {
+      if (!IsColumnShown(c)) continue;
+      if (c == 0 && (TranslateOnly || !NativeAcceptable(r, u""))) continue;
+      SetCell(c, r, {});
+    }
   }
 }
 
 void TVxDictionaryGrid::ClearCurrentRow() {
   if (row_ < 0 || row_ >= RowCount()) return;
+  TUndoGroup group(*this);
   const int count = table_->Unicode() ? table_->WideRow(row_).Count() : table_->AnsiRow(row_).Count();
   for (int c = 0; c < count; ++c) SetCell(c, row_, {});
 }
@@ -881,7 +1012,8 @@ bool TVxDictionaryGrid::ScrollIntoView(int row) {
     sum -= RowHeight(b);
     b = next(b);
   }
-  b = ClampTopRow(b);
+  // A far row is not drawn alone at the top of an empty window: the last rows fill it.
+  b = std::min(ClampTopRow(b), MaxTopRow());
   if (b == topRow_) return false;
   ChangeTopRow(b);
   return true;
@@ -907,6 +1039,34 @@ int TVxDictionaryGrid::LastFittingRow(int from) const {
     last = r;
   }
   return last;
+}
+
+int TVxDictionaryGrid::PageTop(int top, bool down, int* steps) const {
+  int count = 0;
+  if (down) {
+    // The first row that did not fit whole, but no further than where the last rows fill
+    // the window.
+    const int fit = RowsFitting(top);
+    int t = top;
+    for (; count < fit; ++count) {
+      const int n = NextShownRow(t);
+      if (n < 0) break;
+      t = n;
+    }
+    if (steps) *steps = fit;
+    return std::max(top, std::min(t, MaxTopRow()));
+  }
+  // The rows above that fill the window, ending just above the top row.
+  const int data = DataHeight();
+  int t = top, sum = 0;
+  for (int p = PrevShownRow(top); p >= 0; p = PrevShownRow(p)) {
+    sum += RowHeight(p);
+    if (sum > data && count > 0) break;
+    t = p;
+    ++count;
+  }
+  if (steps) *steps = std::max(count, RowsFitting(top));
+  return t;
 }
 
 int TVxDictionaryGrid::MaxTopRow() const {
@@ -954,15 +1114,7 @@ void TVxDictionaryGrid::VScroll(TScrollCode code, int pos) {
       break;
     }
     case TScrollCode::PageUp:
-    case TScrollCode::PageDown: {
-      const int count = RowsFitting(topRow_);
-      for (int i = 0; i < count; ++i) {
-        const int r = code == TScrollCode::PageUp ? PrevShownRow(top) : NextShownRow(top);
-        if (r < 0) break;
-        top = r;
-      }
-      break;
-    }
+    case TScrollCode::PageDown: top = PageTop(topRow_, code == TScrollCode::PageDown); break;
     case TScrollCode::ThumbPosition:
     case TScrollCode::ThumbTrack: {
       top = first;
@@ -1018,7 +1170,24 @@ bool TVxDictionaryGrid::BeginEdit() { return OpenEditor(false); }
 
 void TVxDictionaryGrid::EndEdit() {
   if (!editing_) return;
-  if (editor_ && row_ >= 0 && row_ < RowCount()) SetCellWide(col_, row_, editor_->Text());
+  if (editor_ && row_ >= 0 && row_ < RowCount()) {
+    const WideString text = editor_->Text();
+    // A native text the rule refuses never reaches the table, whatever ends the edit.
+    if (col_ == 0 && text != GetCellWide(0, row_) && !NativeAcceptable(row_, text)) {
+      if (OnNativeNotUnique) OnNativeNotUnique();
+    } else {
+      SetCellWide(col_, row_, text);
+    }
+  }
+  selCol_ = col_;
+  selRow_ = row_;
+  CloseEditor();
+  RepaintRow(row_);
+}
+
+void TVxDictionaryGrid::CancelEdit() {
+  if (!editing_) return;
+  // The cell was not written while the editor was open: closing restores it.
   selCol_ = col_;
   selRow_ = row_;
   CloseEditor();
@@ -1029,15 +1198,39 @@ bool TVxDictionaryGrid::ValidateEdit() {
   if (!editing_) return true;
   if (!editor_ || row_ < 0 || row_ >= RowCount()) return true;
   const WideString text = editor_->Text();
-  SetCellWide(col_, row_, text);
   if (col_ == 0) {
-    bool ok = IsNativeUnique();
-    if (!ok) ok = text.empty() && IsRowEmpty(row_);
-    if (!ok && OnNativeNotUnique) OnNativeNotUnique();
-    return ok;
+    // Checked before the text is written, so that a refused text is never in the table.
+    if (!NativeAcceptable(row_, text)) {
+      if (OnNativeNotUnique) OnNativeNotUnique();
+      return false;
+    }
+    SetCellWide(col_, row_, text);
+    return true;
   }
+  SetCellWide(col_, row_, text);
   if (FillDuplicates) FillDuplicatesOf(col_, row_);
   return true;
+}
+
+bool TVxDictionaryGrid::NativeAcceptable(int row, std::u16string_view text) {
+  if (row < 0 || row >= RowCount()) return false;
+  // The rule is asked of the row as it would be, then the row is put back.
+  const int oldRow = row_;
+  WideString oldWide;
+  AnsiString oldAnsi;
+  if (table_->Unicode()) {
+    oldWide = table_->WideRow(row).Strings(0);
+    table_->WideRow(row).Put(0, WideString(text));
+  } else {
+    oldAnsi = table_->AnsiRow(row).Strings(0);
+    table_->AnsiRow(row).Put(0, cp::FromWide(text, CodePageOf(0)));
+  }
+  row_ = row;
+  const bool ok = IsNativeUnique() || (text.empty() && IsRowEmpty(row));
+  row_ = oldRow;
+  if (table_->Unicode()) table_->WideRow(row).Put(0, oldWide);
+  else table_->AnsiRow(row).Put(0, oldAnsi);
+  return ok;
 }
 
 bool TVxDictionaryGrid::IsNativeUnique() const {
@@ -1136,6 +1329,8 @@ TGridKeyResult TVxDictionaryGrid::KeyDown(int key, TShiftState shift) {
     GridKeyDown(key, shift);
     return TGridKeyResult::Handled;
   }
+  // Escape types nothing: an empty editor opened by it would empty the cell when left.
+  if (key == vk::Escape) return TGridKeyResult::None;
   if (!OpenEditor(key == vk::F2)) return TGridKeyResult::Refused;
   return key == vk::F2 ? TGridKeyResult::EditText : TGridKeyResult::EditEmpty;
 }
@@ -1151,25 +1346,17 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
   int c = std::max(selCol_, 0), r = std::max(selRow_, 0);
   switch (key) {
     case vk::Insert:
-      if (ctrl) {
-        InsertEmptyRow(std::min(selRow_, RowCount()));
-        if (OnChange) OnChange(-1, selRow_);
-        if (OnScrollBarChange) OnScrollBarChange();
-        RepaintAll();
-      }
-      return;
     case vk::Delete:
-      if (ctrl) {
-        if (selRow_ < 0 || selRow_ >= RowCount()) return;
-        const int row = selRow_;
-        DeleteRowAt(row);
-        if (OnChange) OnChange(-1, row);
-        if (OnScrollBarChange) OnScrollBarChange();
-        if (row >= RowCount() && row > 0) MoveCurrent(col_, row - 1, false);
-        RepaintAll();
-      } else if (shift == 0) {
-        ClearSelection();
+      if (!ctrl && (key == vk::Insert || shift != 0)) return;
+      // The same undoable commands as the menu items with these shortcuts.
+      if (ReadOnly) {
+        if (OnBeep) OnBeep();
+        return;
       }
+      if (!ctrl) ClearSelection();
+      else if (key == vk::Insert) InsertRow();
+      else DeleteRow();
+      if (ctrl && OnScrollBarChange) OnScrollBarChange();
       return;
     case vk::Tab:
     case vk::Right:
@@ -1196,21 +1383,20 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
         if (OnChange) OnChange(-1, -1);
       }
       break;
-    case vk::Prior: {
-      const int count = RowsFitting(topRow_);
-      for (int i = 0; i < count; ++i) {
-        const int p = PrevShownRow(r);
-        if (p < 0) break;
-        r = p;
-      }
-      break;
-    }
+    case vk::Prior:
     case vk::Next: {
-      const int data = DataHeight();
-      int sum = 0;
-      for (int n = NextShownRow(r); n >= 0 && sum + RowHeight(r) <= data; n = NextShownRow(r)) {
-        sum += RowHeight(r);
+      // The view turns a page and the current row moves with it, so that paging shows
+      // every row once and the last page fills the window.
+      int steps = 0;
+      const int top = PageTop(topRow_, key == vk::Next, &steps);
+      for (int i = 0; i < steps; ++i) {
+        const int n = key == vk::Next ? NextShownRow(r) : PrevShownRow(r);
+        if (n < 0) break;
         r = n;
+      }
+      if (top != topRow_) {
+        ChangeTopRow(top);
+        RepaintAll();
       }
       break;
     }
@@ -1249,6 +1435,19 @@ void TVxDictionaryGrid::GridKeyDown(int key, TShiftState shift) {
 }
 
 bool TVxDictionaryGrid::EditorLeave(int key, TShiftState shift) {
+  // In a multi-line cell Ctrl only says "leave the editor"; the key then moves as it does
+  // from a single-line cell (Ctrl+Enter goes to the next row, not to the last).
+  if (IsMultiLineRow(row_)) {
+    switch (key) {
+      case vk::Tab:
+      case vk::Return:
+      case vk::Prior:
+      case vk::Next:
+      case vk::Up:
+      case vk::Down: shift &= ~ssCtrl; break;
+      default: break;
+    }
+  }
   if (!ValidateEdit()) return false;
   EndEdit();
   if (key != vk::F2) GridKeyDown(key, shift);
@@ -1322,8 +1521,22 @@ void TVxDictionaryGrid::AutoScrollTick() {
 
 // ---- Search
 
+WideString WithoutAccelerators(std::u16string_view text) {
+  WideString out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    if (text[i] == u'&') {
+      // "&&" stands for one ampersand; a single one marks the next letter.
+      if (i + 1 < text.size() && text[i + 1] == u'&') out += u'&', ++i;
+      continue;
+    }
+    out += text[i];
+  }
+  return out;
+}
+
 bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase,
-                                 bool wholeCell) {
+                                 bool wholeCell, bool ignoreAccelerators) {
   if (!HasCurrentCell() || RowCount() == 0 || LanguageCount() == 0) return false;
   int startRow = std::clamp(row_, 0, RowCount() - 1);
   if (afterCurrent) {
@@ -1331,7 +1544,8 @@ bool TVxDictionaryGrid::FindText(std::u16string_view text, bool afterCurrent, in
   }
   if (!IsRowShown(startRow)) startRow = NextShownRow(startRow);
   const WideString lowered = matchCase ? WideString() : AsciiLowered(text);
-  auto matches = [&](const WideString& cell) {
+  auto matches = [&](WideString cell) {
+    if (ignoreAccelerators) cell = WithoutAccelerators(cell);
     if (wholeCell) return matchCase ? cell == text : AsciiEqualNoCase(cell, text);
     if (matchCase) return cell.find(text) != WideString::npos;
     return AsciiLowered(cell).find(lowered) != WideString::npos;
@@ -1390,18 +1604,32 @@ void TVxDictionaryGrid::ClearUndo() {
 void TVxDictionaryGrid::Step(TVxObjectStack<TAction>& from, TVxObjectStack<TAction>& to) {
   RecordUndo = false;
   std::unique_ptr<TAction> action = from.Pop();
+  // Puts the change's text back; the counterpart holds the text it replaced.
+  auto apply = [&](const TChangeAction& change) -> std::unique_ptr<TChangeAction> {
+    const int col = change.Col, row = change.Row;
+    if (row < 0 || row >= RowCount() || col < 0 || col >= ColumnsForRow()) return nullptr;
+    auto counterpart = table_->Unicode()
+                           ? std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col))
+                           : std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col));
+    // An action recorded before a switch of the table's kind converts.
+    if (change.Wide) SetCellWide(col, row, change.WideText);
+    else if (table_->Unicode()) SetCellWide(col, row, cp::ToWide(change.Text, CodePageOf(col)));
+    else SetCell(col, row, change.Text);
+    return counterpart;
+  };
   try {
     if (auto* change = dynamic_cast<TChangeAction*>(action.get())) {
-      const int col = change->Col, row = change->Row;
-      if (row >= 0 && row < RowCount() && col >= 0 && col < ColumnsForRow()) {
-        if (table_->Unicode()) to.Push(std::make_unique<TChangeAction>(col, row, table_->WideRow(row).Strings(col)));
-        else to.Push(std::make_unique<TChangeAction>(col, row, table_->AnsiRow(row).Strings(col)));
-        // An action recorded before a switch of the table's kind converts.
-        if (change->Wide) SetCellWide(col, row, change->WideText);
-        else if (table_->Unicode()) SetCellWide(col, row, cp::ToWide(change->Text, CodePageOf(col)));
-        else SetCell(col, row, change->Text);
-        SetCurrentCell(col, row);
+      if (auto counterpart = apply(*change)) {
+        to.Push(std::move(counterpart));
+        SetCurrentCell(change->Col, change->Row);
       }
+    } else if (auto* group = dynamic_cast<TGroupAction*>(action.get())) {
+      // Backwards, so that a cell changed twice ends with its first text.
+      auto reverse = std::make_unique<TGroupAction>();
+      for (auto it = group->Changes.rbegin(); it != group->Changes.rend(); ++it)
+        if (auto counterpart = apply(**it)) reverse->Changes.push_back(std::move(counterpart));
+      if (!group->Changes.empty()) SetCurrentCell(group->Changes.front()->Col, group->Changes.front()->Row);
+      if (!reverse->Changes.empty()) to.Push(std::move(reverse));
     } else if (dynamic_cast<TInsertAction*>(action.get())) {
       if (action->Row >= 0 && action->Row < RowCount()) {
         MoveCurrent(0, action->Row, false);

@@ -12,6 +12,7 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_set>
 #include <vector>
 
 #include "editor/Action.h"
@@ -104,6 +105,9 @@ struct TGridRect {
 };
 
 // The in-place editor as the logic sees it.
+// The text without its hotkey marks: a single "&" is dropped, "&&" becomes "&".
+WideString WithoutAccelerators(std::u16string_view text);
+
 class ICellEditor {
  public:
   virtual ~ICellEditor() = default;
@@ -287,6 +291,10 @@ class TVxDictionaryGrid {
   // For code that changes the rows' locations or replaces rows of Table() directly while
   // a page is set.
   void RowsChanged() { shownValid_ = false; }
+  // The same, and the untranslated page takes the rows untranslated now.
+  void RefilterRows();
+  // A row with a native text, to be translated, and an empty cell in a shown language.
+  bool RowUntranslated(int row) const;
   bool IsColumnShown(int col) const;
   int NextShownColumn(int col) const;
   int PrevShownColumn(int col) const;
@@ -301,6 +309,13 @@ class TVxDictionaryGrid {
   // x of the left edge and the right edge (exclusive) of a shown column.
   int ColumnLeft(int col, int clientWidth) const;
   int ColumnRight(int col, int clientWidth) const;
+  // The shown column under x (the first or last one beside them); -1 without columns.
+  int ColumnAtX(int x, int clientWidth) const;
+  // The shown columns share the width by their weights; equal weights give equal
+  // widths. Set by dragging a header's edge, remembered per language in the settings.
+  static constexpr int DefaultColumnWeight = 100;
+  int ColumnWeight(int col) const;
+  void SetColumnWeight(int col, int weight);
 
   // ---- Current cell, selection, scrolling
   int Col() const { return col_; }
@@ -332,7 +347,12 @@ class TVxDictionaryGrid {
   bool BeginEdit();
   void EndEdit();
   bool ValidateEdit();
+  // Closes the editor without writing its text; the cell keeps the text it had.
+  void CancelEdit();
   bool IsNativeUnique() const;
+  // Whether the row may take this native text: its key is unique, or the text is empty
+  // and so is the rest of the row. Every path that sets a native text asks this.
+  bool NativeAcceptable(int row, std::u16string_view text);
   // The duplicate fill from (col, row), undoable.
   void FillDuplicatesOf(int col, int row);
 
@@ -362,7 +382,10 @@ class TVxDictionaryGrid {
 
   // ---- Search
   // range 0 all languages, 1 native, 2 current language.
-  bool FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase, bool wholeCell);
+  // With ignoreAccelerators the cells are searched without their hotkey marks ("&&"
+  // counts as one "&"); the text is taken as typed.
+  bool FindText(std::u16string_view text, bool afterCurrent, int range, bool matchCase, bool wholeCell,
+                bool ignoreAccelerators = false);
 
   // ---- Undo
   bool CanUndo() const;
@@ -370,6 +393,9 @@ class TVxDictionaryGrid {
   void Undo();
   void Redo();
   void ClearUndo();
+  // Between these, the cell changes recorded form one undo step (they nest).
+  void BeginUndoGroup();
+  void EndUndoGroup();
   TVxObjectStack<TAction>& UndoStack() { return undo_; }
   TVxObjectStack<TAction>& RedoStack() { return redo_; }
 
@@ -379,9 +405,12 @@ class TVxDictionaryGrid {
   void CellChanged(int col, int row, bool repaint);
   void CheckColumn(int col) const;
   bool RowMatchesPage(int row) const;
+  void NoteNewRow(const TTranslationTable& table, const TRowInfo& info);
   int RowHeight(int row) const;
   int DataHeight() const;
   int MaxTopRow() const;
+  // TopRow one page down or up; `steps` gets the rows the current row moves with it.
+  int PageTop(int top, bool down, int* steps = nullptr) const;
   int LastFittingRow(int from) const;
   int ClampTopRow(int row) const;
   void ChangeTopRow(int row);
@@ -396,6 +425,10 @@ class TVxDictionaryGrid {
   int NewRowAnsi(TTranslationTable& table, int index, std::string_view native, std::string_view context1,
                  std::string_view context2, int col = -1, std::string_view translation = {});
   void InsertEmptyRow(int index);
+  // The row's cell texts as a one-row table, for a delete action.
+  std::unique_ptr<TStringTable> RowTexts(int row) const;
+  // Some step of the undo history points at this row or a row below it.
+  bool HistoryReaches(int row) const;
   void MoveCurrent(int col, int row, bool leaveEmpty);
   bool OpenEditor(bool withText);
   void CloseEditor();
@@ -414,6 +447,10 @@ class TVxDictionaryGrid {
   std::unique_ptr<TPage> page_;
   TVxObjectStack<TAction> undo_;
   TVxObjectStack<TAction> redo_;
+  std::unique_ptr<TGroupAction> group_;
+  std::vector<int> columnWeights_;  // by language; 0 or missing: the default
+  bool EqualColumnWeights() const;
+  int groupDepth_ = 0;
   ITextMeasure* measure_ = nullptr;
   IGridMetrics* metrics_ = nullptr;
   ICellEditor* editor_ = nullptr;
@@ -433,6 +470,21 @@ class TVxDictionaryGrid {
   mutable const TTranslationTable* shownTable_ = nullptr;
   mutable int shownRowCount_ = -1;
   mutable bool shownValid_ = false;
+  // The untranslated page's rows, by their row information (which moves with the row).
+  bool untranslatedPage_ = false;
+  std::unordered_set<const TRowInfo*> untranslatedRows_;
+};
+
+// One undo step for the cell changes made while it lives.
+class TUndoGroup {
+ public:
+  explicit TUndoGroup(TVxDictionaryGrid& grid) : grid_(grid) { grid_.BeginUndoGroup(); }
+  ~TUndoGroup() { grid_.EndUndoGroup(); }
+  TUndoGroup(const TUndoGroup&) = delete;
+  TUndoGroup& operator=(const TUndoGroup&) = delete;
+
+ private:
+  TVxDictionaryGrid& grid_;
 };
 
 }  // namespace pd

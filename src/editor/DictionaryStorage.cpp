@@ -14,7 +14,7 @@ std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
     std::array<std::optional<TDictionaryStorageKind>, 7> k;
     k[dtBinaryFile] = TDictionaryStorageKind{
         [](TProjectFile& project, TDictionaryContent& content) { LoadGfdDictionary(project, content); },
-        [](TProjectFile& project, const TDictionaryContent& content) { SaveGfdDictionary(project, content); }};
+        [](TProjectFile& project, const TDictionaryContent& content) { return SaveGfdDictionary(project, content); }};
     return k;
   }();
   return kinds;

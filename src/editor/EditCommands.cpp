@@ -78,12 +78,17 @@ void TEditCommands::Copy(IClipboard& clipboard) {
 
 void TEditCommands::Cut(IClipboard& clipboard) {
   Copy(clipboard);
+  TUndoGroup group(grid_);
   const TGridRect s = grid_.Selection();
   for (int r = s.Top; r <= s.Bottom && r < grid_.RowCount(); ++r) {
     if (!grid_.IsRowShown(r)) continue;
-    // A translate-only dictionary keeps its native texts.
-    for (int c = grid_.TranslateOnly ? std::max(s.Left, 1) : s.Left; c <= s.Right && c < grid_.LanguageCount(); ++c)
-      if (grid_.IsColumnShown(c)) grid_.SetCell(c, r, "");
+    // A translate-only dictionary keeps its native texts; a native text goes last, and
+    // only when the rest of its row is empty, so that no two rows share an empty key.
+    for (int c = std::min(s.Right, grid_.LanguageCount() - 1); c >= s.Left; --c) {
+      if (!grid_.IsColumnShown(c)) continue;
+      if (c == 0 && (grid_.TranslateOnly || !grid_.NativeAcceptable(r, u""))) continue;
+      grid_.SetCell(c, r, "");
+    }
   }
 }
 
@@ -102,15 +107,22 @@ void TEditCommands::PasteBlock(const TCellBlock& block) {
   grid_.EndEdit();
   const int firstColumn = grid_.ShownIndexOfColumn(grid_.Col());
   const int firstRow = grid_.Row();
+  TUndoGroup group(grid_);
+  int refused = 0;
   for (int i = 0; i < block.Rows(); ++i) {
     const int row = ShownRowAfter(firstRow, i);
     if (row < 0) break;
     for (int j = 0; j < block.Columns(); ++j) {
       const int col = grid_.ColumnOfShownIndex(firstColumn + j);
       if (col < 0) break;
+      if (col == 0 && !grid_.NativeAcceptable(row, cp::ToWide(block.Cell(i, j), grid_.CodePageOf(0)))) {
+        ++refused;
+        continue;
+      }
       grid_.SetCell(col, row, block.Cell(i, j));
     }
   }
+  if (refused > 0 && grid_.OnNativeNotUnique) grid_.OnNativeNotUnique();
 }
 
 void TEditCommands::PasteText(std::u16string_view text) {
@@ -119,15 +131,22 @@ void TEditCommands::PasteText(std::u16string_view text) {
   const int firstColumn = grid_.ShownIndexOfColumn(grid_.Col());
   const int firstRow = grid_.Row();
   const auto lines = TCellBlock::SplitPlainText(text);
+  TUndoGroup group(grid_);
+  int refused = 0;
   for (std::size_t m = 0; m < lines.size(); ++m) {
     const int row = ShownRowAfter(firstRow, static_cast<int>(m));
     if (row < 0) break;
     for (std::size_t k = 0; k < lines[m].size(); ++k) {
       const int col = grid_.ColumnOfShownIndex(firstColumn + static_cast<int>(k));
       if (col < 0) break;
+      if (col == 0 && !grid_.NativeAcceptable(row, lines[m][k])) {
+        ++refused;
+        continue;
+      }
       grid_.SetCellWide(col, row, lines[m][k]);
     }
   }
+  if (refused > 0 && grid_.OnNativeNotUnique) grid_.OnNativeNotUnique();
 }
 
 void TEditCommands::PasteNative() {
@@ -136,10 +155,13 @@ void TEditCommands::PasteNative() {
   grid_.SetCellWide(grid_.Col(), grid_.Row(), grid_.GetCellWide(0, grid_.Row()));
 }
 
-void TEditCommands::SetCurrentCellText(std::u16string_view text) {
-  if (!grid_.HasCurrentCell() || grid_.Row() >= grid_.RowCount()) return;
+bool TEditCommands::SetCurrentCellText(std::u16string_view text) {
+  if (!grid_.HasCurrentCell() || grid_.Row() >= grid_.RowCount()) return false;
   grid_.EndEdit();
+  if (grid_.Col() == 0 && text != grid_.GetCellWide(0, grid_.Row()) && !grid_.NativeAcceptable(grid_.Row(), text))
+    return false;
   grid_.SetCellWide(grid_.Col(), grid_.Row(), text);
+  return true;
 }
 
 void TEditCommands::SetComment(const std::string& comment) {
@@ -223,8 +245,8 @@ bool TEditCommands::FindNext(const std::string& text, const TFindOptions& option
     grid_.SetCurrentCell(col, grid_.FirstShownRow());
   }
   state_.LastFindText = text;
-  const bool found =
-      grid_.FindText(cp::Utf8ToWide(text), !first, options.Range, options.MatchCase, options.WholeWord);
+  const bool found = grid_.FindText(cp::Utf8ToWide(text), !first, options.Range, options.MatchCase,
+                                    options.WholeWord, options.IgnoreAccelerators);
   if (found) state_.FindAgainEnabled = true;
   else NotFound(text);
   return found;
@@ -233,7 +255,8 @@ bool TEditCommands::FindNext(const std::string& text, const TFindOptions& option
 bool TEditCommands::FindAgain() {
   if (!grid_.HasCurrentCell()) return false;
   const TFindOptions& o = state_.FindOptions;
-  const bool found = grid_.FindText(cp::Utf8ToWide(state_.LastFindText), true, o.Range, o.MatchCase, o.WholeWord);
+  const bool found =
+      grid_.FindText(cp::Utf8ToWide(state_.LastFindText), true, o.Range, o.MatchCase, o.WholeWord, o.IgnoreAccelerators);
   if (!found) NotFound(state_.LastFindText);
   return found;
 }
@@ -258,17 +281,29 @@ void TEditCommands::ShowFailure(int col, int row, const TFormatCheckResult& resu
   UserInterface().MessageDlg(result.Message, mtInformation, mbOK, result.HelpContext);
 }
 
-bool TEditCommands::NextUntranslated() {
+bool TEditCommands::NextUntranslated() { return StepUntranslated(true); }
+
+bool TEditCommands::PreviousUntranslated() { return StepUntranslated(false); }
+
+bool TEditCommands::StepUntranslated(bool forward) {
   grid_.EndEdit();
-  if (grid_.HasCurrentCell()) {
+  if (grid_.HasCurrentCell() && grid_.RowCount() > 0) {
     const int col = grid_.Col();
-    for (int r = grid_.NextShownRow(grid_.Row()); r >= 0 && r < grid_.RowCount(); r = grid_.NextShownRow(r)) {
-      if (grid_.Table().RowInfo(r).HasFlag(rfDoNotTranslate)) continue;
-      if (grid_.GetCellWide(col, r).empty()) {
+    const int start = std::clamp(grid_.Row(), 0, grid_.RowCount() - 1);
+    auto step = [&](int r) { return forward ? grid_.NextShownRow(r) : grid_.PrevShownRow(r); };
+    // To the end, then on from the other end round to the current row itself.
+    int r = step(start);
+    for (int passed = 0; passed <= grid_.RowCount(); ++passed) {
+      if (r < 0 || r >= grid_.RowCount()) r = forward ? grid_.FirstShownRow() : grid_.LastShownRow();
+      if (r < 0) break;
+      if (!grid_.Table().RowInfo(r).HasFlag(rfDoNotTranslate) && grid_.GetCellWide(col, r).empty()) {
+        if (r == start && grid_.Row() == r) break;  // only the current one is left
         grid_.SetCurrentCell(col, r);
         grid_.ScrollIntoView(r);
         return true;
       }
+      if (r == start) break;
+      r = step(r);
     }
   }
   MessageText("No more untranslated items in this language", mtInformation, mbOK);

@@ -23,6 +23,7 @@ struct TFindOptions {
   bool WholeWord = false;  // the whole cell equals the text
   bool FromTop = false;
   int Range = 0;  // 0 all languages, 1 native language, 2 current language
+  bool IgnoreAccelerators = false;  // "Rechnung bearb" finds "Rechnung &bearbeiten"
   bool operator==(const TFindOptions&) const = default;
 };
 
@@ -76,8 +77,9 @@ class TEditCommands {
   void PasteNative();
 
   // ---- Cell, rows and flags
-  // The Edit Translation dialog's OK.
-  void SetCurrentCellText(std::u16string_view text);
+  // The Edit Translation dialog's OK. False when a native text is refused by the
+  // uniqueness rule (the cell is left as it was).
+  bool SetCurrentCellText(std::u16string_view text);
   void SetComment(const std::string& comment);
   void ToggleDoNotTranslate();
   void ToggleMessageString();
@@ -99,9 +101,11 @@ class TEditCommands {
   // ---- Checks
   // The format checks of one cell (an empty cell or the native column passes).
   TFormatCheckResult CheckCell(int col, int row) const;
-  // The next shown row after the current one whose current cell is empty and that is to
-  // be translated becomes current; false (and a message) when there is none.
+  // The next (previous) shown row whose current cell is empty and that is to be
+  // translated becomes current, going on from the other end past the last (first) row;
+  // false (and a message) when there is none besides the current row.
   bool NextUntranslated();
+  bool PreviousUntranslated();
   // The next shown row after the current one whose current cell fails the checks becomes
   // current with its message; false (and a status message) when there is none.
   bool NextIncomplete();
@@ -114,6 +118,7 @@ class TEditCommands {
   void Status(const std::string& text, int duration);
   void Modified();
   void NotFound(const std::string& text);
+  bool StepUntranslated(bool forward);
   // The shown row `steps` shown rows after `row`, or -1.
   int ShownRowAfter(int row, int steps) const;
   void ShowFailure(int col, int row, const TFormatCheckResult& result);

@@ -142,6 +142,16 @@ bool SameSpecifiers(const std::vector<WideString>& native, const std::vector<Wid
   return true;
 }
 
+std::string CaptionText(std::string_view text) {
+  std::string out;
+  out.reserve(text.size());
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    out += text[i];
+    if (text[i] == '&' && i + 1 < text.size() && text[i + 1] == '&') ++i;
+  }
+  return out;
+}
+
 TFormatCheckResult CheckFormat(std::u16string_view native, std::u16string_view translation, bool messageString,
                                int applicationType, std::string_view languageName) {
   if (translation.empty()) return {};
@@ -149,7 +159,7 @@ TFormatCheckResult CheckFormat(std::u16string_view native, std::u16string_view t
     switch (check) {
       case ckHotkey:
         if (HotkeyApplies(native) && translation.find(u'&') == std::u16string_view::npos)
-          return Fail(TFormatFault::Hotkey, TranslateText("The translation misses \"&&\" character"));
+          return Fail(TFormatFault::Hotkey, CaptionText(TranslateText("The translation misses \"&&\" character")));
         break;
       case ckEllipsis:
         if (EndsWithEllipsis(native) && translation.find(u"...") == std::u16string_view::npos)

@@ -30,6 +30,9 @@ struct TFormatCheckResult {
 };
 
 // The checks of one cell. languageName is the English name of the translation's language.
+// A text written for a caption, where "&&" stands for one "&", as a message box shows it.
+std::string CaptionText(std::string_view text);
+
 TFormatCheckResult CheckFormat(std::u16string_view native, std::u16string_view translation, bool messageString,
                                int applicationType, std::string_view languageName);
 

@@ -68,6 +68,30 @@ void TSettings::Load() {
   Directories = ReadNumbered(ini_, "Directories", "Dir");
   VclNoDetect.Load(ini_, "VCL No Detect");
   VbNoDetect.Load(ini_, "VB No Detect");
+  auto number = [&](const char* key) { return static_cast<int>(ini_.ReadInteger("Window", key, 0)); };
+  Window = {number("Left"), number("Top"), std::max(0, number("Width")), std::max(0, number("Height")),
+            ini_.ReadBool("Window", "Maximized", false)};
+  ColumnWidths.clear();
+  for (const auto& [language, value] : ini_.ReadSectionValues("Column Widths")) {
+    const int weight = static_cast<int>(ini_.ReadInteger("Column Widths", language, 0));
+    (void)value;
+    if (weight > 0) ColumnWidths.emplace_back(language, weight);
+  }
+}
+
+int TSettings::ColumnWidth(const std::string& language) const {
+  for (const auto& [name, weight] : ColumnWidths)
+    if (SameTextAscii(name, language)) return weight;
+  return 0;
+}
+
+void TSettings::SetColumnWidth(const std::string& language, int weight) {
+  for (auto& [name, w] : ColumnWidths)
+    if (SameTextAscii(name, language)) {
+      w = weight;
+      return;
+    }
+  ColumnWidths.emplace_back(language, weight);
 }
 
 void TSettings::SaveOnClose() {
@@ -79,6 +103,17 @@ void TSettings::SaveOnClose() {
   WriteNumbered("Servers", "Server", Servers);
   VclNoDetect.Save(ini_, "VCL No Detect");
   VbNoDetect.Save(ini_, "VB No Detect");
+  if (Window.Width > 0 && Window.Height > 0) {
+    ini_.WriteInteger("Window", "Left", Window.Left);
+    ini_.WriteInteger("Window", "Top", Window.Top);
+    ini_.WriteInteger("Window", "Width", Window.Width);
+    ini_.WriteInteger("Window", "Height", Window.Height);
+    ini_.WriteBool("Window", "Maximized", Window.Maximized);
+  }
+  if (!ColumnWidths.empty()) {
+    ini_.EraseSection("Column Widths");
+    for (const auto& [language, weight] : ColumnWidths) ini_.WriteInteger("Column Widths", language, weight);
+  }
 }
 
 void TSettings::SaveOptions() {

@@ -11,6 +11,16 @@ namespace pd {
 
 inline constexpr int kRecentListMax = 16;
 
+// Where the main window was when it closed ("Window" section; a width of 0: never saved).
+struct TWindowPlacement {
+  int Left = 0;
+  int Top = 0;
+  int Width = 0;
+  int Height = 0;
+  bool Maximized = false;
+  bool operator==(const TWindowPlacement&) const = default;
+};
+
 class TSettings {
  public:
   // pdesk.ini in the program directory when that directory is writable (a portable
@@ -28,10 +38,16 @@ class TSettings {
   std::vector<std::string> Directories;
   TVxDetectProperties VclNoDetect{TVxDetectProperties::Kind::Vcl};
   TVxDetectProperties VbNoDetect{TVxDetectProperties::Kind::Vb};
+  TWindowPlacement Window;
+  // The grid's column weights by language name ("Column Widths" section).
+  std::vector<std::pair<std::string, int>> ColumnWidths;
+  int ColumnWidth(const std::string& language) const;  // 0 when not remembered
+  void SetColumnWidth(const std::string& language, int weight);
 
   // Reads with defaults; recent files that no longer exist are skipped.
   void Load();
-  // What closing the window writes: language, hints, recent list, servers, detect lists.
+  // What closing the window writes: language, hints, recent list, servers, detect lists,
+  // the window's placement.
   void SaveOnClose();
   // What the Options dialog writes: language, default directory, history, hints, help.
   void SaveOptions();

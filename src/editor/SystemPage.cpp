@@ -21,6 +21,8 @@ bool TSystemPage::Matches(const TLocation& location) const {
       return location.Kind == lkExecutable;
     case TSystemCategory::ProjectStrings:
       return location.Kind == lkProject;
+    case TSystemCategory::Untranslated:
+      return false;  // a row's texts decide, not its locations
     default:
       return location.Kind == lkExecutable || location.Kind == lkProject;
   }
@@ -41,6 +43,8 @@ std::string TSystemPage::DisplayName() const {
       return TranslateText("Resource Strings");
     case TSystemCategory::ProjectStrings:
       return TranslateText("Project Strings");
+    case TSystemCategory::Untranslated:
+      return TranslateText("Untranslated");
     case TSystemCategory::All:
       break;
   }

@@ -12,6 +12,9 @@ enum class TSystemCategory : std::uint8_t {
   Countries = 2,
   ResourceStrings = 3,
   ProjectStrings = 4,
+  // Rows with an empty translation in a shown language; the grid picks them by their
+  // texts, not by their locations, when the page is chosen.
+  Untranslated = 5,
 };
 
 class TSystemPage final : public TPage {

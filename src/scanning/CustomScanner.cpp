@@ -19,6 +19,7 @@ void TCustomScanner::Open() {
   textPos_ = 0;
   codePage_ = decoded.CodePage;
   held_ = false;
+  hasAhead_ = false;
   lineNumber_ = 0;
 }
 
@@ -38,17 +39,36 @@ void TCustomScanner::UnreadRest() {
   --lineNumber_;
 }
 
-bool TCustomScanner::NextRestLine() {
-  if (held_) {
-    held_ = false;
-    ++lineNumber_;
-    restPos_ = 0;
-    return true;
-  }
+bool TCustomScanner::TakeHeld() {
+  held_ = false;
+  ++lineNumber_;
+  restPos_ = 0;
+  return true;
+}
+
+bool TCustomScanner::ReadRestLine() {
   if (Eof()) return false;
   NextLine(line_);
   restPos_ = 0;
   return true;
+}
+
+const AnsiString* TCustomScanner::LookAhead() {
+  if (!hasAhead_) {
+    if (Eof()) return nullptr;
+    // NextLine counts the line; it is counted again when it becomes current.
+    NextLine(ahead_);
+    --lineNumber_;
+    hasAhead_ = true;
+  }
+  return &ahead_;
+}
+
+[[gnu::noinline]] void TCustomScanner::TakeLookAhead() {
+  line_.swap(ahead_);
+  hasAhead_ = false;
+  ++lineNumber_;
+  restPos_ = 0;
 }
 
 void TCustomScanner::CollectString() {
@@ -127,6 +147,7 @@ std::size_t Find(std::string_view text, std::string_view what, std::size_t ancho
   return std::min(lower, upper);
 }
 
+
 }  // namespace
 
 bool TCustomScanner::CallMayFollow(char c) const {
@@ -181,18 +202,14 @@ void TCustomScanner::Scan() {
   if (tags_) {
     for (const auto& tag : *tags_) LowerInto(tag, lowerTags_.emplace_back());
   }
-  try {
-    while (NextRestLine()) {
-      if (line_.empty()) continue;
-      if (!calls_.empty() && FunctionsSelect()) {
-        Extract();
-        if (held_) continue;
-      }
-      if (allButTagged_ != Tagged()) Extract();
+  // A failure leaves with the message alone: the caller names the file and LineNumber.
+  while (NextRestLine()) {
+    if (line_.empty()) continue;
+    if (!calls_.empty() && FunctionsSelect()) {
+      Extract();
+      if (held_) continue;
     }
-  } catch (const EConvertError& e) {
-    // The update log shows this: it must say where the text is wrong.
-    throw EConvertError(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + e.what());
+    if (allButTagged_ != Tagged()) Extract();
   }
 }
 

@@ -116,7 +116,11 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& scanned, 
     row = pending_.AddAnsiRow(std::move(list));
   }
   TRowInfo& info = pending_.RowInfo(row);
-  info.SetContext(std::string(context1), std::string(context2));
+  // A UTF-16 table keeps its contexts in UTF-8.
+  if (wide)
+    info.SetContext(cp::ToUtf8(std::string(context1), platform::CP_ACP), cp::ToUtf8(std::string(context2), platform::CP_ACP));
+  else
+    info.SetContext(std::string(context1), std::string(context2));
   info.AddLocation(kind, fileName, detail1, detail2, detail3);
   SetModified();
   if (newCount_ >= 0) {
@@ -249,6 +253,7 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
     Log.Outcome(lineNumbers ? FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()})
                             : FormatText("ERROR: %s", {e.what()}));
   }
+  for (const auto& note : job.Notes) Log.Line(note);
 }
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {

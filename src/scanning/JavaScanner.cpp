@@ -291,7 +291,8 @@ void TJavaScanner::ScanForm(const AnsiString& initMethod) {
   try {
     ScanFormLines(initMethod);
   } catch (const EConvertError& e) {
-    throw EConvertError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    // The log of a form names no line: the message does.
+    throw EConvertError("line " + std::to_string(LineNumber()) + ": " + e.what());
   }
 }
 

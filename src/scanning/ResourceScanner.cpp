@@ -45,32 +45,29 @@ void TResourceScanner::Pragma(std::string_view rest) {
     SetCodePage(static_cast<int>(value));
 }
 
+// A failure leaves with the message alone: the caller names the file and LineNumber.
 void TResourceScanner::Scan() {
-  try {
-    while (NextRestLine()) {
-      Skip(kSkipToToken);
-      const std::string_view rest = Rest();
-      if (rest.empty()) continue;
-      if (rest[0] == '#') {
-        std::size_t i = 1;
-        while (i < rest.size() && IsBlank(rest[i])) ++i;
-        if (rest.substr(i, 6) == "pragma") Pragma(rest.substr(i + 6));
-        continue;
-      }
-      std::string_view first, second;
-      HeaderTokens(rest, first, second);
-      if (Is(first, "STRINGTABLE")) {
-        if (StringTable) ScanBlock(0, "STRINGTABLE");
-      } else if (Is(second, "DIALOG") || Is(second, "DIALOGEX")) {
-        if (Dialog) ScanBlock(1, AnsiString(first));
-      } else if (Is(second, "MENU") || Is(second, "MENUEX")) {
-        if (Menu) ScanBlock(2, AnsiString(first));
-      } else if (Is(second, "ACCELERATORS")) {
-        if (Accelerators) ScanBlock(3, AnsiString(first));
-      }
+  while (NextRestLine()) {
+    Skip(kSkipToToken);
+    const std::string_view rest = Rest();
+    if (rest.empty()) continue;
+    if (rest[0] == '#') {
+      std::size_t i = 1;
+      while (i < rest.size() && IsBlank(rest[i])) ++i;
+      if (rest.substr(i, 6) == "pragma") Pragma(rest.substr(i + 6));
+      continue;
     }
-  } catch (const EConvertError& e) {
-    throw EConvertError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    std::string_view first, second;
+    HeaderTokens(rest, first, second);
+    if (Is(first, "STRINGTABLE")) {
+      if (StringTable) ScanBlock(0, "STRINGTABLE");
+    } else if (Is(second, "DIALOG") || Is(second, "DIALOGEX")) {
+      if (Dialog) ScanBlock(1, AnsiString(first));
+    } else if (Is(second, "MENU") || Is(second, "MENUEX")) {
+      if (Menu) ScanBlock(2, AnsiString(first));
+    } else if (Is(second, "ACCELERATORS")) {
+      if (Accelerators) ScanBlock(3, AnsiString(first));
+    }
   }
 }
 

@@ -199,7 +199,8 @@ void TVBScanner::ScanForm() {
   try {
     ScanFormLines();
   } catch (const EConvertError& e) {
-    throw EConvertError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    // The log of a form names no line: the message does.
+    throw EConvertError("line " + std::to_string(LineNumber()) + ": " + e.what());
   }
 }
 

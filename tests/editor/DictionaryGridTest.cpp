@@ -150,6 +150,44 @@ TEST_F(GridTest, NavigationStepsOverHiddenRowsAndColumns) {
   EXPECT_EQ(grid.ShownRowsBefore(3), 2);
 }
 
+TEST_F(GridTest, TheUntranslatedPageShowsRowsWithAnEmptyShownCell) {
+  Fill({{"a", "A", "a"}, {"b", "", "b"}, {"c", "C", ""}, {"d", "", ""}, {"e", "E", "e"}, {"f", "", ""}});
+  grid.Table().RowInfo(5).SetFlag(rfDoNotTranslate, true);
+  grid.SetPage(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+  EXPECT_EQ(grid.Row(), 1);
+  EXPECT_EQ(grid.NextShownRow(1), 2);
+  EXPECT_EQ(grid.NextShownRow(3), -1);
+
+  // A row translated on the page stays there until the page is chosen again.
+  grid.SetCurrentCell(1, 1);
+  Type("B");
+  EXPECT_TRUE(grid.EditorLeave(vk::Down, 0));
+  EXPECT_EQ(grid.Row(), 2);
+  EXPECT_TRUE(grid.IsRowShown(1));
+  // A row inserted there, and one brought back by Undo, are on the page too.
+  grid.InsertRow();
+  EXPECT_TRUE(grid.IsRowShown(2));
+  grid.Undo();
+  grid.SetCurrentCell(0, 3);
+  grid.DeleteRow();
+  grid.Undo();
+  EXPECT_TRUE(grid.IsRowShown(3));
+  EXPECT_EQ(grid.VisibleRowCount(), 3);
+
+  grid.RefilterRows();
+  EXPECT_EQ(grid.VisibleRowCount(), 2);
+  EXPECT_FALSE(grid.IsRowShown(1));
+  // Only the shown languages count.
+  grid.Languages(2).Visible = false;
+  grid.RefilterRows();
+  EXPECT_EQ(grid.VisibleRowCount(), 1);
+  grid.SetCell(1, 3, "D");
+  grid.SetPage(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  EXPECT_EQ(grid.Page(), nullptr) << "no untranslated row: all rows";
+}
+
 TEST_F(GridTest, EnterOnTheLastRowAppendsUnlessFilteredOrTranslateOnly) {
   Fill({{"a", "x"}});
   grid.KeyDown(vk::Return, 0);
@@ -190,6 +228,26 @@ TEST_F(GridTest, LeavingAnEmptyRowDeletesIt) {
   EXPECT_EQ(grid.GetCell(0, grid.Row()), "d");
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c", "d"}));
   EXPECT_TRUE(grid.UndoStack().Empty());
+}
+
+TEST_F(GridTest, UndoAfterAnEmptiedRowWasLeftRestoresThatRowNotTheNext) {
+  Fill({{"a", "A"}, {"b", "B"}, {"c", "C"}});
+  grid.SetCurrentCell(0, 1);
+  grid.ExtendSelection(2, 1);
+  grid.KeyDown(vk::Delete, 0);
+  grid.KeyDown(vk::Down, 0);  // the empty row goes
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "c"}));
+  grid.Undo();
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C"}));
+  // With nothing in the history about it, an empty row still goes without a step.
+  grid.ClearUndo();
+  grid.KeyDown(vk::End, ssCtrl);
+  grid.KeyDown(vk::Down, 0);  // appends an empty row
+  grid.KeyDown(vk::Up, 0);
+  EXPECT_EQ(grid.RowCount(), 3);
+  EXPECT_FALSE(grid.CanUndo());
 }
 
 TEST_F(GridTest, DuplicateFillCopiesToAdjacentEqualNativesOnly) {
@@ -298,18 +356,71 @@ TEST_F(GridTest, UndoOfInsertAndDeleteIsNotRedoable) {
   EXPECT_EQ(grid.RowCount(), 1);
 }
 
-TEST_F(GridTest, CtrlInsertAndCtrlDeleteAreNotRecorded) {
-  Fill({{"a"}, {"b"}});
+TEST_F(GridTest, CtrlInsertAndCtrlDeleteAreTheUndoableRowCommands) {
+  Fill({{"a", "A"}, {"b", "B"}});
   grid.SetCurrentCell(0, 1);
   grid.KeyDown(vk::Insert, ssCtrl);
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "", "b"}));
-  grid.KeyDown(vk::Delete, ssCtrl);
+  EXPECT_EQ(grid.Row(), 1);
+  grid.Undo();
   EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
+
   grid.SetCurrentCell(0, 1);
   grid.KeyDown(vk::Delete, ssCtrl);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a"}));
   EXPECT_EQ(grid.Row(), 0);
-  EXPECT_FALSE(grid.CanUndo());
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b"}));
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B"}));
   EXPECT_EQ(grid.KeyDown(vk::Insert, 0), TGridKeyResult::None);
+
+  // A read-only document keeps its rows and cells.
+  grid.ReadOnly = true;
+  grid.SetCurrentCell(1, 0);
+  grid.KeyDown(vk::Delete, ssCtrl);
+  grid.KeyDown(vk::Insert, ssCtrl);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B"}));
+  EXPECT_EQ(beeps, 3);
+}
+
+TEST_F(GridTest, BlockChangesAreOneUndoStep) {
+  Fill({{"a", "A", "1"}, {"b", "B", "2"}, {"c", "C", "3"}});
+  grid.SetCurrentCell(1, 0);
+  grid.ExtendSelection(2, 1);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"", "", "C"}));
+  EXPECT_EQ(grid.UndoStack().Count(), 1);
+  grid.Undo();
+  EXPECT_EQ(Column(1), (std::vector<std::string>{"A", "B", "C"}));
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3"}));
+  grid.Redo();
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"", "", "3"}));
+  grid.Undo();
+  EXPECT_EQ(Column(2), (std::vector<std::string>{"1", "2", "3"}));
+
+  // A native text is cleared only with the rest of its row: no row is left with an empty
+  // key beside its translations.
+  grid.SetCurrentCell(0, 0);
+  grid.ExtendSelection(0, 1);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  grid.SetCurrentCell(0, 2);
+  grid.ExtendSelection(2, 2);
+  grid.KeyDown(vk::Delete, 0);
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", ""}));
+  grid.Undo();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"a", "b", "c"}));
+  EXPECT_EQ(grid.GetCell(1, 2), "C");
+
+  // A cell changed twice in one group comes back with its first text.
+  {
+    TUndoGroup group(grid);
+    grid.SetCell(1, 2, "x");
+    grid.SetCell(1, 2, "y");
+  }
+  grid.Undo();
+  EXPECT_EQ(grid.GetCell(1, 2), "C");
 }
 
 TEST_F(GridTest, RemoveUnusedRows) {
@@ -417,11 +528,24 @@ TEST_F(GridTest, ANativeTextThatIsNotUniqueIsRefused) {
   EXPECT_EQ(notUnique, 1);
   EXPECT_TRUE(grid.IsEditing());
   EXPECT_TRUE(editor.open);
+  EXPECT_EQ(grid.GetCell(0, 1), "Save") << "a refused text never reaches the table";
   // Leaving with a key is refused too; the editor stays on the cell.
   EXPECT_FALSE(grid.EditorLeave(vk::Down, 0));
   EXPECT_EQ(grid.Row(), 1);
 
-  editor.text = u"Save as";
+  // Ending the edit any other way (a command, a save) does not write it either.
+  grid.EndEdit();
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_EQ(grid.GetCell(0, 1), "Save");
+  EXPECT_EQ(notUnique, 3);
+  EXPECT_FALSE(grid.NativeAcceptable(1, u"Open"));
+  EXPECT_TRUE(grid.NativeAcceptable(1, u"Save"));
+  EXPECT_TRUE(grid.NativeAcceptable(1, u""));
+  grid.Table().SetAnsiCell(1, 1, "Sichern");
+  EXPECT_FALSE(grid.NativeAcceptable(1, u"")) << "an empty native text only in an empty row";
+  grid.Table().SetAnsiCell(1, 1, "");
+
+  Type("Save as");
   EXPECT_TRUE(grid.EditorLeave(vk::Down, 0));
   EXPECT_EQ(grid.Row(), 2);
   EXPECT_FALSE(editor.open);
@@ -442,6 +566,25 @@ TEST_F(GridTest, ANativeTextThatIsNotUniqueIsRefused) {
   EXPECT_FALSE(grid.ValidateEdit());
 }
 
+TEST_F(GridTest, EscapeInTheEditorRestoresTheCell) {
+  Fill({{"Open", "auf"}, {"Save"}});
+  grid.SetCurrentCell(1, 0);
+  ASSERT_EQ(grid.KeyDown('A', 0), TGridKeyResult::EditEmpty);
+  editor.text = u"A";
+  grid.CancelEdit();
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_FALSE(editor.open);
+  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  EXPECT_FALSE(grid.CanUndo());
+  // Also after a refused native text.
+  grid.SetCurrentCell(0, 1);
+  Type("Open");
+  EXPECT_FALSE(grid.ValidateEdit());
+  grid.CancelEdit();
+  EXPECT_EQ(Column(0), (std::vector<std::string>{"Open", "Save"}));
+  EXPECT_FALSE(grid.CanUndo());
+}
+
 TEST_F(GridTest, KeysThatStartEditing) {
   Fill({{"Open", "auf"}, {"Save"}});
   grid.SetCurrentCell(1, 0);
@@ -453,8 +596,12 @@ TEST_F(GridTest, KeysThatStartEditing) {
   EXPECT_EQ(grid.KeyDown(vk::F2, 0), TGridKeyResult::EditText);
   EXPECT_EQ(editor.text, u"auf");
   grid.EndEdit();
-  EXPECT_EQ(grid.KeyDown(vk::Escape, 0), TGridKeyResult::EditEmpty);
-  grid.EndEdit();
+  // Escape opens no empty editor that would empty the cell when left.
+  EXPECT_EQ(grid.KeyDown(vk::Escape, 0), TGridKeyResult::None);
+  EXPECT_FALSE(grid.IsEditing());
+  grid.KeyDown(vk::Down, 0);
+  EXPECT_EQ(grid.GetCell(1, 0), "auf");
+  grid.SetCurrentCell(1, 0);
   for (int key : {vk::Shift, vk::Control, vk::Menu, vk::F1, vk::F3, vk::F24, vk::Kanji, vk::Apps})
     EXPECT_EQ(grid.KeyDown(key, 0), TGridKeyResult::None) << key;
 
@@ -494,21 +641,63 @@ TEST_F(GridTest, MousePressesAndDrags) {
   EXPECT_EQ(status, TVxDictionaryGrid::TranslateOnlyText());
 }
 
+TEST_F(GridTest, PagingShowsEveryRowOnceAndTheLastPageFillsTheWindow) {
+  for (int i = 0; i < 22; ++i) grid.AppendRow(std::to_string(100 + i));
+  grid.SetCurrentCell(0, 0);
+  struct Step {
+    int key;
+    int top, row;
+  };
+  // Five rows fit: the pages start at 0, 5, 10, 15, and the last one is 17 to 21.
+  const Step steps[] = {{vk::Next, 5, 5},    {vk::Next, 10, 10}, {vk::Next, 15, 15}, {vk::Next, 17, 20},
+                        {vk::Next, 17, 21},  {vk::Prior, 12, 16}, {vk::Prior, 7, 11}, {vk::Prior, 2, 6},
+                        {vk::Prior, 0, 1},   {vk::Prior, 0, 0}};
+  for (const Step& s : steps) {
+    grid.KeyDown(s.key, 0);
+    EXPECT_EQ(grid.TopRow(), s.top) << "key " << s.key << " to row " << s.row;
+    EXPECT_EQ(grid.Row(), s.row);
+  }
+  // The scroll bar's pages are the same.
+  for (int top : {5, 10, 15, 17, 17}) {
+    grid.VScroll(TScrollCode::PageDown);
+    EXPECT_EQ(grid.TopRow(), top);
+  }
+  for (int top : {12, 7, 2, 0}) {
+    grid.VScroll(TScrollCode::PageUp);
+    EXPECT_EQ(grid.TopRow(), top);
+  }
+
+  // A far row is not drawn alone at the top: the last rows fill the window.
+  grid.SetCurrentCell(0, 0);
+  grid.KeyDown(vk::Return, ssCtrl);
+  EXPECT_EQ(grid.Row(), 21);
+  EXPECT_EQ(grid.TopRow(), 17);
+}
+
+TEST_F(GridTest, CtrlEnterInAMultiLineCellGoesToTheNextRow) {
+  Fill({{"one\r\nline", "x"}, {"b"}, {"c"}, {"d"}});
+  grid.SetCurrentCell(1, 0);
+  Type("eins\r\nZeile");
+  EXPECT_TRUE(grid.EditorLeave(vk::Return, ssCtrl));
+  EXPECT_EQ(grid.GetCell(1, 0), "eins\r\nZeile");
+  EXPECT_EQ(grid.Row(), 1);
+  // From a single-line cell Ctrl+Enter still goes to the last row.
+  Type("B");
+  EXPECT_TRUE(grid.EditorLeave(vk::Return, ssCtrl));
+  EXPECT_EQ(grid.Row(), 3);
+}
+
 TEST_F(GridTest, ScrollingKeepsTheCurrentRowInView) {
   for (int i = 0; i < 20; ++i) grid.AppendRow(std::to_string(100 + i));
   grid.SetCurrentCell(0, 0);
-  grid.KeyDown(vk::Next, 0);
-  EXPECT_EQ(grid.Row(), 5);
-  EXPECT_EQ(grid.TopRow(), 1);
   grid.SetCurrentCell(0, 8);  // near: scrolled until the row fits at the bottom
   EXPECT_EQ(grid.TopRow(), 4);
-  grid.SetCurrentCell(0, 19);  // more than two screens away: the row goes to the top
-  EXPECT_EQ(grid.TopRow(), 19);
-  // One row and four filler rows fit.
-  EXPECT_EQ(grid.ScrollInfo(), (TGridScrollInfo{0, 19, 6, 19}));
+  grid.SetCurrentCell(0, 19);  // far: the last rows fill the window
+  EXPECT_EQ(grid.TopRow(), 15);
+  EXPECT_EQ(grid.ScrollInfo(), (TGridScrollInfo{0, 19, 6, 15}));
   grid.KeyDown(vk::Prior, 0);
-  EXPECT_EQ(grid.Row(), 18);
-  EXPECT_EQ(grid.TopRow(), 18);
+  EXPECT_EQ(grid.Row(), 14);
+  EXPECT_EQ(grid.TopRow(), 10);
   // The scroll bar moves the current row with the rows shown.
   grid.VScroll(TScrollCode::Top);
   EXPECT_EQ(grid.TopRow(), 0);

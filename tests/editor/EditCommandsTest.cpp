@@ -107,7 +107,7 @@ TEST_F(EditCommandsTest, CopySkipsHiddenRowsAndColumns) {
   EXPECT_EQ(clipboard.text, std::optional<WideString>(u"a\tB1\r\nc\tB3"));
 }
 
-TEST_F(EditCommandsTest, CutEmptiesTheCellsAndUndoRestoresOneCellAStep) {
+TEST_F(EditCommandsTest, CutEmptiesTheCellsAndOneUndoRestoresThemAll) {
   Fill({{"a", "A1", "B1"}, {"b", "A2", "B2"}});
   grid.SetCurrentCell(1, 0);
   grid.ExtendSelection(2, 1);
@@ -115,10 +115,14 @@ TEST_F(EditCommandsTest, CutEmptiesTheCellsAndUndoRestoresOneCellAStep) {
   for (int r = 0; r < 2; ++r)
     for (int c = 1; c < 3; ++c) EXPECT_EQ(Cell(c, r), "");
   EXPECT_EQ(clipboard.text, std::optional<WideString>(u"A1\tB1\r\nA2\tB2"));
-  for (int step = 0; step < 4; ++step) grid.Undo();
+  grid.Undo();
   EXPECT_FALSE(grid.CanUndo());
   EXPECT_EQ(Cell(1, 0), "A1");
   EXPECT_EQ(Cell(2, 1), "B2");
+  grid.Redo();
+  EXPECT_EQ(Cell(1, 0), "");
+  EXPECT_EQ(Cell(2, 1), "");
+  grid.Undo();
 
   grid.TranslateOnly = true;
   grid.SetCurrentCell(1, 0);
@@ -218,6 +222,47 @@ TEST_F(EditCommandsTest, PasteNativeAndEditedCellTextAreUndoable) {
   EXPECT_EQ(Cell(1, 0), "Offen");
 }
 
+TEST_F(EditCommandsTest, EveryPathThatSetsANativeTextKeepsItUnique) {
+  Fill({{"Open", "auf"}, {"Save", "sichern"}, {"Close", "zu"}});
+  int refusals = 0;
+  grid.OnNativeNotUnique = [&] { ++refusals; };
+  // The Edit Translation dialog's OK.
+  grid.SetCurrentCell(0, 1);
+  EXPECT_FALSE(commands.SetCurrentCellText(u"Open"));
+  EXPECT_EQ(Cell(0, 1), "Save");
+  EXPECT_TRUE(commands.SetCurrentCellText(u"Save as"));
+  EXPECT_EQ(Cell(0, 1), "Save as");
+  // Pasted text and blocks: the refused cells are skipped, the others written.
+  grid.SetCurrentCell(0, 1);
+  commands.PasteText(u"Open\tspeichern\r\nQuit\tbeenden");
+  EXPECT_EQ(Cell(0, 1), "Save as");
+  EXPECT_EQ(Cell(1, 1), "speichern");
+  EXPECT_EQ(Cell(0, 2), "Quit");
+  EXPECT_EQ(refusals, 1);
+  TCellBlock block(1, 1);
+  block.SetCell(0, 0, "Quit", u"Quit");
+  grid.SetCurrentCell(0, 0);
+  commands.PasteBlock(block);
+  EXPECT_EQ(Cell(0, 0), "Open");
+  EXPECT_EQ(refusals, 2);
+}
+
+TEST_F(EditCommandsTest, FindCanIgnoreAcceleratorMarks) {
+  Fill({{"Open"}, {"Rechnung &bearbeiten"}, {"Save && close"}});
+  grid.SetCurrentCell(0, 0);
+  TFindOptions options;
+  EXPECT_FALSE(commands.FindNext("Rechnung bearb", options, true));
+  options.IgnoreAccelerators = true;
+  EXPECT_TRUE(commands.FindNext("Rechnung bearb", options, true));
+  EXPECT_EQ(Current(), std::pair(0, 1));
+  EXPECT_TRUE(commands.FindNext("save & close", options, false)) << "a doubled mark is one ampersand";
+  EXPECT_EQ(Current(), std::pair(0, 2));
+  options.WholeWord = true;
+  grid.SetCurrentCell(0, 0);
+  EXPECT_TRUE(commands.FindNext("Rechnung bearbeiten", options, true));
+  EXPECT_TRUE(commands.FindAgain() == false);
+}
+
 TEST_F(EditCommandsTest, FindInEachRangeAndMode) {
   Fill({{"Open", "Datei", "fichier"}, {"Close", "open", "fermer"}, {"Save", "Sichern", "Open all"}});
   struct Case {
@@ -287,9 +332,27 @@ TEST_F(EditCommandsTest, NextUntranslatedFindsEmptyCellsAndNextIncompleteSkipsTh
   grid.SetCurrentCell(1, 0);
   EXPECT_TRUE(commands.NextIncomplete());
   EXPECT_EQ(Current(), std::pair(1, 3));
-  EXPECT_EQ(ui.asked.back(), "The translation misses \"&&\" character");
+  EXPECT_EQ(ui.asked.back(), "The translation misses \"&\" character");
   EXPECT_FALSE(commands.NextIncomplete());
   EXPECT_EQ(status, "No more incomplete items in this language");
+}
+
+TEST_F(EditCommandsTest, NextAndPreviousUntranslatedGoOnFromTheOtherEnd) {
+  Fill({{"a", ""}, {"b", "B"}, {"c", ""}, {"d", "D"}, {"e", ""}});
+  grid.SetCurrentCell(1, 3);
+  struct Step {
+    bool forward;
+    int row;
+  };
+  const Step steps[] = {{true, 4}, {true, 0}, {true, 2}, {false, 0}, {false, 4}, {false, 2}};
+  for (const Step& s : steps) {
+    EXPECT_TRUE(s.forward ? commands.NextUntranslated() : commands.PreviousUntranslated());
+    EXPECT_EQ(grid.Row(), s.row) << (s.forward ? "next" : "previous");
+  }
+  // The current row alone is left.
+  for (int r : {0, 4}) grid.Table().SetAnsiCell(1, r, "x");
+  EXPECT_FALSE(commands.PreviousUntranslated());
+  EXPECT_EQ(grid.Row(), 2);
 }
 
 TEST_F(EditCommandsTest, MalformedSpecifiersAreReportedOnTheirCell) {

@@ -77,7 +77,7 @@ TEST(FormatCheck, CasesByApplicationType) {
 }
 
 TEST(FormatCheck, MessagesAndHelpContexts) {
-  EXPECT_EQ(CheckFormat(u"&Open", u"Open", false, 1, "German").Message, "The translation misses \"&&\" character");
+  EXPECT_EQ(CheckFormat(u"&Open", u"Open", false, 1, "German").Message, "The translation misses \"&\" character");
   EXPECT_EQ(CheckFormat(u"Open...", u"Open", false, 1, "German").Message,
             "The translation misses \"...\" characters");
   const TFormatCheckResult percent = CheckFormat(u"%d files", u"Dateien", true, 1, "German");

@@ -119,6 +119,25 @@ TEST_F(SettingsTest, FailedOpenAndDirectoryHistory) {
   EXPECT_FALSE(back.VclNoDetect.Contains("Caption"));
 }
 
+TEST_F(SettingsTest, WindowPlacementAndColumnWidthsComeBack) {
+  TSettings s(ini_, dir_.string());
+  s.Load();
+  EXPECT_EQ(s.Window, TWindowPlacement{}) << "never saved: the window picks its own size";
+  s.Window = {-20, 15, 900, 640, true};
+  s.SetColumnWidth("German", 310);
+  s.SetColumnWidth("French", 120);
+  s.SetColumnWidth("german", 300);  // languages by name, in any case
+  s.SaveOnClose();
+  s.Flush();
+
+  TSettings again(ini_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window, (TWindowPlacement{-20, 15, 900, 640, true}));
+  EXPECT_EQ(again.ColumnWidth("GERMAN"), 300);
+  EXPECT_EQ(again.ColumnWidth("French"), 120);
+  EXPECT_EQ(again.ColumnWidth("Spanish"), 0);
+}
+
 TEST(DetectProperties, PartialEntriesMatchInsideExactOnesIgnoreCase) {
   TVxDetectProperties vcl;
   EXPECT_TRUE(vcl.Contains("Font.Name"));

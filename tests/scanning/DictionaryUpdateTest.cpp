@@ -9,6 +9,7 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "scanning/EXEFile.h"
+#include "scanning/FormFile.h"
 #include "scanning/IncludeStrings.h"
 #include "scanning/ScanFiles.h"
 #include "scanning/ScannerKinds.h"
@@ -248,6 +249,7 @@ TEST_F(UpdateTest, ExcludedStringsLoseTheirFirstRowAtTheEnd) {
 
 TEST_F(UpdateTest, LogFileAndFailingFiles) {
   Unit("good.pas", "  a := Translate('Good');\r\n");
+  // A "#" that starts no character code is code: the file scans.
   Unit("bad.pas", "  a := Translate(#);\r\n");
   AddSource(dir.File("bad.pas"));
   AddSource(dir.File("good.pas"));
@@ -276,7 +278,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   const std::string text = platform::ReadFileBytes(log);
   EXPECT_EQ(text, update.Log.Text());
   EXPECT_EQ(text.rfind("Start scanning...\r\n", 0), 0u);
-  EXPECT_NE(text.find("bad.pas, ERROR at line 4: "), std::string::npos) << text;
+  EXPECT_NE(text.find("bad.pas, OK\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("good.pas, OK\r\n"), std::string::npos);
   EXPECT_NE(text.find("x.cpp, ERROR at line 0: No scanner for C/C++ file files\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Language and country names, OK\r\nProject strings, OK\r\nExcluding strings, OK\r\n"
@@ -412,6 +414,28 @@ TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
   ASSERT_EQ(main.RowCount(), 1);
   EXPECT_EQ(main.WideCell(0, 0), u"Gr\u00FC\u00DFe");
   EXPECT_EQ(main.RowInfo(0).LocationCount(), 2);
+}
+
+// A form's error follows the log's prefix without the file again; view items that do not
+// decode are named on a line of their own, and the form's other strings are kept.
+TEST_F(UpdateTest, FormErrorsAndSkippedViewItemsInTheLog) {
+  std::string deep = "object Form1: TForm1\r\n";
+  for (int i = 0; i < 300; ++i) deep += "  Items = <\r\n";
+  dir.Put("deep.dfm", deep);
+  dir.Put("tree.dfm",
+          "object Form2: TForm2\r\n  Caption = 'Kept'\r\n  object TreeView1: TTreeView\r\n"
+          "    Items.Data = {\r\n      F9FFFFFF02000100}\r\n  end\r\nend\r\n");
+  auto forms = std::make_unique<TFormFile>(project);
+  forms->SetDefaults();
+  forms->Targets.Add({"", "Caption", vxtkInclude});
+  forms->FileName = dir.File("*.dfm");
+  files.Add(std::move(forms));
+  update.Update(dir.File("project.log"));
+  const std::string text = update.Log.Text();
+  EXPECT_NE(text.find("deep.dfm, ERROR: line 258: Collections nested too deeply\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("tree.dfm, OK\r\nSkipped TreeView1.Items.Data: data in an unknown layout\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Kept"}));
 }
 
 }  // namespace

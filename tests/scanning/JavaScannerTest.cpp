@@ -69,7 +69,7 @@ TEST(JavaScanner, TextBlocks) {
   for (const auto& c : cases) EXPECT_EQ(ScanJava(c.text), c.found) << c.name;
 }
 
-TEST(JavaScanner, MalformedUnicodeEscapeFailsWithFileAndLine) {
+TEST(JavaScanner, MalformedUnicodeEscapeFailsWithTheLine) {
   ScanTempDir dir;
   TJavaScanner scanner;
   const std::string file = dir.Put("Bad.java", "s = \"ok\";\ns = \"\\u12x\";");
@@ -77,7 +77,18 @@ TEST(JavaScanner, MalformedUnicodeEscapeFailsWithFileAndLine) {
     testing::ScanText(scanner, file, {});
     FAIL();
   } catch (const EConvertError& e) {
-    EXPECT_NE(std::string(e.what()).find(file + ", line 2: "), std::string::npos) << e.what();
+    EXPECT_STREQ(e.what(), "'\\u12x\"' is not a valid Unicode escape");
+    EXPECT_EQ(scanner.LineNumber(), 2);
+  }
+  // In a form the message names the line.
+  TJavaScanner form;
+  form.SetFileName(dir.Put("Form.java", "class F {\n  void jbInit() {\n    a.setText(\"\\u1\");\n  }\n}\n"));
+  form.Open();
+  try {
+    form.ScanForm("jbInit");
+    FAIL();
+  } catch (const EConvertError& e) {
+    EXPECT_STREQ(e.what(), "line 3: '\\u1\");' is not a valid Unicode escape");
   }
 }
 

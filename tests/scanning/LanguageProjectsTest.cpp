@@ -53,8 +53,8 @@ struct Project {
     update.DictionaryType = file.State.DictionaryType;
     update.ScanFiles = &files;
   }
-  std::string Name(const std::string& file) const { return (root / file).string(); }
-  std::string Lower(const std::string& file) const { return AsciiLowerCopy(Name(file)); }
+  std::string Name(const std::string& name) const { return (root / name).string(); }
+  std::string Lower(const std::string& name) const { return AsciiLowerCopy(Name(name)); }
 };
 
 void UpdateTwice(Project& p, const std::vector<Row>& expected) {

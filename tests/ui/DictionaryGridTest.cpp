@@ -100,7 +100,12 @@ TEST_F(DictionaryGridTest, TypingReplacesACellAndTabAndEnterMoveOn) {
   Type("Speichern");
   ASSERT_TRUE(Grid().IsEditing());
   EXPECT_TRUE(Editor()->isVisible());
-  EXPECT_EQ(Editor()->geometry().topLeft(), widget_->CellRect(1, 1).topLeft() + QPoint(0, 2));
+  // Inside the frame that marks the cell being edited.
+  const int frame = TDictionaryGridWidget::EditFrameWidth;
+  EXPECT_EQ(Editor()->geometry().topLeft(), widget_->CellRect(1, 1).topLeft() + QPoint(frame, frame));
+  const QImage framed = widget_->viewport()->grab().toImage();
+  EXPECT_EQ(framed.pixelColor(widget_->CellRect(1, 1).topLeft() + QPoint(0, 5)),
+            widget_->palette().color(QPalette::Highlight));
   EXPECT_EQ(Cell(Grid(), 1, 1), "") << "the cell takes the text when the editor is left";
   Key(Qt::Key_Tab);
   EXPECT_FALSE(Grid().IsEditing());
@@ -273,6 +278,43 @@ TEST_F(DictionaryGridTest, AMillionRowsScrollOneRowAStep) {
   EXPECT_EQ(Grid().TopRow() + Grid().RowsFitting(Grid().TopRow()), 1'000'000) << "the last rows fill the window";
 }
 
+TEST_F(DictionaryGridTest, PageDownShowsEveryRowOnceAndCtrlEnterInAMultiLineCellGoesOneRowDown) {
+  std::vector<std::pair<const char16_t*, const char16_t*>> rows;
+  std::vector<std::u16string> natives;
+  for (int i = 0; i < 60; ++i) natives.push_back(u"row " + std::u16string(1, u'A' + i % 26) + std::u16string(i / 26 + 1, u'x'));
+  natives[30] = u"two\r\nlines";
+  auto table = std::make_unique<TTranslationTable>();
+  for (const auto& n : natives) table->AddWideRow(testing::WideRowOf({n, u"", u""}));
+  TVxDictionaryGrid::TLanguageList languages;
+  languages.push_back(Language(0, "Native"));
+  languages.push_back(Language(7, "German"));
+  Grid().SetData(std::move(languages), std::move(table));
+  Grid().SetCurrentCell(0, 0);
+  Show();
+  Key(Qt::Key_Home, Qt::ControlModifier);
+  // Each page starts with the first row the page before did not show whole.
+  int top = Grid().TopRow(), pages = 0;
+  while (top + Grid().RowsFitting(top) < 60 && pages < 60) {
+    const int next = top + Grid().RowsFitting(top);
+    Key(Qt::Key_PageDown);
+    ASSERT_EQ(Grid().TopRow(), std::min(next, 60 - Grid().RowsFitting(Grid().TopRow()))) << "page " << pages;
+    top = Grid().TopRow();
+    ++pages;
+  }
+  EXPECT_GT(pages, 2);
+  EXPECT_EQ(Grid().TopRow() + Grid().RowsFitting(Grid().TopRow()), 60) << "the last page fills the window";
+
+  Grid().SetCurrentCell(1, 30);
+  Type("zwei");
+  ASSERT_TRUE(Grid().IsEditing());
+  Key(Qt::Key_Return, Qt::ControlModifier);
+  EXPECT_FALSE(Grid().IsEditing());
+  EXPECT_EQ(Cell(Grid(), 1, 30), "zwei");
+  EXPECT_EQ(Grid().Row(), 31);
+  EXPECT_LE(Grid().TopRow(), 31);
+  EXPECT_GT(Grid().TopRow() + Grid().RowsFitting(Grid().TopRow()), 31);
+}
+
 // Pixels of a grab against the painting rules.
 TEST_F(DictionaryGridTest, PaintingShowsMarkersStatesAndSelection) {
   Fill({{u"Open", u"Öffnen"}, {u"Save", u""}, {u"Close", u"Schließen"}, {u"Exit", u"Beenden"}}, false);
@@ -313,10 +355,32 @@ TEST_F(DictionaryGridTest, PaintingShowsMarkersStatesAndSelection) {
   };
   for (const Case& c : cases) EXPECT_EQ(c.actual.name(), c.expected.name()) << c.what;
 
-  // Unselected, a long translation is shaded by its code.
+  // Unselected, a long translation is shaded by its code, clearly even when it is only a
+  // little too long; an empty translation is tinted.
+  Grid().SetCellCode(1, 0, 5);
   Grid().SetCurrentCell(0, 0);
   const QImage shaded = widget_->viewport()->grab().toImage();
-  EXPECT_EQ(shaded.pixelColor(widget_->CellRect(1, 2).topLeft() + QPoint(1, 1)).name(), QColor(155, 155, 255).name());
+  auto shade = [&](int col, int row) { return shaded.pixelColor(widget_->CellRect(col, row).topLeft() + QPoint(1, 1)); };
+  EXPECT_EQ(shade(1, 2).name(), QColor(149, 149, 255).name());
+  EXPECT_LE(shade(1, 0).red(), 190) << "a little too long";
+  EXPECT_EQ(shade(1, 0).blue(), 255);
+  EXPECT_EQ(shade(1, 1).name(), QColor(255, 230, 179).name()) << "empty translation";
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) shaded.save(QStringLiteral("%1/GridMarks.png").arg(dir));
+
+  // A dark high-contrast palette keeps every mark apart from the background.
+  QPalette dark;
+  dark.setColor(QPalette::Base, Qt::black);
+  dark.setColor(QPalette::Text, Qt::white);
+  dark.setColor(QPalette::Highlight, QColor(255, 255, 0));
+  widget_->setPalette(dark);
+  const QImage contrast = widget_->viewport()->grab().toImage();
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) contrast.save(QStringLiteral("%1/GridMarksHighContrast.png").arg(dir));
+  auto dark_at = [&](int col, int row) {
+    return contrast.pixelColor(widget_->CellRect(col, row).topLeft() + QPoint(1, 1));
+  };
+  EXPECT_EQ(dark_at(0, 0), QColor(Qt::white)) << "selected: inverse video";
+  for (auto [col, row] : {std::pair(1, 1), std::pair(1, 2), std::pair(1, 3)})
+    EXPECT_NE(dark_at(col, row), QColor(Qt::black)) << col << " " << row;
 }
 
 class GridInMainFormTest : public ::testing::Test {

@@ -1,5 +1,6 @@
 // The editing commands as the main window offers them: menus, dialogs, popups and hints.
 #include <QAction>
+#include <QCheckBox>
 #include <QClipboard>
 #include <QComboBox>
 #include <QDialog>
@@ -283,6 +284,231 @@ TEST_F(MainFormEditTest, RightClicksOpenThePopupsAndTheMarginEditsTheComment) {
         Qt::LeftButton);
   EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(0, 0));
   EXPECT_EQ(Grid().Table().RowInfo(0).Comment(), "From the margin");
+}
+
+// ---- What a translator must not lose, and what the window shows of the work left
+
+class MainFormKeysTest : public MainFormEditTest {
+ protected:
+  void SetUp() override {
+    MainFormEditTest::SetUp();
+    QApplication::setActiveWindow(form_.get());
+    ASSERT_TRUE(QTest::qWaitForWindowActive(form_.get()));
+    form_->GridWidget()->setFocus();
+  }
+  QWidget* Focus() {
+    QWidget* f = QApplication::focusWidget();
+    return f ? f : form_->GridWidget();
+  }
+  void Key(Qt::Key key, Qt::KeyboardModifiers modifiers = Qt::NoModifier) { QTest::keyClick(Focus(), key, modifiers); }
+  void Type(const char* text) {
+    for (const char* c = text; *c; ++c) QTest::keyClick(Focus(), *c);
+  }
+  void Grab(const char* name) {
+    QCoreApplication::processEvents();
+    if (const char* dir = std::getenv("PD_GRAB_DIR")) form_->grab().save(QStringLiteral("%1/%2.png").arg(dir, name));
+  }
+};
+
+TEST_F(MainFormKeysTest, CtrlDeleteAndCtrlInsertOnTheGridAreUndoable) {
+  Grid().SetCurrentCell(0, 1);
+  Key(Qt::Key_Delete, Qt::ControlModifier);
+  ASSERT_EQ(Grid().RowCount(), 2);
+  EXPECT_EQ(Cell(0, 1), "Close");
+  EXPECT_TRUE(A("UndoMenu")->isEnabled());
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  ASSERT_EQ(Grid().RowCount(), 3);
+  EXPECT_EQ(Cell(0, 1), "Save...");
+  EXPECT_EQ(Cell(1, 1), "Speichern");
+
+  Grid().SetCurrentCell(0, 1);
+  Key(Qt::Key_Insert, Qt::ControlModifier);
+  EXPECT_EQ(Grid().RowCount(), 4);
+  Key(Qt::Key_Z, Qt::ControlModifier);
+  EXPECT_EQ(Grid().RowCount(), 3);
+  EXPECT_EQ(Cell(0, 1), "Save...");
+}
+
+TEST_F(MainFormKeysTest, EscapeNeverEmptiesACell) {
+  Grid().SetCurrentCell(1, 0);
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Grid().IsEditing()) << "no empty editor on a translated cell";
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Cell(1, 0), "&Offen");
+
+  // Escape in the editor drops what was typed.
+  Grid().SetCurrentCell(1, 0);
+  Type("Auf");
+  ASSERT_TRUE(Grid().IsEditing());
+  Grab("EditedCell");
+  Key(Qt::Key_Escape);
+  EXPECT_FALSE(Grid().IsEditing());
+  EXPECT_EQ(Cell(1, 0), "&Offen");
+  EXPECT_FALSE(Grid().CanUndo());
+  Key(Qt::Key_Down);
+  EXPECT_EQ(Cell(1, 0), "&Offen");
+  EXPECT_EQ(Grid().Row(), 1);
+}
+
+TEST_F(MainFormKeysTest, ASaveCommitsTheEditorOrRefusesADuplicateNativeText) {
+  const fs::path project = dir_ / "Demo.pdp";
+  form_->State().DictionaryName = "Demo.gfd";
+  Grid().SetCurrentCell(0, 1);
+  Type("Close");
+  ASSERT_TRUE(Grid().IsEditing());
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(fs::exists(project)) << "a refused native text is not saved";
+  EXPECT_TRUE(Grid().IsEditing());
+  EXPECT_EQ(Cell(0, 1), "Save...");
+  EXPECT_EQ(form_->PanelText(3).toStdString(), "The native language string must be unique!");
+  EXPECT_TRUE(form_->State().Modified || !fs::exists(project));
+
+  // A text that is unique is committed and saved.
+  for (int i = 0; i < 5; ++i) Key(Qt::Key_Backspace);
+  Type("Save as");
+  Key(Qt::Key_S, Qt::ControlModifier);
+  EXPECT_FALSE(Grid().IsEditing());
+  EXPECT_EQ(Cell(0, 1), "Save as");
+  EXPECT_TRUE(fs::exists(project)) << (ui_.Asked.empty() ? "" : ui_.Asked.back().Text);
+  EXPECT_FALSE(form_->State().Modified);
+}
+
+TEST_F(MainFormKeysTest, ClosingAsksAboutWhatTheEditorHolds) {
+  form_->ClearModified();
+  Grid().SetCurrentCell(1, 2);
+  Type("Zu");
+  ASSERT_TRUE(Grid().IsEditing());
+  ui_.Answers = {mrCancel};
+  form_->CloseMenuClick();
+  ASSERT_FALSE(ui_.Asked.empty());
+  EXPECT_EQ(ui_.Asked.back().Text, "Save project?");
+  EXPECT_TRUE(form_->State().Opened);
+  EXPECT_EQ(Cell(1, 2), "Zu");
+}
+
+TEST_F(MainFormKeysTest, TheCellDialogRefusesADuplicateNativeText) {
+  Grid().SetCurrentCell(0, 0);
+  WhenModal([](QWidget* dialog) {
+    dialog->findChild<QPlainTextEdit*>("LanguageMemo")->setPlainText("Close");
+    // The refusal brings the dialog back with the text typed.
+    WhenModal([](QWidget* again) {
+      EXPECT_EQ(again->findChild<QPlainTextEdit*>("LanguageMemo")->toPlainText().toStdString(), "Close");
+      static_cast<QDialog*>(again)->reject();
+    });
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->EditCellMenuClick();
+  EXPECT_EQ(Cell(0, 0), "&Open");
+  ASSERT_FALSE(ui_.Asked.empty());
+  EXPECT_EQ(ui_.Asked.back().Text, "The native language string must be unique!");
+}
+
+TEST_F(MainFormKeysTest, TabInTheEditTranslationDialogMovesOn) {
+  Grid().SetCurrentCell(1, 1);
+  WhenModal([](QWidget* dialog) {
+    auto* memo = dialog->findChild<QPlainTextEdit*>("LanguageMemo");
+    memo->setFocus();
+    QTest::keyClick(memo, Qt::Key_Tab);
+    EXPECT_FALSE(memo->hasFocus());
+    EXPECT_EQ(memo->toPlainText().toStdString(), "Speichern");
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  form_->EditCellMenuClick();
+  EXPECT_EQ(Cell(1, 1), "Speichern");
+}
+
+TEST_F(MainFormKeysTest, TheFindDialogOpensWithItsLastTextSelected) {
+  form_->EditState().LastFindText = "Save";
+  form_->EditState().FindHistory = {"Save"};
+  WhenModal([](QWidget* dialog) {
+    auto* combo = dialog->findChild<QComboBox*>("FindText");
+    EXPECT_EQ(combo->lineEdit()->selectedText().toStdString(), "Save");
+    auto* ignore = dialog->findChild<QCheckBox*>("IgnoreAccelerators");
+    ASSERT_NE(ignore, nullptr);
+    ignore->setChecked(true);
+    QTest::keyClicks(combo->lineEdit(), "Open");
+    EXPECT_EQ(combo->currentText().toStdString(), "Open") << "typing replaces the old text";
+    Click(dialog, "FindNextButton");
+    Click(dialog, "CloseButton");
+  });
+  form_->FindMenuClick();
+  EXPECT_EQ(std::pair(Grid().Col(), Grid().Row()), std::pair(0, 0)) << "\"&Open\" without its mark";
+  EXPECT_TRUE(form_->EditState().FindOptions.IgnoreAccelerators);
+}
+
+TEST_F(MainFormKeysTest, CloseTakesThePositionOffTheStatusBar) {
+  Grid().SetCurrentCell(1, 2);
+  EXPECT_EQ(form_->PanelText(0).toStdString(), "2: 1");
+  form_->ClearModified();
+  form_->CloseMenuClick();
+  EXPECT_EQ(form_->PanelText(0).toStdString(), "");
+  EXPECT_TRUE(form_->LanguageProgressPanel()->text().isEmpty());
+}
+
+TEST_F(MainFormKeysTest, ProgressPerShownLanguageFollowsTheTyping) {
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
+  Grid().SetCurrentCell(1, 2);
+  Type("Z");
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 3/3 translated (100%)");
+  Grab("Progress");
+  Key(Qt::Key_Escape);
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/3 translated (66%)");
+  // Do-not-translate rows are left out.
+  Grid().SetCurrentCell(1, 2);
+  A("DoNotTranslateMenu")->trigger();
+  QCoreApplication::processEvents();
+  EXPECT_EQ(form_->LanguageProgressPanel()->text().toStdString(), "German: 2/2 translated (100%)");
+}
+
+TEST_F(MainFormKeysTest, TheUntranslatedPageAndPreviousUntranslatedItem) {
+  ASSERT_GE(form_->PageCount(), 2);
+  EXPECT_EQ(form_->VisiblePage()->itemText(1).toStdString(), "Untranslated");
+  form_->VisiblePage()->setCurrentIndex(1);
+  form_->VisiblePageChange();
+  ASSERT_NE(Grid().Page(), nullptr);
+  EXPECT_EQ(Grid().VisibleRowCount(), 1);
+  EXPECT_EQ(Grid().Row(), 2);
+  Grab("UntranslatedPage");
+
+  form_->VisiblePage()->setCurrentIndex(0);
+  form_->VisiblePageChange();
+  Grid().SetCurrentCell(1, 0);
+  Key(Qt::Key_T, Qt::ShiftModifier | Qt::ControlModifier);
+  EXPECT_EQ(Grid().Row(), 2) << "from the first row round to the last";
+}
+
+TEST_F(MainFormKeysTest, DraggingAHeaderEdgeResizesTheColumnsAndTheSettingsKeepIt) {
+  TDictionaryGridWidget* widget = form_->GridWidget();
+  QWidget* viewport = widget->viewport();
+  const int w = viewport->width();
+  const int edge = Grid().ColumnRight(0, w);
+  const QPoint at(edge, widget->HeaderHeight() / 2);
+  auto mouse = [&](QEvent::Type type, QPoint p, Qt::MouseButtons buttons) {
+    QMouseEvent e(type, QPointF(p), QPointF(viewport->mapToGlobal(p)), Qt::LeftButton, buttons, Qt::NoModifier);
+    QCoreApplication::sendEvent(viewport, &e);
+  };
+  mouse(QEvent::MouseButtonPress, at, Qt::LeftButton);
+  mouse(QEvent::MouseMove, at - QPoint(100, 0), Qt::LeftButton);
+  mouse(QEvent::MouseButtonRelease, at - QPoint(100, 0), Qt::NoButton);
+  EXPECT_NEAR(Grid().ColumnRight(0, w), edge - 100, 1);
+  EXPECT_EQ(Grid().ColumnRight(1, w), w - TVxDictionaryGrid::RightMarginWidth);
+  // A click on the narrower native column still finds its cells.
+  EXPECT_EQ(widget->HitTest(QPoint(edge - 110, widget->RowTop(1) + 3)).Col, 0);
+  EXPECT_EQ(widget->HitTest(QPoint(edge - 90, widget->RowTop(1) + 3)).Col, 1);
+  Grab("ResizedColumns");
+
+  form_->ClearModified();
+  form_->close();
+  TSettings again((dir_ / "pdesk.ini").string(), dir_.string());
+  again.Load();
+  const int english = again.ColumnWidth("English"), german = again.ColumnWidth("German");
+  ASSERT_GT(english, 0);
+  ASSERT_GT(german, 0);
+  EXPECT_LT(english, german);
+  EXPECT_GT(again.Window.Width, 0);
 }
 
 }  // namespace

@@ -27,7 +27,7 @@
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/UpDown.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -675,15 +675,16 @@ TEST_F(MainFormTest, PageSelectorFollowsTheUpDownAndShowsTheDescriptionButtonFor
   list.Entries.push_back({"Resource Strings", std::make_unique<TSystemPage>(TSystemCategory::ResourceStrings)});
   list.Current = 1;
   form.SetPages(list);
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);
   EXPECT_EQ(form.VisiblePage()->itemText(0).toStdString(), "All");
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Position(), 2);
-  EXPECT_EQ(form.VisibleUpDown()->Max(), 2);
+  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Untranslated");
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Position(), 3);
+  EXPECT_EQ(form.VisibleUpDown()->Max(), 3);
   EXPECT_FALSE(form.VisibleDescription()->isVisible());
 
   form.VisibleUpDown()->PreviousButton()->click();
-  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 2);
   EXPECT_TRUE(form.VisibleDescription()->isVisible());
 
   // A page without rows: back to all rows, with a message.
@@ -702,7 +703,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   list.Entries.push_back({"Main", std::make_unique<TSourcePage>((dir_ / "Main").string())});
   list.Current = 0;
   form.SetPages(list);
-  ASSERT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_EQ(form.VisiblePage()->currentIndex(), 2);
 
   WhenModal([](QWidget* dialog) {
     ASSERT_NE(dialog, nullptr);
@@ -711,7 +712,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_TRUE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
   EXPECT_EQ(form.SelectedPage()->DisplayName(), "Main window");
 
   // A deployed dictionary shows the page and changes nothing.
@@ -724,7 +725,7 @@ TEST_F(MainFormTest, TheDescriptionButtonEditsTheSourcePage) {
   });
   form.VisibleDescriptionClick();
   EXPECT_FALSE(form.State().Modified);
-  EXPECT_EQ(form.VisiblePage()->itemText(1).toStdString(), "Main window");
+  EXPECT_EQ(form.VisiblePage()->itemText(2).toStdString(), "Main window");
 }
 
 TVxLanguage LanguageOf(const char* name, int primary, int codePage) {
@@ -787,8 +788,8 @@ TEST_F(MainFormTest, ProjectOpenedGivesTheViewMenuOneItemPerLanguage) {
   }
   EXPECT_TRUE(A("ViewMenu")->isVisible());
   EXPECT_EQ(form.windowTitle(), "Phrasedesk 4 - " + QString::fromStdString((dir_ / "Demo.pdp").string()));
-  // All, the two source pages and the resource strings.
-  EXPECT_EQ(form.PageCount(), 4);
+  // All, Untranslated, the two source pages and the resource strings.
+  EXPECT_EQ(form.PageCount(), 5);
 
   form.CloseMenuClick();
   EXPECT_EQ(view->actions().size(), 5);
@@ -846,7 +847,7 @@ TEST_F(MainFormTest, APageWithoutRowsIsRefused) {
     int index;
     int selectedAfter;
     bool refused;
-  } cases[] = {{1, 1, false}, {2, 0, true}, {3, 0, true}, {0, 0, false}};
+  } cases[] = {{2, 2, false}, {3, 0, true}, {4, 0, true}, {0, 0, false}};
   for (const Case& c : cases) {
     form.ShowMessage("", 0);
     form.VisiblePage()->setCurrentIndex(c.index);
@@ -866,15 +867,15 @@ TEST_F(MainFormTest, AMissingIsoLocaleTableIsToldAndStartGoesOn) {
                                    " \r\nYou can not open ISO coded GFD files");
   EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
   EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes));
-  EXPECT_EQ(IsoLocaleTableFile(), table);
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
 
   ui_.Asked.clear();
   form_.reset();
   MakeFile("isotonls.txt");
   Open({}, [&](TMainFormOptions& o) { o.IsoTableFile = table; });
   EXPECT_TRUE(ui_.Asked.empty());
-  EXPECT_EQ(IsoLocaleTableFile(), table);
-  SetIsoLocaleTableFile("");
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
+  TVxLocaleConverter::SetTableFile("");
 }
 
 // The help pages that the build copies beside the program.
@@ -1129,7 +1130,7 @@ TEST_F(MainFormFileTest, StoredPagesAndTheVisiblePageSurviveOpenAndSave) {
     return -1;
   };
   const int shown = form.VisiblePage()->currentIndex();
-  ASSERT_EQ(form.PageCount(), 3);
+  ASSERT_EQ(form.PageCount(), 4);  // All, Untranslated and the two source pages
   EXPECT_EQ(form.VisiblePage()->itemText(shown).toStdString(), "Main window");
   ASSERT_NE(form.GridWidget()->Grid().Page(), nullptr);
   EXPECT_TRUE(form.GridWidget()->Grid().Page()->SamePage(TSourcePage(main)));
@@ -1197,6 +1198,53 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
   EXPECT_EQ(form.Project().ExcludeStrings, std::vector<std::string>{excluded});
   EXPECT_EQ(form.EditState().FindHistory, std::vector<std::string>{"invoice"});
   EXPECT_TRUE(form.EditState().IsIgnoredAmbiguous("&Open"));
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
+  for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    fs::copy_file(entry.path(), dir_ / entry.path().filename(), fs::copy_options::overwrite_existing);
+  TMainForm& form = Open();
+  form.show();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  const int row = grid.RowCount() - 1;
+  grid.SetCurrentCell(1, row);
+  const WideString native = grid.GetCellWide(0, row);
+  form.UpdateDictionaryMenuClick();
+  ASSERT_GT(grid.RowCount(), 45) << "the update brought new rows in";
+  EXPECT_EQ(grid.GetCellWide(0, grid.Row()), native);
+  EXPECT_EQ(grid.Col(), 1);
+  EXPECT_NE(grid.Row(), row);
+  // The untranslated page stays chosen through an update, with the rows it has now.
+  form.VisiblePage()->setCurrentIndex(1);
+  form.VisiblePageChange();
+  ASSERT_NE(grid.Page(), nullptr);
+  const int untranslated = grid.VisibleRowCount();
+  form.UpdateDictionaryMenuClick();
+  EXPECT_EQ(form.VisiblePage()->currentIndex(), 1);
+  ASSERT_NE(grid.Page(), nullptr);
+  EXPECT_EQ(grid.VisibleRowCount(), untranslated);
+
+  // The window's size and place go into the settings and come back.
+  form.resize(700, 500);
+  form.move(40, 30);
+  form.ClearModified();
+  form.close();
+  TSettings again(iniName_, dir_.string());
+  again.Load();
+  EXPECT_EQ(again.Window.Width, 700);
+  EXPECT_EQ(again.Window.Height, 500);
+  TMainFormOptions options;
+  options.RegisterFileTypes = false;
+  TMainForm second(again, {}, options);
+  EXPECT_EQ(second.size(), QSize(700, 500));
 }
 
 }  // namespace

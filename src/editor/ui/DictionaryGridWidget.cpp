@@ -26,11 +26,20 @@ namespace {
 constexpr int kHeader = TVxDictionaryGrid::RowHeaderWidth;
 constexpr int kMargin = TVxDictionaryGrid::RightMarginWidth;
 constexpr int kWheelRows = 3;
+constexpr int kMinColumnWidth = 30;
 constexpr int kTextFlags = Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap | Qt::TextExpandTabs;
 
 const QColor kSilver(192, 192, 192);
 const QColor kGray(128, 128, 128);
 const QColor kMaroon(128, 0, 0);
+// Mixed into the cell's background: long translations blue, empty translations amber.
+const QColor kLongShade(40, 40, 255);
+const QColor kEmptyTint(255, 170, 0);
+
+QColor Mixed(const QColor& from, const QColor& to, double amount) {
+  auto mix = [amount](int a, int b) { return static_cast<int>(std::lround(a + (b - a) * amount)); };
+  return QColor(mix(from.red(), to.red()), mix(from.green(), to.green()), mix(from.blue(), to.blue()));
+}
 
 // Cells keep line breaks as CR LF; Qt breaks lines at LF alone.
 QString DisplayText(const WideString& text) {
@@ -137,6 +146,7 @@ TDictionaryGridWidget::TDictionaryGridWidget(QWidget* parent)
   editor_->setObjectName("InplaceEdit");
   editor_->hide();
   connect(editor_, &TVxInplaceEdit::LeaveRequested, this, &TDictionaryGridWidget::EditorLeave);
+  connect(editor_, &TVxInplaceEdit::CancelRequested, this, [this] { Guard([&] { grid_->CancelEdit(); }); });
   connect(editor_, &TVxInplaceEdit::ComposingChanged, this, &TDictionaryGridWidget::ComposingChanged);
 
   autoScroll_ = new QTimer(this);
@@ -228,11 +238,14 @@ bool TDictionaryGridWidget::CellEmpty(int col, int row) const {
 int TDictionaryGridWidget::RowHeight(int row) {
   const int header = HeaderHeight();
   if (row < 0 || row >= grid_->RowCount()) return header;
-  const int width = std::max(1, grid_->ColumnWidth(ClientWidth()) - 6);
+  const int w = ClientWidth();
+  const int average = std::max(1, grid_->ColumnWidth(w) - 6);
   int height = 0;
   // Over all languages, shown or not, so that showing a column does not move the rows.
   for (int col = 0; col < grid_->LanguageCount(); ++col) {
     if (CellEmpty(col, row)) continue;
+    const int width =
+        grid_->IsColumnShown(col) ? std::max(1, grid_->ColumnRight(col, w) - grid_->ColumnLeft(col, w) - 6) : average;
     const QRect r = QFontMetrics(LanguageFont(col)).boundingRect(QRect(0, 0, width, 1 << 20), kTextFlags, CellText(col, row));
     height = std::max(height, r.height());
   }
@@ -264,12 +277,17 @@ QRect TDictionaryGridWidget::CellRect(int col, int row) {
   return QRect(left, top, grid_->ColumnRight(col, w) - left, RowHeight(row));
 }
 
-int TDictionaryGridWidget::ColumnAt(int x) const {
-  const int shown = grid_->ShownLanguageCount();
-  const int width = grid_->ColumnWidth(ClientWidth());
-  if (shown <= 0 || width <= 0) return -1;
-  const int index = std::clamp((x - kHeader) / width, 0, shown - 1);
-  return grid_->ColumnOfShownIndex(x < kHeader ? 0 : index);
+int TDictionaryGridWidget::ColumnAt(int x) const { return grid_->ColumnAtX(x, ClientWidth()); }
+
+int TDictionaryGridWidget::ColumnEdgeAt(const QPoint& point) const {
+  if (point.y() > HeaderHeight()) return -1;
+  const int w = ClientWidth();
+  // The edge between a column and the next shown one; the last column has none.
+  for (int c = 0; c < grid_->LanguageCount(); ++c) {
+    if (!grid_->IsColumnShown(c) || grid_->NextShownColumn(c) < 0) continue;
+    if (std::abs(point.x() - grid_->ColumnRight(c, w)) <= 3) return c;
+  }
+  return -1;
 }
 
 TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) {
@@ -282,7 +300,7 @@ TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) 
   if (y <= header) {
     if (x >= kHeader && width > 0) {
       hit.Kind = THitKind::ColumnHeader;
-      hit.Col = grid_->ColumnOfShownIndex((x - kHeader) / width);
+      hit.Col = grid_->ColumnAtX(x, w);
     }
     return hit;
   }
@@ -304,7 +322,7 @@ TDictionaryGridWidget::THit TDictionaryGridWidget::HitTest(const QPoint& point) 
     hit.Kind = THitKind::RightMargin;
   } else if (x >= kHeader && x <= w - kMargin && width > 0) {
     hit.Kind = THitKind::Cell;
-    hit.Col = grid_->ColumnOfShownIndex(std::min((x - kHeader) / width, grid_->ShownLanguageCount() - 1));
+    hit.Col = grid_->ColumnAtX(x, w);
     if (hit.Row < 0 || hit.Col < 0) hit.Kind = THitKind::None;
   }
   return hit;
@@ -410,26 +428,45 @@ void TDictionaryGridWidget::PaintRowMargin(QPainter& p, int row, const QRect& r)
 
 void TDictionaryGridWidget::PaintCell(QPainter& p, int col, int row, const QRect& r) {
   const bool editing = grid_->IsEditing();
-  // The editor covers the current cell.
-  if (editing && col == grid_->Col() && row == grid_->Row()) return;
   const bool real = row < grid_->RowCount();
+  const QColor base = palette().color(QPalette::Base);
+  const QColor ink = palette().color(QPalette::Text);
+  // Silver between white and black, as the grid lines have always been.
+  const QColor lines = Mixed(base, ink, 63 / 255.0);
+  if (editing && col == grid_->Col() && row == grid_->Row()) {
+    // The editor sits inside a frame, so that the cell being edited stands out.
+    p.fillRect(r, base);
+    const int w = EditFrameWidth;
+    const QColor frame = palette().color(QPalette::Highlight);
+    p.fillRect(QRect(r.left(), r.top(), r.width(), w), frame);
+    p.fillRect(QRect(r.left(), r.bottom() - w + 1, r.width(), w), frame);
+    p.fillRect(QRect(r.left(), r.top(), w, r.height()), frame);
+    p.fillRect(QRect(r.right() - w + 1, r.top(), w, r.height()), frame);
+    return;
+  }
   const TVxEditLanguage& language = grid_->Languages(col);
-  QColor background = Qt::white;
-  QColor text = Qt::black;
+  const bool dark = base.lightness() < 128;
+  const bool doNotTranslate = real && grid_->Table().RowInfo(row).HasFlag(rfDoNotTranslate);
+  QColor background = base;
+  QColor text = ink;
   if (real && !editing && grid_->IsSelected(col, row)) {
-    background = Qt::black;
-    text = Qt::white;
+    // Inverse video: black on white becomes white on black, and the other way round.
+    background = ink;
+    text = base;
   } else if ((grid_->DisplayOptions & doGrayUnsupported) && !language.Supported && real) {
     background = kGray;
   } else if (int code = real && col > 0 && (grid_->DisplayOptions & doMarkLong) ? grid_->CellCode(col, row) : 0;
              code > 0) {
-    const int v = (255 - code) & 0xFF;
-    background = QColor(v, v, 255);
-  } else if (real && grid_->Table().RowInfo(row).HasFlag(rfDoNotTranslate)) {
-    background = kSilver;
+    // From a clear tint for a little too long to a strong blue for far too long; on a
+    // dark background the colours need more strength to show.
+    background = Mixed(base, kLongShade, (dark ? 0.45 : 0.3) + 0.5 * std::min(code, 256) / 256.0);
+  } else if (doNotTranslate) {
+    background = lines;
+  } else if (real && col > 0 && CellEmpty(col, row) && !CellEmpty(0, row)) {
+    background = Mixed(base, kEmptyTint, dark ? 0.4 : 0.3);
   }
   p.fillRect(r, background);
-  p.setPen(real ? kSilver : QColor(Qt::white));
+  p.setPen(real ? lines : base);
   p.drawLine(r.left(), r.bottom(), r.right(), r.bottom());
   p.drawLine(r.right(), r.top(), r.right(), r.bottom());
   if (!real) return;
@@ -525,8 +562,11 @@ void TDictionaryGridWidget::PlaceEditor() {
   const int top = RowTop(row);
   const int index = grid_->ShownIndexOfColumn(col);
   if (top < 0 || index < 0) return;
-  const int width = grid_->ColumnWidth(ClientWidth());
-  editor_->setGeometry(kHeader + index * width, top + 2, width - 1, RowHeight(row) - 3);
+  const int left = grid_->ColumnLeft(col, ClientWidth());
+  const int right = grid_->ColumnRight(col, ClientWidth());
+  // Inside the frame the cell paints around it.
+  const int f = EditFrameWidth;
+  editor_->setGeometry(left + f, top + f, std::max(1, right - left - 2 * f), std::max(1, RowHeight(row) - 2 * f));
 }
 
 void TDictionaryGridWidget::LoadComposeMap(int col) {
@@ -649,6 +689,14 @@ void TDictionaryGridWidget::keyPressEvent(QKeyEvent* event) {
     QAbstractScrollArea::keyPressEvent(event);
     return;
   }
+  // A key that types nothing (Escape, Pause, Caps Lock...) opens no empty editor: left
+  // again, it would empty the cell.
+  const bool deadKey = event->key() >= Qt::Key_Dead_Grave && event->key() <= Qt::Key_Dead_Longsolidusoverlay;
+  if (!TVxDictionaryGrid::IsGridKey(key) && key != vk::F2 && key != vk::Back && !deadKey &&
+      (event->text().isEmpty() || !event->text().at(0).isPrint())) {
+    event->accept();
+    return;
+  }
   TShiftState shift = ShiftStateOf(event->modifiers());
   if (event->key() == Qt::Key_Backtab) shift |= ssShift;
   TGridKeyResult result = TGridKeyResult::None;
@@ -683,6 +731,11 @@ void TDictionaryGridWidget::mousePressEvent(QMouseEvent* event) {
     return;
   }
   setFocus();
+  if (const int edge = ColumnEdgeAt(event->position().toPoint()); edge >= 0) {
+    Guard([&] { grid_->EndEdit(); });
+    resizing_ = edge;
+    return;
+  }
   const THit hit = HitTest(event->position().toPoint());
   const bool cell = hit.Kind == THitKind::Cell;
   TGridMouseResult result = TGridMouseResult::None;
@@ -705,7 +758,12 @@ void TDictionaryGridWidget::mouseDoubleClickEvent(QMouseEvent* event) {
 }
 
 void TDictionaryGridWidget::mouseMoveEvent(QMouseEvent* event) {
+  if (resizing_ >= 0) {
+    ResizeColumn(resizing_, event->position().toPoint().x());
+    return;
+  }
   if (!grid_->Dragging()) {
+    viewport()->setCursor(ColumnEdgeAt(event->position().toPoint()) >= 0 ? Qt::SplitHCursor : Qt::ArrowCursor);
     QAbstractScrollArea::mouseMoveEvent(event);
     return;
   }
@@ -723,7 +781,31 @@ void TDictionaryGridWidget::mouseMoveEvent(QMouseEvent* event) {
   });
 }
 
+void TDictionaryGridWidget::ResizeColumn(int col, int x) {
+  const int next = grid_->NextShownColumn(col);
+  if (next < 0) return;
+  const int w = ClientWidth();
+  // The weights become the widths shown now, so that only the two columns beside the
+  // edge change; each keeps a little.
+  std::vector<std::pair<int, int>> widths;
+  for (int c = 0; c < grid_->LanguageCount(); ++c)
+    if (grid_->IsColumnShown(c)) widths.emplace_back(c, grid_->ColumnRight(c, w) - grid_->ColumnLeft(c, w));
+  for (const auto& [c, width] : widths) grid_->SetColumnWeight(c, std::max(1, width));
+  const int left = grid_->ColumnLeft(col, w), right = grid_->ColumnRight(next, w);
+  const int edge = std::clamp(x, left + kMinColumnWidth, std::max(left + kMinColumnWidth, right - kMinColumnWidth));
+  grid_->SetColumnWeight(col, std::max(1, edge - left));
+  grid_->SetColumnWeight(next, std::max(1, right - edge));
+  PlaceEditor();
+  viewport()->update();
+}
+
 void TDictionaryGridWidget::mouseReleaseEvent(QMouseEvent* event) {
+  if (resizing_ >= 0 && event->button() == Qt::LeftButton) {
+    resizing_ = -1;
+    UpdateScrollBar();
+    emit ColumnsResized();
+    return;
+  }
   if (event->button() == Qt::LeftButton && grid_->Dragging()) Guard([&] { grid_->MouseUp(); });
   QAbstractScrollArea::mouseReleaseEvent(event);
 }

@@ -25,6 +25,8 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   Q_OBJECT
  public:
   explicit TDictionaryGridWidget(QWidget* parent = nullptr);
+  // The frame drawn round the cell being edited, in pixels.
+  static constexpr int EditFrameWidth = 2;
   ~TDictionaryGridWidget() override;
 
   TVxDictionaryGrid& Grid() { return *grid_; }
@@ -55,6 +57,8 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
 
  signals:
   void ComposingChanged(bool composing);
+  // A drag of a header's edge changed the columns' weights.
+  void ColumnsResized();
 
  protected:
   bool event(QEvent* event) override;
@@ -96,6 +100,9 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   QString CellText(int col, int row) const;
   bool CellEmpty(int col, int row) const;
   int ColumnAt(int x) const;
+  // The column whose right edge in the header row is under the point, or -1.
+  int ColumnEdgeAt(const QPoint& point) const;
+  void ResizeColumn(int col, int x);
   void UpdateScrollBar();
   void ScrollAction(int action);
   void RepaintRow(int row);
@@ -114,6 +121,7 @@ class TDictionaryGridWidget : public QAbstractScrollArea, private IGridMetrics, 
   TVxInplaceEdit* editor_ = nullptr;
   QTimer* autoScroll_ = nullptr;
   bool controlAlone_ = false;  // Ctrl went down and no other key since
+  int resizing_ = -1;  // the column whose right edge is being dragged
   int scrollRows_ = -1;  // the row count the scroll bar was set for
   std::string composeError_;  // the last missing compose map, told once
 };

@@ -32,6 +32,7 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   native_ = new QPlainTextEdit(MemoText(native), this);
   native_->setObjectName("NativeMemo");
   native_->setReadOnly(true);
+  native_->setTabChangesFocus(true);
   native_->setMinimumSize(420, 70);
   Content()->addWidget(nativeLabel);
   Content()->addWidget(native_);
@@ -44,6 +45,8 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   memo_ = new QPlainTextEdit(MemoText(text), group_);
   memo_->setObjectName("LanguageMemo");
   memo_->setMinimumSize(420, 110);
+  // Tab moves on to the buttons, as in any dialog; a cell holds no tab characters.
+  memo_->setTabChangesFocus(true);
   QFont font = memo_->font();
   if (!language.EditFontName.empty()) font.setFamily(QString::fromStdString(language.EditFontName));
   if (language.EditFontSize > 0) font.setPointSize(language.EditFontSize);

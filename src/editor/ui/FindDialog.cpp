@@ -43,7 +43,11 @@ TFindDialog::TFindDialog(TEditCommands& commands, const QFont& font, QWidget* pa
   wholeWord_->setObjectName("WholeWord");
   fromTop_ = new QCheckBox(Tr("From t&op"), options);
   fromTop_->setObjectName("FromTop");
-  for (QCheckBox* c : {matchCase_, wholeWord_, fromTop_}) optionsLayout->addWidget(c);
+  ignoreAccelerators_ = new QCheckBox(Tr("Ignore accele&rator marks"), options);
+  ignoreAccelerators_->setObjectName("IgnoreAccelerators");
+  for (QCheckBox* c : {matchCase_, wholeWord_, fromTop_, ignoreAccelerators_}) optionsLayout->addWidget(c);
+  ignoreAccelerators_->setChecked(state.FindOptions.IgnoreAccelerators);
+  connect(ignoreAccelerators_, &QCheckBox::toggled, this, [this] { RestartSearch(); });
   matchCase_->setChecked(state.FindOptions.MatchCase);
   wholeWord_->setChecked(state.FindOptions.WholeWord);
   fromTop_->setChecked(state.FindOptions.FromTop);
@@ -76,6 +80,13 @@ TFindDialog::TFindDialog(TEditCommands& commands, const QFont& font, QWidget* pa
   first_ = true;
 }
 
+void TFindDialog::showEvent(QShowEvent* event) {
+  TBaseDialog::showEvent(event);
+  // The last text is there to search again or to be typed over.
+  text_->setFocus();
+  text_->lineEdit()->selectAll();
+}
+
 int TFindDialog::Range() const {
   for (int i = 0; i < 3; ++i)
     if (ranges_[i]->isChecked()) return i;
@@ -87,7 +98,8 @@ void TFindDialog::SetRange(int range) { ranges_[std::clamp(range, 0, 2)]->setChe
 bool TFindDialog::FindNextClick() {
   const QString text = text_->currentText();
   if (text.isEmpty()) return false;
-  TFindOptions options{matchCase_->isChecked(), wholeWord_->isChecked(), fromTop_->isChecked(), Range()};
+  TFindOptions options{matchCase_->isChecked(), wholeWord_->isChecked(), fromTop_->isChecked(), Range(),
+                       ignoreAccelerators_->isChecked()};
   const bool found = commands_.FindNext(text.toStdString(), options, first_);
   first_ = false;
   // The history as the commands keep it, without losing what is typed.

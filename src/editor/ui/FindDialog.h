@@ -23,6 +23,9 @@ class TFindDialog : public TBaseDialog {
   void SetRange(int range);
   bool FindNextClick();
 
+ protected:
+  void showEvent(QShowEvent* event) override;
+
  private:
   void RestartSearch() { first_ = true; }
   int Range() const;
@@ -32,6 +35,7 @@ class TFindDialog : public TBaseDialog {
   QCheckBox* matchCase_;
   QCheckBox* wholeWord_;
   QCheckBox* fromTop_;
+  QCheckBox* ignoreAccelerators_;
   QRadioButton* ranges_[3];
   QPushButton* findNext_;
   bool first_ = true;

@@ -257,7 +257,8 @@ bool TVxInplaceEdit::event(QEvent* e) {
     // Keys handled here win over the window's shortcuts (the Edit menu's Undo, Ctrl+End
     // and the like).
     auto* key = static_cast<QKeyEvent*>(e);
-    if (composing_ || IsUndoKey(*key) || IsRedoKey(*key) || IsCtrlI(*key) || IsLeavingKey(*key)) {
+    if (composing_ || IsUndoKey(*key) || IsRedoKey(*key) || IsCtrlI(*key) || IsLeavingKey(*key) ||
+        key->key() == Qt::Key_Escape) {
       e->accept();
       return true;
     }
@@ -291,6 +292,8 @@ void TVxInplaceEdit::keyPressEvent(QKeyEvent* event) {
         ApplyImeMode(4);
       }
     }
+  } else if (event->key() == Qt::Key_Escape && event->modifiers() == Qt::NoModifier) {
+    emit CancelRequested();
   } else if (IsLeavingKey(*event)) {
     const int key = event->key() == Qt::Key_Backtab ? Qt::Key_Tab : event->key();
     emit LeaveRequested(key, event->modifiers());

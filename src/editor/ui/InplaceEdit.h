@@ -92,6 +92,8 @@ class TVxInplaceEdit : public QPlainTextEdit {
  signals:
   // A key that leaves the cell (see the header comment); the key was consumed.
   void LeaveRequested(int key, Qt::KeyboardModifiers modifiers);
+  // Escape when not composing: the edit is to be dropped and the cell kept as it was.
+  void CancelRequested();
   void ComposingChanged(bool composing);
 
  protected:

@@ -9,6 +9,7 @@
 #include <QLabel>
 #include <QMenu>
 #include <QMenuBar>
+#include <QScreen>
 #include <QShortcut>
 #include <QStatusBar>
 #include <QStatusTipEvent>
@@ -30,6 +31,7 @@
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "editor/TranslationProgress.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/AboutBox.h"
 #include "editor/ui/BaseDialog.h"
@@ -41,10 +43,12 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
+#include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -97,7 +101,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     : QMainWindow(parent), settings_(settings), arguments_(std::move(arguments)), options_(std::move(options)) {
   setObjectName("MainForm");
   SetApplicationMainWindow(this);
-  resize(760, 520);
+  PlaceWindow();
 
   auto* central = new QWidget(this);
   auto* centralLayout = new QVBoxLayout(central);
@@ -120,6 +124,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
   progress_ = std::make_unique<TProgress>([this](const std::string& text) {
@@ -143,7 +148,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
       Report(FormatText(missing, {options_.IsoTableFile}));
     }
     // The converter reads the table from there whether or not it exists now.
-    SetIsoLocaleTableFile(options_.IsoTableFile);
+    TVxLocaleConverter::SetTableFile(options_.IsoTableFile);
   }
   RebuildReopenMenu();
   ResetProject();
@@ -287,6 +292,8 @@ void TMainForm::CreateMenus() {
   edit->addSeparator();
   AddItem(edit, "NextUntranslatedItemMenu", "Ne&xt Untranslated Item", "Ctrl+T",
           "Moves to the next untranslated item", 211, false);
+  AddItem(edit, "PreviousUntranslatedItemMenu", "Pre&vious Untranslated Item", "Shift+Ctrl+T",
+          "Moves to the previous untranslated item", 211, false);
   AddItem(edit, "NextIncompleteMenu", "Next &Incomplete Item", "Ctrl+I",
           "Moves to the next incomplete translation", 212, false);
 
@@ -505,6 +512,15 @@ void TMainForm::CreateStatusBar() {
     bar->addWidget(panel, i == 3 ? 1 : 0);
     panels_[i] = panel;
   }
+  languageProgressPanel_ = new QLabel(bar);
+  languageProgressPanel_->setObjectName("LanguageProgressPanel");
+  languageProgressPanel_->setFrameStyle(QFrame::StyledPanel | QFrame::Sunken);
+  bar->addPermanentWidget(languageProgressPanel_);
+  languageProgressTimer_ = new QTimer(this);
+  languageProgressTimer_->setObjectName("LanguageProgressTimer");
+  languageProgressTimer_->setSingleShot(true);
+  languageProgressTimer_->setInterval(0);
+  connect(languageProgressTimer_, &QTimer::timeout, this, &TMainForm::UpdateLanguageProgress);
   // Shown only while an operation that may stop early runs.
   cancelButton_ = new QToolButton(bar);
   cancelButton_->setObjectName("CancelProgressButton");
@@ -512,6 +528,72 @@ void TMainForm::CreateStatusBar() {
   cancelButton_->setVisible(false);
   connect(cancelButton_, &QToolButton::clicked, this, [this] { progress_->RequestCancel(); });
   bar->addPermanentWidget(cancelButton_);
+}
+
+std::vector<TLanguageProgress> TMainForm::LanguageProgress(bool shownOnly) const {
+  std::vector<TLanguageProgress> out;
+  if (!state_.Opened) return out;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  std::vector<std::pair<int, std::string>> columns;
+  for (int c = 1; c < grid.LanguageCount(); ++c)
+    if (!shownOnly || grid.IsColumnShown(c)) columns.emplace_back(c, grid.Languages(c).Name);
+  return TranslationProgress(grid.Table(), columns);
+}
+
+void TMainForm::UpdateLanguageProgress() {
+  if (!languageProgressValid_) {
+    languageProgress_ = LanguageProgress(true);
+    languageProgressValid_ = true;
+  }
+  std::vector<TLanguageProgress> now = languageProgress_;
+  const TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing())
+    AdjustForEdit(now, grid.Table(), {grid.Col(), grid.Row(), grid_->Editor()->document()->isEmpty()});
+  QStringList parts;
+  for (const TLanguageProgress& p : now) parts << QString::fromStdString(ProgressText(p));
+  languageProgressPanel_->setText(parts.join(QStringLiteral("   ")));
+  languageProgressPanel_->setVisible(!parts.isEmpty());
+}
+
+void TMainForm::ScheduleLanguageProgress() {
+  languageProgressValid_ = false;
+  ScheduleEditorProgress();
+}
+
+void TMainForm::ScheduleEditorProgress() {
+  if (languageProgressTimer_ && !languageProgressTimer_->isActive()) languageProgressTimer_->start();
+}
+
+void TMainForm::PlaceWindow() {
+  const TWindowPlacement& saved = settings_.Window;
+  const QScreen* screen = QGuiApplication::primaryScreen();
+  const QRect area = screen ? screen->availableGeometry() : QRect(0, 0, 1024, 768);
+  if (saved.Width > 0 && saved.Height > 0) {
+    QRect r(saved.Left, saved.Top, std::min(saved.Width, area.width()), std::min(saved.Height, area.height()));
+    // A window placed on a screen that is no longer there comes back onto this one.
+    if (!area.intersects(r)) r.moveTopLeft(area.topLeft());
+    resize(r.size());
+    move(r.topLeft());
+    if (saved.Maximized) setWindowState(windowState() | Qt::WindowMaximized);
+    return;
+  }
+  // Most of the screen, but not more than a translator's grid needs.
+  const QSize size(std::clamp(area.width() * 4 / 5, std::min(760, area.width()), 1600),
+                   std::clamp(area.height() * 4 / 5, std::min(520, area.height()), 1100));
+  resize(size);
+  move(area.left() + (area.width() - size.width()) / 2, area.top() + (area.height() - size.height()) / 2);
+}
+
+void TMainForm::RememberPlacement() {
+  TWindowPlacement& w = settings_.Window;
+  const QRect r = isMaximized() || isMinimized() ? normalGeometry() : geometry();
+  if (r.isValid()) {
+    w.Left = r.left();
+    w.Top = r.top();
+    w.Width = r.width();
+    w.Height = r.height();
+  }
+  w.Maximized = isMaximized();
 }
 
 void TMainForm::ApplyHints() {
@@ -559,11 +641,13 @@ void TMainForm::CreateScanning() {
   host.RebuildPages = [this] {
     if (Table()) RebuildPages();
     // The update added rows and locations behind the grid's back.
-    grid_->Grid().RowsChanged();
+    grid_->Grid().RefilterRows();
     grid_->Refresh();
   };
   host.EnableMenus = [this](bool enabled) { SetCommandsEnabled(enabled); };
-  host.WithProgress = [this](const std::function<void()>& run) { RunWithProgress(run, true); };
+  host.WithProgress = [this](const std::function<void()>& run) {
+    KeepCurrentString([&] { RunWithProgress(run, true); });
+  };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -574,7 +658,7 @@ void TMainForm::CreateScanning() {
   }
   scanning_->VclNoDetect.Load(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Load(settings_.Ini(), "VB No Detect");
-  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, [this] { scanning_->Update(false); });
+  connect(Action("UpdateDictionaryMenu"), &QAction::triggered, this, &TMainForm::UpdateDictionaryMenuClick);
   connect(Action("RemoveUnusedStringsMenu"), &QAction::triggered, this, [this] { scanning_->RemoveUnusedStrings(); });
   connect(Action("ScanFilesMenu"), &QAction::triggered, this, [this] { scanning_->ScanFilesClick(); });
   connect(Action("ProjectStringsMenu"), &QAction::triggered, this, [this] { scanning_->ProjectStringsClick(); });
@@ -589,6 +673,34 @@ void TMainForm::CreateScanning() {
     connect(a, &QAction::triggered, this, [this, i] { scanning_->IncludeSetClick(i); });
     include->addAction(a);
   }
+}
+
+void TMainForm::UpdateDictionaryMenuClick() {
+  scanning_->Update(false);
+  grid_->Refresh();
+  ScheduleLanguageProgress();
+}
+
+void TMainForm::KeepCurrentString(const std::function<void()>& change) {
+  TVxDictionaryGrid& grid = grid_->Grid();
+  // The rows move as an update merges new ones in: the current cell follows its string.
+  const bool had = state_.Opened && grid.HasCurrentCell() && grid.Row() < grid.RowCount();
+  const int col = grid.Col();
+  const WideString native = had ? grid.GetCellWide(0, grid.Row()) : WideString();
+  const TVxContext context = had ? grid.Table().Context(grid.Row()) : TVxContext();
+  change();
+  if (!had) return;
+  int found = -1;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native && grid.Table().Context(r) == context) found = r;
+  for (int r = 0; r < grid.RowCount() && found < 0; ++r)
+    if (grid.GetCellWide(0, r) == native) found = r;
+  if (found < 0 || found == grid.Row() || !grid.IsRowShown(found)) return;
+  // What the bar says stays over the move's feedback.
+  const QString message = panels_[3]->text();
+  grid.SetCurrentCell(std::min(col, grid.LanguageCount() - 1), found);
+  grid.ScrollIntoView(found);
+  if (!message.isEmpty()) ShowTranslated(message, kHintDuration);
 }
 
 void TMainForm::SetToolVisible(const char* name, bool visible) {
@@ -627,6 +739,8 @@ void TMainForm::SetModified() {
   state_.Modified = true;
   panels_[1]->setText(Tr("Modified"));
   if (grid_) grid_->viewport()->update();
+  // A flag or a row changed: what is left to translate may have too.
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::ClearModified() {
@@ -635,6 +749,12 @@ void TMainForm::ClearModified() {
 }
 
 void TMainForm::QuerySave() {
+  // What the editor holds is a change too: committed, or, refused, a reason to ask.
+  TVxDictionaryGrid& grid = grid_->Grid();
+  if (state_.Opened && grid.IsEditing()) {
+    if (grid.ValidateEdit()) grid.EndEdit();
+    else SetModified();
+  }
   if (!state_.Modified) return;
   switch (MessageText("Save project?", mtConfirmation, mbYes | mbNo | mbCancel)) {
     case mrYes: SaveMenuClick(); break;
@@ -654,8 +774,13 @@ void TMainForm::SaveMenuClick() {
 
 bool TMainForm::SaveDispatch() {
   TWaitCursor wait;
-  // What the editor holds goes into the table first.
-  if (grid_->Grid().IsEditing()) grid_->Grid().EndEdit();
+  // What the editor holds goes into the table first, or, refused, nothing is saved.
+  if (grid_->Grid().IsEditing()) {
+    if (!grid_->Grid().ValidateEdit()) return false;
+    grid_->Grid().EndEdit();
+  }
+  // A native column without a code page that needs one is asked for it first.
+  if (state_.Mode == pmProject) languages_->AskNativeCodePage();
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {
@@ -814,6 +939,12 @@ void TMainForm::ResetProject() {
   RemoveLanguageItems();
   columns_.Clear();
   grid_->Grid().ClearAll();
+  // The old position and progress go with the project.
+  panels_[0]->clear();
+  panels_[2]->clear();
+  languageProgressPanel_->clear();
+  languageProgressPanel_->hide();
+  languageProgressValid_ = false;
   editState_.ClearProject();
   HideGridHint();
   QFont gridFont(QStringLiteral("Arial"), 10);
@@ -1063,6 +1194,7 @@ void TMainForm::ColumnsChanged() {
   if (grid.HasCurrentCell() && !grid.IsColumnShown(grid.Col())) grid.SetCurrentCell(0, grid.Row());
   grid_->Refresh();
   ViewMenuClick();
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::ShowAllLanguagesMenuClick() {
@@ -1108,6 +1240,9 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  for (int column = 0; column < grid_->Grid().LanguageCount(); ++column)
+    if (const int weight = settings_.ColumnWidth(grid_->Grid().Languages(column).Name); weight > 0)
+      grid_->Grid().SetColumnWeight(column, weight);
   ApplyGridOptions();
   grid_->Grid().SetCurrentCell(0, grid_->Grid().FirstShownRow() < 0 ? 0 : grid_->Grid().FirstShownRow());
   grid_->Refresh();
@@ -1123,6 +1258,8 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
   }
   ShowProjectControls();
   UpdateTitle();
+  languageProgressValid_ = false;
+  UpdateLanguageProgress();
 }
 
 void TMainForm::ProjectOpened(TDictionaryContent content) {
@@ -1150,7 +1287,16 @@ void TMainForm::RebuildPages(const TPage* current) {
   std::unique_ptr<TPage> selected;
   if (!current && SelectedPage()) selected = SelectedPage()->Clone();
   const std::string base = state_.ProjectFileName.empty() ? std::string() : ExtractFileDir(state_.ProjectFileName);
+  const auto* system = dynamic_cast<const TSystemPage*>(current ? current : selected.get());
+  const bool untranslated = system && system->Category() == TSystemCategory::Untranslated;
   SetPages(CollectPages(grid_->Grid().Table(), current ? current : selected.get(), base, project_.KnownPages()));
+  // The untranslated page is the program's own, not one of the list: it stays chosen.
+  if (untranslated && grid_->Grid().Page()) {
+    visiblePage_->setCurrentIndex(1);
+    visibleUpDown_->SetPosition(1);
+    UpdateDescriptionButton();
+    return;
+  }
   // A page whose rows are gone is no longer offered: the grid shows all rows again.
   if (visiblePage_->currentIndex() <= 0 && grid_->Grid().Page()) grid_->Grid().ClearPage();
 }
@@ -1174,6 +1320,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
+  RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
@@ -1279,6 +1426,8 @@ void TMainForm::ProcessCommandLine() {
     }
   }
   if (cl.Exit) {
+    // One line per language, the rows translated of those to be translated.
+    for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));
     if (failed) {
       // The run ends without the changes of a command line that was not carried out.
       ClearModified();
@@ -1338,13 +1487,16 @@ void TMainForm::SetPages(const TPageList& list) {
   pages_.clear();
   visiblePage_->clear();
   pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::All));
-  visiblePage_->addItem(QString::fromStdString(pages_.front()->DisplayName()));
+  pages_.push_back(std::make_unique<TSystemPage>(TSystemCategory::Untranslated));
+  for (const auto& page : pages_) visiblePage_->addItem(QString::fromStdString(page->DisplayName()));
+  const int fixed = static_cast<int>(pages_.size());
   for (const TPageEntry& entry : list.Entries) {
     pages_.push_back(entry.Page->Clone());
     visiblePage_->addItem(QString::fromStdString(entry.DisplayName));
   }
   visibleUpDown_->SetMax(static_cast<int>(pages_.size()) - 1);
-  const int current = list.Current >= 0 && list.Current + 1 < static_cast<int>(pages_.size()) ? list.Current + 1 : 0;
+  const int current =
+      list.Current >= 0 && list.Current + fixed < static_cast<int>(pages_.size()) ? list.Current + fixed : 0;
   visiblePage_->setCurrentIndex(current);
   visibleUpDown_->SetPosition(current);
   UpdateDescriptionButton();
@@ -1382,6 +1534,12 @@ bool TMainForm::PageHasRows(const TPage& page) const {
   if (PageFilter) return PageFilter(page);
   if (!state_.Opened) return true;
   // The grid drops a page without rows and shows all rows again.
+  const auto* system = dynamic_cast<const TSystemPage*>(&page);
+  if (system && system->Category() == TSystemCategory::Untranslated) {
+    grid_->Grid().SetPage(page.Clone());
+    grid_->Refresh();
+    return grid_->Grid().Page() != nullptr;
+  }
   const bool rows = PageRowCount(grid_->Grid().Table(), page) > 0;
   grid_->Grid().SetPage(page.Clone());
   return rows;
@@ -1399,6 +1557,11 @@ void TMainForm::HookGrid() {
     ShowMessage("The native language string must be unique!", kHintDuration);
   };
   grid.OnStatusMessage = [this](const std::string& text) { ShowTranslated(QString::fromStdString(text), kHintDuration); };
+  connect(grid_, &TDictionaryGridWidget::ColumnsResized, this, [this] {
+    const TVxDictionaryGrid& g = grid_->Grid();
+    for (int column = 0; column < g.LanguageCount(); ++column)
+      if (g.IsColumnShown(column)) settings_.SetColumnWidth(g.Languages(column).Name, g.ColumnWeight(column));
+  });
   connect(grid_, &TDictionaryGridWidget::ComposingChanged, this, [this](bool composing) {
     panels_[2]->setText(composing ? Tr(TVxInplaceEdit::ComposingText()) : QString());
   });
@@ -1440,6 +1603,7 @@ void TMainForm::GridChange(int col, int row) {
   if (col >= 0 && row >= 0 && row < grid.RowCount()) grid.UpdateCellCodes(col, row);
   SetModified();
   EditMenuClick();
+  ScheduleLanguageProgress();
 }
 
 void TMainForm::VisibleUpDownClick() {

@@ -17,6 +17,7 @@
 #include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
 class QAction;
@@ -41,6 +42,8 @@ struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
+class TLanguageCommands;
+class TLocaleCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -111,6 +114,9 @@ class TMainForm : public QMainWindow {
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
+  // The languages' commands and the header's language popup.
+  TLanguageCommands& Languages() const { return *languages_; }
+  TLocaleCommands& LocaleCommands() const { return *localeCommands_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
 
@@ -200,6 +206,7 @@ class TMainForm : public QMainWindow {
   void FindAgainMenuClick();
   void SortMenuClick();
   void NextUntranslatedItemMenuClick();
+  void PreviousUntranslatedItemMenuClick();
   void NextIncompleteMenuClick();
   void CommentMenuClick();
   void DoNotTranslateMenuClick();
@@ -209,6 +216,16 @@ class TMainForm : public QMainWindow {
   void DeleteRowMenuClick();
   void ExcludeRowMenuClick();
   void CheckMenuClick();
+  // Update, and the current cell stays on its string.
+  void UpdateDictionaryMenuClick();
+  // Translated of to-be-translated rows per language: the shown ones, or all but native.
+  std::vector<TLanguageProgress> LanguageProgress(bool shownOnly) const;
+  QLabel* LanguageProgressPanel() const { return languageProgressPanel_; }
+  // Now, and after the changes of this turn of the event loop.
+  void UpdateLanguageProgress();
+  void ScheduleLanguageProgress();
+  // Only the edited cell changed: the counts are not made again.
+  void ScheduleEditorProgress();
   // The grid's mouse as the window sees it (viewport coordinates): hints, popups, the
   // comment of the right margin. True when the press was taken.
   void GridMouseMove(const QPoint& point);
@@ -267,6 +284,16 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // The languages' commands, the Language menu's rules (MainFormLanguages.cpp).
+  void CreateLanguageCommands();
+  // The system locale table's file, pdesk.gfl beside pdesk.ini by default.
+  std::string SystemLocaleFile() const;
+  void LanguageMenuClick();
+  // Runs a change of the rows; the current cell then moves to the row of its string.
+  void KeepCurrentString(const std::function<void()>& change);
+  // The size and place the settings remember, or most of the screen the first time.
+  void PlaceWindow();
+  void RememberPlacement();
 
   TSettings& settings_;
   std::vector<std::string> arguments_;
@@ -278,10 +305,16 @@ class TMainForm : public QMainWindow {
   int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
+  std::unique_ptr<TLanguageCommands> languages_;
+  std::unique_ptr<TLocaleCommands> localeCommands_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
   QLabel* panels_[4] = {};
+  QLabel* languageProgressPanel_ = nullptr;
+  QTimer* languageProgressTimer_ = nullptr;
+  std::vector<TLanguageProgress> languageProgress_;  // of the shown languages, without the editor
+  bool languageProgressValid_ = false;
   QComboBox* visiblePage_ = nullptr;
   TUpDown* visibleUpDown_ = nullptr;
   QToolButton* visibleDescription_ = nullptr;

@@ -16,6 +16,7 @@
 #include "editor/ui/HintWindow.h"
 #include "editor/ui/InplaceEdit.h"
 #include "editor/ui/MainForm.h"
+#include "locales/ui/LanguageCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
@@ -99,6 +100,7 @@ void TMainForm::CreateEditCommands() {
       {"FindAgainMenu", &TMainForm::FindAgainMenuClick},
       {"SortMenu", &TMainForm::SortMenuClick},
       {"NextUntranslatedItemMenu", &TMainForm::NextUntranslatedItemMenuClick},
+      {"PreviousUntranslatedItemMenu", &TMainForm::PreviousUntranslatedItemMenuClick},
       {"NextIncompleteMenu", &TMainForm::NextIncompleteMenuClick},
       {"CommentMenu", &TMainForm::CommentMenuClick},
       {"DoNotTranslateMenu", &TMainForm::DoNotTranslateMenuClick},
@@ -157,6 +159,9 @@ void TMainForm::CreateEditCommands() {
   cellPopup_->addSeparator()->setObjectName("CellSeparator");
   item(cellPopup_, "CellEditItem", "Edit Cell...", &TMainForm::EditCellMenuClick);
 
+  // The progress follows the editor as the translator types.
+  connect(grid_->Editor(), &QPlainTextEdit::textChanged, this, &TMainForm::ScheduleEditorProgress);
+
   gridHint_ = new TVxHintWindow(grid_);
   grid_->viewport()->setMouseTracking(true);
   grid_->viewport()->installEventFilter(new TGridMouseFilter(this));
@@ -196,6 +201,7 @@ void TMainForm::EditMenuClick() {
   Enable(Action("FindAgainMenu"), r.FindAgain);
   Enable(Action("SortMenu"), r.Sort);
   Enable(Action("NextUntranslatedItemMenu"), r.NextUntranslated);
+  Enable(Action("PreviousUntranslatedItemMenu"), r.NextUntranslated);
   Enable(Action("NextIncompleteMenu"), r.NextIncomplete);
 }
 
@@ -266,9 +272,16 @@ void TMainForm::EditCellMenuClick() {
   }
   Run([&] {
     grid.EndEdit();
-    TEditTranslationDialog dialog(grid.GetCellWide(0, grid.Row()), grid.GetCellWide(grid.Col(), grid.Row()),
-                                  grid.CurrentLanguage(), grid.ChangeKeyboardLayout, this);
-    if (dialog.exec() == QDialog::Accepted) editCommands_->SetCurrentCellText(dialog.Text());
+    WideString text = grid.GetCellWide(grid.Col(), grid.Row());
+    // A native text that another row has is refused, and the dialog comes back with it.
+    while (true) {
+      TEditTranslationDialog dialog(grid.GetCellWide(0, grid.Row()), text, grid.CurrentLanguage(),
+                                    grid.ChangeKeyboardLayout, this);
+      if (dialog.exec() != QDialog::Accepted || editCommands_->SetCurrentCellText(dialog.Text())) break;
+      text = dialog.Text();
+      QApplication::beep();
+      MessageText("The native language string must be unique!", mtWarning, mbOK);
+    }
   });
 }
 
@@ -333,6 +346,10 @@ void TMainForm::SortMenuClick() {
 
 void TMainForm::NextUntranslatedItemMenuClick() {
   Run([&] { editCommands_->NextUntranslated(); });
+}
+
+void TMainForm::PreviousUntranslatedItemMenuClick() {
+  Run([&] { editCommands_->PreviousUntranslated(); });
 }
 
 void TMainForm::NextIncompleteMenuClick() {
@@ -479,7 +496,7 @@ bool TMainForm::GridMousePress(QMouseEvent* event) {
   }
   if (!right) return false;
   if (hit.Kind == K::ColumnHeader && hit.Col >= 0) {
-    if (QMenu* language = Menu("LanguageMenu")) language->popup(global);
+    languages_->Popup(hit.Col)->popup(global);
     return true;
   }
   if (hit.Kind == K::RowHeader && onRow) {
