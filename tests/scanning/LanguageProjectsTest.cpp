@@ -54,7 +54,8 @@ struct Project {
     update.ScanFiles = &files;
   }
   std::string Name(const std::string& name) const { return (root / name).string(); }
-  std::string Lower(const std::string& name) const { return AsciiLowerCopy(Name(name)); }
+  // Lower-cased recorded names keep the case of the project directory.
+  std::string Lower(const std::string& name) const { return (root / AsciiLowerCopy(name)).string(); }
 };
 
 void UpdateTwice(Project& p, const std::vector<Row>& expected) {

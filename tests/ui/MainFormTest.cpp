@@ -20,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "TableHelpers.h"
 #include "editor/ColumnLanguages.h"
+#include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
@@ -34,6 +35,7 @@
 #include "platform/ProgramPaths.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Help.h"
+#include "scanning/ui/UpdateCommands.h"
 
 namespace pd {
 namespace {
@@ -1205,6 +1207,74 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
 
 namespace pd {
 namespace {
+
+// The loop that lost translations: a row found only in one form is translated, the form
+// breaks, the project is updated, the unused rows are removed and the project saved. The
+// row keeps its place and its translation, the map file names the form relative to the
+// project, and the reopened project still knows that its last update was incomplete.
+TEST_F(MainFormFileTest, ARowOfABrokenFileKeepsItsTranslationThroughRemoveUnusedAndSave) {
+  for (const auto& e : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    CopyExample(e.path().filename().string());
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  TMainForm& form = Open();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  form.Scanning().Update(true);
+  ASSERT_TRUE(form.Scanning().LastComplete());
+  TTranslationTable* table = form.MutableTable();
+  int row = -1;
+  for (int r = 0; r < table->RowCount() && row < 0; ++r) {
+    const auto& l = table->RowInfo(r).LocationList();
+    if (!l.empty() && std::all_of(l.begin(), l.end(), [](const TLocation& x) {
+          return x.Kind == lkForm && ExtractFileName(x.FileName) == "stddlg.dfm";
+        }))
+      row = r;
+  }
+  ASSERT_GE(row, 0);
+  const WideString native = table->WideCell(0, row);
+  table->SetWideCell(1, row, u"\u00DCbersetzt");
+  form.SetModified();
+  form.SaveMenuClick();
+  ASSERT_FALSE(form.State().Modified);
+  EXPECT_NE(platform::ReadFileBytes((dir_ / "InvoiceDesk.pdm").string()).find("\t2,stddlg.dfm,"), std::string::npos);
+
+  // A binary form cut inside its component tree.
+  const std::string stream = std::string("TPF0") + '\x0F' + "TStandardDialog" + '\x0E' + "StandardDialog" + '\x07' +
+                             "Caption" + '\x06' + '\x06' + "Dia";
+  platform::WriteFileAtomic((dir_ / "StdDlg.dfm").string(),
+                            std::string("\xFF\x0A\x00TFORM1\x00\x30\x10", 11) + std::string("\x40\x00\x00\x00", 4) + stream);
+  const auto rowOf = [&]() -> int {
+    const TTranslationTable* t = form.Table();
+    for (int r = 0; r < t->RowCount(); ++r)
+      if (t->WideCell(0, r) == native) return r;
+    return -1;
+  };
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  form.Scanning().Update(true);
+  EXPECT_FALSE(form.Scanning().LastComplete());
+  ASSERT_GE(rowOf(), 0);
+  EXPECT_FALSE(form.Table()->RowInfo(rowOf()).HasFlag(rfUnused));
+  form.SaveMenuClick();
+
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_FALSE(form.Scanning().LastComplete());
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes};
+  form.Scanning().RemoveUnusedStrings();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text.rfind("The last update could not scan all files (see the update log ", 0), 0u)
+      << ui_.Asked[0].Text;
+  EXPECT_NE(ui_.Asked[0].Text.find("InvoiceDesk.log"), std::string::npos);
+  form.SaveMenuClick();
+
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  ASSERT_GE(rowOf(), 0);
+  EXPECT_EQ(form.Table()->WideCell(1, rowOf()), u"\u00DCbersetzt");
+}
 
 TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
   for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))

@@ -5,12 +5,15 @@
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
 # [-DCOPY_AS=<file>;<copy>;...: copies of files in WORK, their directories made]
 # [-DWRITE=<file>;<text>] [-DINI=<settings file in WORK, default pdesk.ini>]
-# [-DFILE_EXISTS=<file the run makes>]
+# [-DMKDIR=<directory made in WORK before the run>] [-DFILE_EXISTS=<file the run makes>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
   file(GLOB files ${COPY}/*)
   file(COPY ${files} DESTINATION ${WORK})
+endif()
+if(DEFINED MKDIR)
+  file(MAKE_DIRECTORY ${WORK}/${MKDIR})
 endif()
 if(DEFINED TRUNCATE)
   file(SIZE ${WORK}/${TRUNCATE} size)

@@ -1382,7 +1382,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     ProcessCommandLine();
     if (terminated_) {
       close();
-      QApplication::quit();
+      QApplication::exit(commandLineUpdateFailed_ ? 1 : 0);
     }
   });
 }
@@ -1419,6 +1419,15 @@ void TMainForm::ProcessCommandLine() {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
+      if (!scanning_->LastComplete()) {
+        commandLineUpdateFailed_ = true;
+        Report(FormatText("Could not scan all files, see the update log %s", {scanning_->LogFileName()}));
+      }
+      if (!scanning_->LastLogError().empty()) {
+        commandLineUpdateFailed_ = true;
+        Report(FormatText("The update log %s could not be written: %s",
+                          {scanning_->LogFileName(), scanning_->LastLogError()}));
+      }
     } else {
       MessageText("Updating the dictionary needs an open project", mtError, mbOK);
       Report(TranslateText("Updating the dictionary needs an open project"));

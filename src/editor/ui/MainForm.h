@@ -97,6 +97,9 @@ class TMainForm : public QMainWindow {
   bool Terminated() const { return terminated_; }
   // The command line was refused with a warning.
   bool CommandLineRefused() const { return commandLineRefused_; }
+  // The command line's update could not scan every file or write its log: an unattended
+  // run ends with a failure status.
+  bool CommandLineUpdateFailed() const { return commandLineUpdateFailed_; }
 
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
@@ -326,6 +329,7 @@ class TMainForm : public QMainWindow {
   QAction* findSeparator_ = nullptr;
   bool commandLineDone_ = false;
   bool commandLineRefused_ = false;
+  bool commandLineUpdateFailed_ = false;
   bool terminated_ = false;
   TEditCommandState editState_;
   std::unique_ptr<TEditCommands> editCommands_;
