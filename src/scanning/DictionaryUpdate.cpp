@@ -228,7 +228,7 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& scanned, 
   int row = -1;
   std::uint64_t hash = 0;
   if (scanning_) {
-    MakeKey(text, wideText, context1, context2);
+    MakeKey(text, wideText, context1, context2, textCodePage == platform::CP_UTF8);
     hash = std::hash<std::string_view>{}(key_);
     if (TRowInfo* info = FindIndexed(hash)) {
       info->SetFlag(rfUnused, false);
