@@ -71,7 +71,7 @@ void TResourceScanner::Scan() {
   }
 }
 
-void TResourceScanner::ReportLine(int kind, const AnsiString& name) {
+void TResourceScanner::ReportLine(int kind, const AnsiString& name, bool once) {
   while (!Held() && !Rest().empty()) {
     Skip(kSkipToLiteral);
     if (Rest().empty()) break;
@@ -80,7 +80,7 @@ void TResourceScanner::ReportLine(int kind, const AnsiString& name) {
     current_.clear();
     CollectString();
     if (!current_.empty() && onResourceString_) onResourceString_(*this, current_, kind, name, fileName_);
-    if (line == LineNumber() && before == RestOffset()) ClearRest();
+    if (once || (line == LineNumber() && before == RestOffset())) ClearRest();
   }
 }
 
@@ -111,7 +111,8 @@ void TResourceScanner::ScanBlock(int kind, const AnsiString& name) {
       --depth;
       continue;
     }
-    ReportLine(kind, name);
+    // CONTROL "&OK", IDOK, "Button", ...: the class names no text.
+    ReportLine(kind, name, kind == 1 && Is(first, "CONTROL"));
   }
 }
 

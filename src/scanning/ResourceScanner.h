@@ -28,7 +28,8 @@ class TResourceScanner : public TCPPScanner {
 
  private:
   void ScanBlock(int kind, const AnsiString& name);
-  void ReportLine(int kind, const AnsiString& name);
+  // once: only the first literal (a CONTROL's text, not its window class).
+  void ReportLine(int kind, const AnsiString& name, bool once = false);
   void Pragma(std::string_view rest);
 
   TResourceStringEvent onResourceString_;

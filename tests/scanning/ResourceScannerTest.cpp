@@ -40,6 +40,8 @@ const char* const kScript =
     "BEGIN\n"
     "    LTEXT           \"Say \"\"hi\"\"\",IDC_STATIC,7,7,100,8\n"
     "    DEFPUSHBUTTON   \"OK\",IDOK,7,20,50,14\n"
+    "    CONTROL         \"\",IDC_LIST,\"SysListView32\",LVS_REPORT,7,40,100,50\n"
+    "    CONTROL         \"&Check\",IDC_CHECK,\"Button\",BS_AUTOCHECKBOX,7,90,50,10\n"
     "END\n"
     "IDR_MAIN MENUEX\n"
     "BEGIN\n"
@@ -68,9 +70,9 @@ const char* const kScript =
     "END\n";
 
 const std::vector<RcFound> kExpected{
-    {5, "About", 1, "IDD_ABOUT"},    {8, "Say \"hi\"", 1, "IDD_ABOUT"}, {9, "OK", 1, "IDD_ABOUT"},
-    {13, "&File", 2, "IDR_MAIN"},    {15, "&Open\tCtrl+O", 2, "IDR_MAIN"}, {17, "&Help", 2, "IDR_MAIN"},
-    {29, "One", 0, "STRINGTABLE"},  {30, "Two", 0, "STRINGTABLE"},        {34, "^C", 3, "IDA_KEYS"}};
+    {5, "About", 1, "IDD_ABOUT"},    {8, "Say \"hi\"", 1, "IDD_ABOUT"}, {9, "OK", 1, "IDD_ABOUT"}, {11, "&Check", 1, "IDD_ABOUT"},
+    {15, "&File", 2, "IDR_MAIN"},    {17, "&Open\tCtrl+O", 2, "IDR_MAIN"}, {19, "&Help", 2, "IDR_MAIN"},
+    {31, "One", 0, "STRINGTABLE"},  {32, "Two", 0, "STRINGTABLE"},        {36, "^C", 3, "IDA_KEYS"}};
 
 TEST(ResourceScanner, Blocks) {
   EXPECT_EQ(ScanRc(kScript), kExpected);
@@ -87,7 +89,7 @@ TEST(ResourceScanner, Utf16ScriptIsScannedAsUtf8) {
   const std::u16string from = u"\"Two\"";
   text.replace(text.find(from), from.size(), u"\"Gr\u00fc\u00dfe\"");
   std::vector<RcFound> expected = kExpected;
-  std::get<1>(expected[7]) = "Gr\xC3\xBC\xC3\x9F" "e";
+  std::get<1>(expected[8]) = "Gr\xC3\xBC\xC3\x9F" "e";
   int codePage = -1;
   EXPECT_EQ(ScanRc(testing::Utf16Bytes(text, true), true, &codePage), expected);
   EXPECT_EQ(codePage, 65001);
