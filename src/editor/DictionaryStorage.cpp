@@ -4,6 +4,7 @@
 #include <optional>
 
 #include "editor/GfdProjectStorage.h"
+#include "editor/TextProjectStorage.h"
 #include "model/Translate.h"
 
 namespace pd {
@@ -15,6 +16,9 @@ std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
     k[dtBinaryFile] = TDictionaryStorageKind{
         [](TProjectFile& project, TDictionaryContent& content) { LoadGfdDictionary(project, content); },
         [](TProjectFile& project, const TDictionaryContent& content) { return SaveGfdDictionary(project, content); }};
+    k[dtTextFiles] = TDictionaryStorageKind{
+        [](TProjectFile& project, TDictionaryContent& content) { LoadTextDictionary(project, content); },
+        [](TProjectFile& project, const TDictionaryContent& content) { return SaveTextDictionary(project, content); }};
     return k;
   }();
   return kinds;
