@@ -9,6 +9,7 @@
 
 #include "TableHelpers.h"
 #include "editor/DictionaryStorage.h"
+#include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
 #include "editor/TextProjectStorage.h"
 #include "model/UserInterface.h"
@@ -305,6 +306,25 @@ TEST_F(TextStorageTest, SaveFailingAtItsLastFileLeavesEveryOldFile) {
   std::size_t files = 0;
   for ([[maybe_unused]] const auto& e : fs::directory_iterator(dir_)) ++files;
   EXPECT_EQ(files, before.size());  // no temporary left behind
+}
+
+TEST_F(TextStorageTest, GfdSaveOfTooManyRowsIsRefusedBeforeAnyFileAndNamesTextFiles) {
+  TProjectFile project = Project(0, 0);
+  project.State.DictionaryType = dtBinaryFile;
+  project.State.DictionaryName = Path("app.gfd");
+  TDictionaryContent content;
+  content.Languages = {Lang("English", 9, "en"), Lang("German", 7, "de")};
+  for (int r = 0; r < 65536; ++r) {
+    auto row = std::make_unique<TVxStringList>();
+    row->Add("text " + std::to_string(r));
+    row->Add("");
+    row->SetRowInfo(std::make_unique<TRowInfo>(TVxContext{}));
+    content.Table->AddAnsiRow(std::move(row));
+  }
+  testing::ExpectError<EVxError>([&] { SaveGfdDictionary(project, content); },
+                                 "The dictionary has 65536 rows; a GFD file holds at most 65535. Store it in text "
+                                 "files, which hold any number of rows.");
+  EXPECT_FALSE(platform::FileExists(Path("app.gfd")));
 }
 
 TEST_F(TextStorageTest, MoreRowsThanABinaryFileHoldsFallBackToTextFiles) {
