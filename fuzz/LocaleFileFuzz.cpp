@@ -2,6 +2,9 @@
 // dictionary's locale file are read: UTF-16 with either mark or 8-bit lines in their
 // code page. A damaged file may raise EVxError; anything else is a finding. Whatever
 // reads is written and read again: from the first writing on, the bytes stay the same.
+//
+// The seeds in corpus/locale_file are a line of a system locale table the program made,
+// once in UTF-16 and once as 8-bit text.
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>

@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "editor/DatabaseProjectStorage.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/TextProjectStorage.h"
 #include "model/Translate.h"
@@ -19,6 +20,8 @@ std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
     k[dtTextFiles] = TDictionaryStorageKind{
         [](TProjectFile& project, TDictionaryContent& content) { LoadTextDictionary(project, content); },
         [](TProjectFile& project, const TDictionaryContent& content) { return SaveTextDictionary(project, content); }};
+    for (TDictionaryType type : {dtDesktopTables, dtBdeTables, dtOdbcTables})
+      k[type] = TDictionaryStorageKind{LoadDatabaseDictionary, SaveDatabaseDictionary};
     return k;
   }();
   return kinds;

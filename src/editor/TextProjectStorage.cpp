@@ -7,6 +7,7 @@
 #include "editor/DictionarySplit.h"
 #include "editor/FilePaths.h"
 #include "editor/Progress.h"
+#include "editor/ProjectTests.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
@@ -147,6 +148,7 @@ struct TSave {
   const TDictionaryContent& Content;
   bool Unicode;
   int ByteOrder;
+  const TProjectTests& Tests;
   std::vector<int> LossyRows;  // rows that lost characters below 32
 
   template <class S>
@@ -166,6 +168,16 @@ struct TSave {
       if (c == 0) continue;
       out += typename S::value_type('\t');
       field(TRowKind<S>::Cell(table, c, row));
+    }
+    // A file of every column also holds each project test's text of the native string.
+    if (!Tests.Empty() && columns.size() == Content.Languages.size()) {
+      std::vector<S> texts;
+      if constexpr (std::is_same_v<S, WideString>) Tests.AppendTexts(TRowKind<S>::Cell(table, 0, row), texts);
+      else Tests.AppendTexts(TRowKind<S>::Cell(table, 0, row), Content.Languages[0].CodePage, texts);
+      for (const S& text : texts) {
+        out += typename S::value_type('\t');
+        field(text);
+      }
     }
     out += Unicode ? S{typename S::value_type('\r'), typename S::value_type('\n')} : S{'\r', '\n'};
   }
@@ -280,14 +292,16 @@ TStorageLayout SaveTextDictionary(TProjectFile& project, const TDictionaryConten
     for (const std::string& f : plan.FilesOf(page.Base)) names.push_back(f);
   for (const std::string& f : names) CheckReplaceable(f);
 
-  // The project's tests become language lines here once test languages are built.
+  // The project's tests are language lines after the columns.
+  const TProjectTests tests(project.Tests);
   std::vector<const TVxLanguage*> languages;
   for (const TVxLanguage& l : content.Languages) languages.push_back(&l);
+  for (const TVxLanguage& l : tests.Languages()) languages.push_back(&l);
   TFileSet files;
   files.Add(languageFile, LanguageFileBytes(languages, unicode, byteOrder));
   if (writeLocales) files.Add(localeFile, LocaleBytes(content.Locales, unicode, byteOrder), false);
 
-  TSave save{project, content, unicode, byteOrder, {}};
+  TSave save{project, content, unicode, byteOrder, tests, {}};
   std::vector<int> all(content.Languages.size());
   for (std::size_t i = 0; i < all.size(); ++i) all[i] = static_cast<int>(i);
   auto group = [&](const std::string& base, const std::vector<int>& rows) {
