@@ -260,6 +260,31 @@ TEST_F(TextStorageTest, HandWrittenFilesLoadByTabCountAndOldLanguageLines) {
   }
 }
 
+TEST_F(TextStorageTest, ProjectTestsAreLanguageLinesCountedInTheContextMode) {
+  for (int layout : {0, 1}) {
+    TProjectFile project = Project(0, layout);
+    project.Tests = {{1, "X"}};
+    const TDictionaryContent saved = Content(false, 0);
+    SaveTextDictionary(project, saved);
+    const TTextFileLines languages = SplitTextFile(Bytes("app.languages"), "app.languages");
+    ASSERT_EQ(languages.Count(), 4u);  // three columns and the test
+    if (layout == 0) {
+      // Native, two translations and the test's text: three tabs against four languages.
+      const TTextFileLines lines = SplitTextFile(Bytes("app.translations"), "app.translations");
+      ASSERT_FALSE(lines.Ansi.empty());
+      EXPECT_EQ(CountTabs(lines.Ansi[0]), 3u);
+    }
+    TDictionaryContent loaded;
+    LoadTextDictionary(project, loaded);
+    EXPECT_EQ(loaded.Languages.size(), 3u);
+    EXPECT_EQ(loaded.ContextMode(), 0);
+    auto expected = Rows(saved);
+    for (auto& row : expected) std::get<1>(row).clear(), std::get<2>(row).clear();  // mode 0 keeps no context
+    std::sort(expected.begin(), expected.end());
+    EXPECT_EQ(Rows(loaded), expected) << layout;
+  }
+}
+
 TEST_F(TextStorageTest, MixedCharacterSetsAreAnErrorNamingTheFile) {
   const TVxLanguage en = Lang("English", 9, "en");
   Write("app.languages", "English\tEnglish\t9\t\t1\tArial\t8\t0\t0\t1252\ten\t\t\r\n");
