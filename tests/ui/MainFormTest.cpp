@@ -1119,6 +1119,14 @@ TEST_F(MainFormFileTest, CsvGlossaryOpensReadOnlyAndIsNeverWritten) {
   ASSERT_FALSE(ui_.Asked.empty());
   EXPECT_EQ(ui_.Asked.back().Text, csv + " is opened read-only and is not saved.");
   EXPECT_EQ(platform::ReadFileBytes(csv), bytes);
+
+  // Save As makes a project over a new GFD file beside it; the glossary stays as it was.
+  dialogAnswers_ = {(dir_ / "Glossary").string()};
+  form.SaveAsMenuClick();
+  EXPECT_EQ(form.State().Mode, pmProject);
+  EXPECT_TRUE(platform::FileExists((dir_ / "Glossary.pdp").string()));
+  EXPECT_TRUE(platform::FileExists((dir_ / "Glossary.gfd").string()));
+  EXPECT_EQ(platform::ReadFileBytes(csv), bytes);
 }
 
 }  // namespace
