@@ -376,8 +376,10 @@ TEST_F(TextStorageTest, MoreRowsThanABinaryFileHoldsFallBackToTextFiles) {
   OpenProject(Path("app.pdp"), opened, loaded);
   ASSERT_EQ(loaded.Table->RowCount(), 200000);
   ASSERT_EQ(loaded.Languages.size(), 8u);
-  for (int r : {0, 65535, 65536, 199999})
-    for (int c = 0; c < 8; ++c) EXPECT_EQ(loaded.Table->WideCell(c, r), content.Table->WideCell(c, r));
+  int differing = 0;
+  for (int r = 0; r < 200000; ++r)
+    for (int c = 0; c < 8; ++c) differing += loaded.Table->WideCell(c, r) != content.Table->WideCell(c, r);
+  EXPECT_EQ(differing, 0);
 }
 
 }  // namespace
