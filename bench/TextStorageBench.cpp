@@ -121,10 +121,11 @@ void BM_TextSaveAndLoad(benchmark::State& state) {
   const TDictionaryContent content = MakeContent(rows, unicode);
   const bool msgcat = std::system("msgcat --version > /dev/null 2>&1") == 0;
   if (msgcat) WritePoFiles(rows, dir);
-  double ours = 0, raw = 0, po = 0;
+  double ours = 0, raw = 0, po = 0, saving = 0;
   for (auto _ : state) {
     auto t0 = Clock::now();
     SaveTextDictionary(project, content);
+    saving += Seconds(Clock::now() - t0);
     TDictionaryContent loaded;
     LoadTextDictionary(project, loaded);
     auto t1 = Clock::now();
@@ -154,9 +155,9 @@ void BM_TextSaveAndLoad(benchmark::State& state) {
   }
   state.counters["raw_ratio"] = ours / raw;
   if (msgcat) state.counters["msgcat_ratio"] = ours / po;
-  std::printf("%d rows, %d languages, %s: save and load %.3f s; raw bytes through a temporary file %.3f s "
+  std::printf("%d rows, %d languages, %s: save and load %.3f s (save %.3f s); raw bytes through a temporary file %.3f s "
               "(ratio %.2f); msgcat over 7 PO files %s (ratio %s)\n",
-              kRows, kLanguages, unicode ? "UTF-16" : "8-bit", ours, raw, ours / raw,
+              kRows, kLanguages, unicode ? "UTF-16" : "8-bit", ours, saving, raw, ours / raw,
               msgcat ? (std::to_string(po) + " s").c_str() : "not on PATH (package gettext)",
               msgcat ? std::to_string(ours / po).c_str() : "-");
   fs::remove_all(dir);

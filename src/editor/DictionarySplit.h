@@ -61,6 +61,10 @@ struct TRowKind<AnsiString> {
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddAnsiRow(std::move(l)); }
   static void Set(TTranslationTable& t, int column, int row, const AnsiString& text) { t.SetAnsiCell(column, row, text); }
   static AnsiString Cell(const TTranslationTable& t, int column, int row) { return t.AnsiCell(column, row); }
+  // The cell without a copy; valid until the row changes.
+  static std::string_view View(const TTranslationTable& t, int column, int row) {
+    return column < t.AnsiRow(row).Count() ? std::string_view(t.AnsiRow(row).Strings(column)) : std::string_view();
+  }
 };
 template <>
 struct TRowKind<WideString> {
@@ -68,6 +72,10 @@ struct TRowKind<WideString> {
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
   static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
   static WideString Cell(const TTranslationTable& t, int column, int row) { return t.WideCell(column, row); }
+  static std::u16string_view View(const TTranslationTable& t, int column, int row) {
+    return column < t.WideRow(row).Count() ? std::u16string_view(t.WideRow(row).Strings(column))
+                                           : std::u16string_view();
+  }
 };
 
 template <class S>

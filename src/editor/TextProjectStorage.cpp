@@ -154,8 +154,10 @@ struct TSave {
   template <class S>
   void AppendLine(S& out, const std::vector<int>& columns, int row, int contextMode, bool& lossy) const {
     const TTranslationTable& table = *Content.Table;
-    const auto field = [&](const S& text) { lossy = AppendTextField(out, text) || lossy; };
-    field(TRowKind<S>::Cell(table, 0, row));
+    const auto field = [&](std::basic_string_view<typename S::value_type> text) {
+      lossy = AppendTextField(out, text) || lossy;
+    };
+    field(TRowKind<S>::View(table, 0, row));
     const TVxContext& context = table.Context(row);
     const auto contextField = [&](const std::string& text) {
       out += typename S::value_type('\t');
@@ -167,7 +169,7 @@ struct TSave {
     for (int c : columns) {
       if (c == 0) continue;
       out += typename S::value_type('\t');
-      field(TRowKind<S>::Cell(table, c, row));
+      field(TRowKind<S>::View(table, c, row));
     }
     // A file of every column also holds each project test's text of the native string.
     if (!Tests.Empty() && columns.size() == Content.Languages.size()) {

@@ -85,34 +85,37 @@ void ParseTranslationLine(const S& line, int contextMode, bool convert, TTransla
 template void ParseTranslationLine(const AnsiString&, int, bool, TTranslationLine<AnsiString>&);
 template void ParseTranslationLine(const WideString&, int, bool, TTranslationLine<WideString>&);
 
-bool AppendTextField(AnsiString& out, std::string_view text) {
+namespace {
+
+// Runs without escapes go in whole.
+template <class S, class V>
+bool AppendEscaped(S& out, V text, bool dropControls) {
+  using C = typename S::value_type;
   bool dropped = false;
-  for (const char c : text) {
+  std::size_t start = 0;
+  for (std::size_t i = 0; i < text.size(); ++i) {
+    const C c = text[i];
+    if (c != C('#') && !(c >= 0 && c < C(32))) continue;
+    out.append(text.data() + start, i - start);
+    start = i + 1;
     switch (c) {
-      case '#': out += "##"; break;
-      case '\t': out += "#T"; break;
-      case '\n': out += "#C"; break;
-      case '\r': out += "#L"; break;
+      case C('#'): out += C('#'); out += C('#'); break;
+      case C('\t'): out += C('#'); out += C('T'); break;
+      case C('\n'): out += C('#'); out += C('C'); break;
+      case C('\r'): out += C('#'); out += C('L'); break;
       default:
-        if (static_cast<unsigned char>(c) < 32) dropped = true;
+        if (dropControls) dropped = true;
         else out += c;
     }
   }
+  out.append(text.data() + start, text.size() - start);
   return dropped;
 }
 
-bool AppendTextField(WideString& out, std::u16string_view text) {
-  for (const char16_t c : text) {
-    switch (c) {
-      case u'#': out += u"##"; break;
-      case u'\t': out += u"#T"; break;
-      case u'\n': out += u"#C"; break;
-      case u'\r': out += u"#L"; break;
-      default: out += c;
-    }
-  }
-  return false;
-}
+}  // namespace
+
+bool AppendTextField(AnsiString& out, std::string_view text) { return AppendEscaped(out, text, true); }
+bool AppendTextField(WideString& out, std::u16string_view text) { return AppendEscaped(out, text, false); }
 
 void AppendUtf16Bytes(std::string& out, std::u16string_view text, int byteOrder) {
   const std::size_t at = out.size();
