@@ -8,6 +8,7 @@
 #include <tuple>
 
 #include "TableHelpers.h"
+#include "editor/CsvGlossary.h"
 #include "editor/DictionaryStorage.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
@@ -380,6 +381,26 @@ TEST_F(TextStorageTest, MoreRowsThanABinaryFileHoldsFallBackToTextFiles) {
   for (int r = 0; r < 200000; ++r)
     for (int c = 0; c < 8; ++c) differing += loaded.Table->WideCell(c, r) != content.Table->WideCell(c, r);
   EXPECT_EQ(differing, 0);
+}
+
+TEST_F(TextStorageTest, CsvGlossaryFillsTwoColumnsInFileOrder) {
+  std::string bytes = Utf16Mark(1);
+  AppendUtf16Bytes(bytes, u"Source;Target\r\nZebra;\u6591\u9A6C\r\nApple;\r\n\r\nHello;\u4F60\r\n", 1);
+  Write("sc_words.csv", bytes);
+  TVxCSVFile file;
+  file.Open(Path("sc_words.csv"));
+  TDictionaryContent content;
+  ReadCsvIntoGrid(content, file);
+  ASSERT_EQ(content.Languages.size(), 2u);
+  EXPECT_EQ(content.Languages[0].PrimaryLanguage, 0);
+  EXPECT_EQ(content.Languages[1].PrimaryLanguage, 4);
+  EXPECT_EQ(content.Languages[1].SubLanguagesText(), "2");
+  EXPECT_EQ(content.ContextMode(), 0);
+  ASSERT_TRUE(content.Table->Unicode());
+  ASSERT_EQ(content.Table->RowCount(), 3);  // in file order, the empty translation too
+  EXPECT_EQ(content.Table->WideCell(0, 0), u"Zebra");
+  EXPECT_EQ(content.Table->WideCell(1, 1), u"");
+  EXPECT_EQ(content.Table->WideCell(1, 2), u"\u4F60");
 }
 
 }  // namespace

@@ -131,16 +131,23 @@ TEST_F(TextDictionaryTest, MissingFilesAreNamed) {
 TEST_F(TextDictionaryTest, TranslatesFromTheProgramsResources) {
   const std::string program = dir_.File("program");
   platform::WriteFileAtomic(program, "program bytes");
-  platform::Resources r;
-  r.Set("GLOTTAFORM", "GfLanguage", kLanguages);
-  r.Set("GLOTTAFORM", "GfTranslation", TranslationsAnsi());
-  r.SaveInto(program);
   platform::SetProgramFile(program);
   std::filesystem::remove(dir_.File("app.translations"));
-  TVxTextDictionary d;
-  Configure(d, vxsResource);
-  ExpectTranslates(d);
-  EXPECT_EQ(d.GetLocaleCount(), 0);
+  // 8-bit resources, and UTF-16 ones after a byte order mark.
+  for (const bool wide : {false, true}) {
+    platform::Resources r;
+    r.Set("GLOTTAFORM", "GfLanguage", wide ? Wide(kLanguages) : std::string(kLanguages));
+    r.Set("GLOTTAFORM", "GfTranslation",
+          wide ? Wide("Close\tMainForm\tFileExit.Caption\tBeenden\tВыход\r\n"
+                      "Close\tMainForm\tCloseButton.Caption\tSchließen\tЗакрыть\r\n"
+                      "Two#Clines\tMainForm\tMemo\tZwei##Zeilen\r\n")
+               : TranslationsAnsi());
+    r.SaveInto(program);
+    TVxTextDictionary d;
+    Configure(d, vxsResource);
+    ExpectTranslates(d);
+    EXPECT_EQ(d.GetLocaleCount(), 0);
+  }
 
   platform::Resources none;
   none.Set("GLOTTAFORM", "GfLanguage", kLanguages);
