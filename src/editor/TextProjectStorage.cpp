@@ -242,6 +242,9 @@ void LoadTextDictionary(TProjectFile& project, TDictionaryContent& content) {
     load.Kept.push_back(static_cast<int>(i));
     content.Languages.push_back(std::move(languages.Languages[i]));
   }
+  // Rows need their native column.
+  if (content.Languages.empty())
+    throw EVxError(FormatText(UiText("The language file %s holds no languages."), {load.LanguageFile}));
   content.Converted = content.Converted || languages.Old;
   if (content.Table->RowCount() == 0) content.Table->SetUnicode(load.Unicode);
   if (load.Unicode) s.ByteOrder = languageBytes[0] == '\xFF' ? 1 : 0;

@@ -297,6 +297,9 @@ TEST_F(TextStorageTest, MixedCharacterSetsAreAnErrorNamingTheFile) {
   testing::ExpectError<EVxError>([&] { LoadTextDictionary(project, content); },
                                  Path("app.translations") + " is a UTF-16 file, but the language file " +
                                      Path("app.languages") + " is 8-bit text.");
+  Write("app.languages", "\r\n");
+  testing::ExpectError<EVxError>([&] { LoadTextDictionary(project, content); },
+                                 "The language file " + Path("app.languages") + " holds no languages.");
 }
 
 TEST_F(TextStorageTest, EightBitSaveNamesTheRowsThatLostControlCharacters) {
