@@ -21,6 +21,7 @@
 
 #include "editor/CommandLine.h"
 #include "editor/DictionaryStorage.h"
+#include "editor/CsvGlossary.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
 #include "editor/FilePaths.h"
@@ -771,6 +772,10 @@ void TMainForm::SaveMenuClick() {
     SaveCommand();
     return;
   }
+  if (state_.ReadOnly()) {
+    MessageFormat(UiText("%s is opened read-only and is not saved."), {state_.ProjectFileName}, mtInformation, mbOK);
+    return;
+  }
   if (state_.Mode == pmDictionaryFile || state_.Mode == pmGlossary || !state_.ProjectFileName.empty()) SaveDispatch();
   else SaveAsMenuClick();
 }
@@ -838,6 +843,15 @@ void TMainForm::SaveAsMenuClick() {
   if (!chosen) return;
   std::string name = *chosen;
   if (!SameFileName(name.size() >= 4 ? name.substr(name.size() - 4) : std::string(), ".pdp")) name += ".pdp";
+  // A read-only glossary saved as a project becomes a project over a new GFD file beside
+  // it; the glossary itself is never written.
+  if (state_.Mode == pmCsvGlossary) {
+    state_.Mode = pmProject;
+    state_.DictionaryType = dtBinaryFile;
+    state_.DictionaryName = RemoveFileExt(name) + ".gfd";
+    state_.FileType = 0;
+    state_.FileLayout = 0;
+  }
   // A dictionary file saved as a project becomes a project over that file.
   if (state_.Mode == pmDictionaryFile) {
     state_.Mode = pmProject;
@@ -890,13 +904,19 @@ void TMainForm::OpenFile(const std::string& fileName) {
   // A name given to open is a name of this system: a "\" in it is no separator.
   const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
   const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
-  if (ext == ".csv")
-    throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
   if (ext == ".gfp")
     throw EVxStorageMissing(TranslateText(UiText("Packages (.gfp) cannot be opened with this version of Phrasedesk.")));
   TDictionaryContent content;
   TOpenReport report;
-  if (ext == ".gfd") {
+  if (ext == ".csv") {
+    TVxCSVFile file;
+    file.Open(name);
+    ReadCsvIntoGrid(content, file);
+    state_.ProjectFileName = name;
+    state_.DictionaryName = name;
+    state_.Mode = pmCsvGlossary;
+    state_.Modified = false;
+  } else if (ext == ".gfd") {
     OpenGfdDictionaryFile(name, state_, content);
     state_.ProjectFileName = name;
     state_.DictionaryName = name;
@@ -1440,7 +1460,7 @@ void TMainForm::ProcessCommandLine() {
       // The run ends without the changes of a command line that was not carried out.
       ClearModified();
       Report(TranslateText("The command line was not carried out; nothing is saved"));
-    } else if (state_.Opened) {
+    } else if (state_.Opened && !state_.ReadOnly()) {
       SaveMenuClick();
     }
     terminated_ = true;
