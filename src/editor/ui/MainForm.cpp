@@ -266,7 +266,8 @@ void TMainForm::CreateMenus() {
   AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
           false);
   file->addSeparator();
-  AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, false);
+  connect(AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, true), &QAction::triggered, this,
+          &TMainForm::PrintMenuClick);
   file->addSeparator();
   connect(AddItem(file, "ExitMenu", "E&xit", "", "Exits the application", 112, true), &QAction::triggered, this,
           &TMainForm::ExitMenuClick);

@@ -64,6 +64,8 @@ struct TMainFormOptions {
   std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
+  // Where printing writes its PDF (tests); set, the printers are not used.
+  std::function<std::optional<std::string>(const TFileDialogOptions&)> PrintFileDialog;
 };
 
 class TMainForm : public QMainWindow {
@@ -153,6 +155,8 @@ class TMainForm : public QMainWindow {
   void OptionsMenuClick();
   void ProjectOptionsMenuClick();
   void AboutMenuClick();
+  // File > Print... (MainFormPrint.cpp).
+  void PrintMenuClick();
   void ContentsMenuClick();
   void VisiblePageChange();
   void ShowAllLanguagesMenuClick();
