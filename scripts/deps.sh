@@ -12,6 +12,7 @@ packages=(
   clang-14 libclang-rt-14-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon
   gettext libgmock-dev libgtest-dev libbenchmark-dev
+  qt6-l10n-tools
 )
 
 missing=()

@@ -21,13 +21,15 @@ class IVxComponentTree {
   virtual bool IsForm(TVxComponent c) = 0;
   virtual std::string ComponentName(TVxComponent c) = 0;
   // The class, then its ancestors, most derived first: every class of the object.
-  virtual std::vector<std::string> ClassChain(TVxComponent c) = 0;
+  virtual const std::vector<std::string>& ClassChain(TVxComponent c) = 0;
+  // One identity per class: what the translator keeps per class is keyed by it.
+  virtual const void* ClassId(TVxComponent c) = 0;
   // The classes a form's look-ups try as context: the form's class and its ancestors up
   // to the general form classes, which are left out.
   virtual std::vector<std::string> ContextClasses(TVxComponent form) = 0;
 
   // Readable and writable text properties (the component's own name left out).
-  virtual std::vector<std::string> TextProperties(TVxComponent c) = 0;
+  virtual const std::vector<std::string>& TextProperties(TVxComponent c) = 0;
   virtual std::string ReadText(TVxComponent c, std::string_view property) = 0;
   virtual void WriteText(TVxComponent c, std::string_view property, const std::string& value) = 0;
 

@@ -50,7 +50,7 @@ TVxTranslator::~TVxTranslator() {
 
 void TVxTranslator::SetTargets(const TVxTargetProperties& targets) {
   targets_.Assign(targets);
-  targetCache_.clear();
+  classTargets_.clear();
 }
 
 void TVxTranslator::SetMultiByteScale(int percent) {
@@ -212,10 +212,11 @@ void TVxTranslator::Walk(TVxComponent c, TVxRestrictions restrictions) {
   const TVxRestrictions passed = (restrictions & vxrsNotInherited) ? 0 : restrictions;
   for (TVxComponent owned : tree_.OwnedComponents(c))
     if (!tree_.IsForm(owned)) Walk(owned, passed);
-  if (!(restrictions & vxrsNoProperties)) TranslateProperties(c, restrictions);
+  const TClassTargets& targets = ClassTargets(c);
+  if (!(restrictions & vxrsNoProperties)) TranslateProperties(c, restrictions, targets.Properties);
   if (!(restrictions & vxrsNoSpecial)) {
     TVxModules::Instance().TranslateComponent(*this, c);
-    if (tree_.IsMemo(c) && IsTarget(c, "Text")) {
+    if (targets.Text && tree_.IsMemo(c)) {
       std::string text = tree_.ReadMemo(c);
       while (!text.empty() && (text.back() == '\r' || text.back() == '\n')) text.pop_back();
       if (auto result = TranslateValue(c, "Text", text); result && *result != text) tree_.WriteMemo(c, *result);
@@ -227,7 +228,8 @@ void TVxTranslator::Walk(TVxComponent c, TVxRestrictions restrictions) {
   if (tree_.IsControl(c)) tree_.Invalidate(c);
 }
 
-void TVxTranslator::TranslateProperties(TVxComponent c, TVxRestrictions restrictions) {
+void TVxTranslator::TranslateProperties(TVxComponent c, TVxRestrictions restrictions,
+                                        const std::vector<std::string>& properties) {
   if (OnRestrictObject) {
     bool translate = true;
     OnRestrictObject(*this, c, translate);
@@ -236,8 +238,7 @@ void TVxTranslator::TranslateProperties(TVxComponent c, TVxRestrictions restrict
   if (Has(vxtoUpdateLocaleProperty) && !(restrictions & vxrsNoPosition) && tree_.HasLocale(c) && Dictionary() &&
       !Collecting())
     tree_.SetLocale(c, Dictionary()->ResolvedLocale());
-  for (const std::string& property : tree_.TextProperties(c)) {
-    if (!IsTarget(c, property)) continue;
+  for (const std::string& property : properties) {
     if (OnRestrictProperty) {
       bool translate = true;
       OnRestrictProperty(*this, c, property, translate);
@@ -249,24 +250,33 @@ void TVxTranslator::TranslateProperties(TVxComponent c, TVxRestrictions restrict
   }
 }
 
-bool TVxTranslator::IsTarget(TVxComponent c, std::string_view property) {
-  const std::vector<std::string> chain = tree_.ClassChain(c);
-  std::string key = chain.empty() ? std::string() : chain.front();
-  key += '\x7f';
-  key += property;
-  const auto cached = targetCache_.find(key);
-  if (cached != targetCache_.end()) return cached->second;
+bool TVxTranslator::Matches(const std::vector<std::string>& chain, std::string_view property) const {
   // A target class takes in its subclasses; an exclusion anywhere in the chain wins.
   bool target = false;
   for (const std::string& cls : chain) {
-    if (targets_.IsExcluded(cls, property)) {
-      target = false;
-      break;
-    }
+    if (targets_.IsExcluded(cls, property)) return false;
     if (targets_.IsTarget(cls, property)) target = true;
   }
-  targetCache_.emplace(std::move(key), target);
   return target;
+}
+
+const TVxTranslator::TClassTargets& TVxTranslator::ClassTargets(TVxComponent c) {
+  const void* id = tree_.ClassId(c);
+  const auto it = classTargets_.find(id);
+  if (it != classTargets_.end()) return it->second;
+  const std::vector<std::string>& chain = tree_.ClassChain(c);
+  TClassTargets t;
+  for (const std::string& property : tree_.TextProperties(c))
+    if (Matches(chain, property)) t.Properties.push_back(property);
+  t.Items = Matches(chain, "Items");
+  t.Text = Matches(chain, "Text");
+  return classTargets_.emplace(id, std::move(t)).first->second;
+}
+
+bool TVxTranslator::IsTarget(TVxComponent c, std::string_view property) {
+  if (property == "Items") return ClassTargets(c).Items;
+  if (property == "Text") return ClassTargets(c).Text;
+  return Matches(tree_.ClassChain(c), property);
 }
 
 std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::string_view property,
@@ -276,21 +286,23 @@ std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::st
   if (current.empty() && !(item && item->Written.empty())) return std::nullopt;
   const bool ours = item && item->Written == current;
   const std::string& native = ours ? item->Native : current;
-  const std::string name = tree_.ComponentName(c);
   if (Collecting()) {
-    collected_.push_back({native, name, formName_, {}});
+    collected_.push_back({native, item ? item->ComponentName : tree_.ComponentName(c), formName_, {}});
     return std::nullopt;
   }
-  std::string result = Lookup(native, name);
   if (ours) {
-    item->Written = result;
-  } else if (item) {
+    item->Written = Lookup(native, item->ComponentName);
+    return item->Written;
+  }
+  std::string name = item ? item->ComponentName : tree_.ComponentName(c);
+  std::string result = Lookup(current, name);
+  if (item) {
     // Changed by the program since: the new value is the native text.
     item->Native = current;
     item->Written = result;
   } else {
     Watch(c);
-    table_.Add({c, name, std::string(property), current, result});
+    table_.Add({c, std::move(name), std::string(property), current, result});
   }
   return result;
 }
@@ -335,6 +347,7 @@ void TVxTranslator::Mirror(TVxComponent c, TVxRestrictions restrictions) {
 }
 
 void TVxTranslator::Place(TVxBidirectionalState& state, bool mirror) {
+  if (!mirror && !state.Mirrored) return;
   const IVxComponentTree::TPlacement p = tree_.Placement(state.Control);
   if (!p.Free) return;
   if (mirror) {

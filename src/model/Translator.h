@@ -135,7 +135,7 @@ class TVxTranslator : public TVxCustomTranslator {
 
  private:
   void Walk(TVxComponent c, TVxRestrictions restrictions);
-  void TranslateProperties(TVxComponent c, TVxRestrictions restrictions);
+  void TranslateProperties(TVxComponent c, TVxRestrictions restrictions, const std::vector<std::string>& properties);
   void Mirror(TVxComponent c, TVxRestrictions restrictions);
   void Place(TVxBidirectionalState& state, bool mirror);
   std::string Lookup(const std::string& native, const std::string& componentName);
@@ -161,7 +161,15 @@ class TVxTranslator : public TVxCustomTranslator {
   std::vector<TVxTranslation> collected_;
   std::vector<std::string> contexts_;
   std::string formName_;
-  std::unordered_map<std::string, bool> targetCache_;  // class chain + property → target
+  // Per class: its target text properties and whether "Items" and "Text" are targets.
+  struct TClassTargets {
+    std::vector<std::string> Properties;
+    bool Items = false;
+    bool Text = false;
+  };
+  const TClassTargets& ClassTargets(TVxComponent c);
+  bool Matches(const std::vector<std::string>& chain, std::string_view property) const;
+  std::unordered_map<const void*, TClassTargets> classTargets_;
 };
 
 }  // namespace pd

@@ -1,11 +1,13 @@
 #include "model/ui/QtComponentTree.h"
 
+#include <QAbstractButton>
 #include <QAbstractScrollArea>
 #include <QAbstractSpinBox>
 #include <QAction>
 #include <QComboBox>
 #include <QDialog>
 #include <QEvent>
+#include <QLabel>
 #include <QLayout>
 #include <QMainWindow>
 #include <QMetaProperty>
@@ -35,7 +37,9 @@ void AddOwned(QObject* parent, std::vector<TVxComponent>& out) {
       continue;
     }
     // A window with a translator of its own is translated by it.
-    if (child->property(kTranslatorProperty).toBool()) continue;
+    if (child->isWidgetType() && static_cast<QWidget*>(child)->isWindow() &&
+        child->property(kTranslatorProperty).toBool())
+      continue;
     out.push_back(TQtComponentTree::Of(child));
   }
 }
@@ -56,6 +60,7 @@ const TQtComponentTree::TClassInfo& TQtComponentTree::Info(const QMetaObject* me
     if (p.metaType().id() != QMetaType::QString || !p.isReadable() || !p.isWritable()) continue;
     if (qstrcmp(p.name(), "objectName") == 0) continue;
     info.Properties.emplace_back(p.name());
+    info.Indexes.push_back(i);
   }
   return classes_.emplace(meta, std::move(info)).first->second;
 }
@@ -68,12 +73,24 @@ std::vector<TVxComponent> TQtComponentTree::OwnedComponents(TVxComponent c) {
 
 bool TQtComponentTree::IsForm(TVxComponent c) {
   QObject* o = Object(c);
-  return (qobject_cast<QDialog*>(o) || qobject_cast<QMainWindow*>(o)) && static_cast<QWidget*>(o)->isWindow();
+  return o->isWidgetType() && static_cast<QWidget*>(o)->isWindow() &&
+         (qobject_cast<QDialog*>(o) || qobject_cast<QMainWindow*>(o));
 }
 
 std::string TQtComponentTree::ComponentName(TVxComponent c) { return Object(c)->objectName().toStdString(); }
 
-std::vector<std::string> TQtComponentTree::ClassChain(TVxComponent c) { return Info(Object(c)->metaObject()).Chain; }
+const std::vector<std::string>& TQtComponentTree::ClassChain(TVxComponent c) {
+  return Info(Object(c)->metaObject()).Chain;
+}
+
+const void* TQtComponentTree::ClassId(TVxComponent c) { return Object(c)->metaObject(); }
+
+QMetaProperty TQtComponentTree::Property(QObject* o, std::string_view name) {
+  const TClassInfo& info = Info(o->metaObject());
+  for (std::size_t i = 0; i < info.Properties.size(); ++i)
+    if (info.Properties[i] == name) return o->metaObject()->property(info.Indexes[i]);
+  return {};
+}
 
 std::vector<std::string> TQtComponentTree::ContextClasses(TVxComponent form) {
   std::vector<std::string> out;
@@ -86,16 +103,35 @@ std::vector<std::string> TQtComponentTree::ContextClasses(TVxComponent form) {
   return out;
 }
 
-std::vector<std::string> TQtComponentTree::TextProperties(TVxComponent c) {
+const std::vector<std::string>& TQtComponentTree::TextProperties(TVxComponent c) {
   return Info(Object(c)->metaObject()).Properties;
 }
 
 std::string TQtComponentTree::ReadText(TVxComponent c, std::string_view property) {
-  return Object(c)->property(std::string(property).c_str()).toString().toStdString();
+  QObject* o = Object(c);
+  // The hints every widget has, read without a QVariant: most of them are empty.
+  if (o->isWidgetType()) {
+    auto* w = static_cast<QWidget*>(o);
+    if (property == "toolTip") return w->toolTip().toStdString();
+    if (property == "statusTip") return w->statusTip().toStdString();
+    if (property == "whatsThis") return w->whatsThis().toStdString();
+    if (property == "windowTitle") return w->windowTitle().toStdString();
+    if (property == "text") {
+      if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
+    }
+  }
+  const QMetaProperty p = Property(o, property);
+  return p.isValid() ? p.read(o).toString().toStdString() : std::string();
 }
 
 void TQtComponentTree::WriteText(TVxComponent c, std::string_view property, const std::string& value) {
-  Object(c)->setProperty(std::string(property).c_str(), QString::fromStdString(value));
+  QObject* o = Object(c);
+  if (property == "text") {
+    if (auto* label = qobject_cast<QLabel*>(o)) return label->setText(QString::fromStdString(value));
+    if (auto* button = qobject_cast<QAbstractButton*>(o)) return button->setText(QString::fromStdString(value));
+  }
+  if (const QMetaProperty p = Property(o, property); p.isValid()) p.write(o, QString::fromStdString(value));
 }
 
 bool TQtComponentTree::IsMemo(TVxComponent c) { return qobject_cast<QPlainTextEdit*>(Object(c)) != nullptr; }
@@ -181,9 +217,8 @@ void TQtComponentTree::SetFormMetrics(TVxComponent form, const TFormMetrics& m) 
 
 bool TQtComponentTree::AutoScroll(TVxComponent) { return false; }
 
-void TQtComponentTree::Invalidate(TVxComponent c) {
-  if (QWidget* w = Widget(c)) w->update();
-}
+// Qt's setters schedule their own repaint: nothing more to do.
+void TQtComponentTree::Invalidate(TVxComponent) {}
 
 void TQtComponentTree::Watch(TVxComponent c) {
   // Direct: the table entry goes before anything else can be made at the address.

@@ -2,6 +2,7 @@
 // The form translator's component tree over Qt objects: components are QObjects, their
 // names objectName, their classes the QMetaObject chain, their properties the readable
 // and writable QString properties. See docs/translator.md.
+#include <QMetaProperty>
 #include <QObject>
 #include <unordered_map>
 
@@ -27,9 +28,10 @@ class TQtComponentTree : public QObject, public IVxComponentTree {
   std::vector<TVxComponent> OwnedComponents(TVxComponent c) override;
   bool IsForm(TVxComponent c) override;
   std::string ComponentName(TVxComponent c) override;
-  std::vector<std::string> ClassChain(TVxComponent c) override;
+  const std::vector<std::string>& ClassChain(TVxComponent c) override;
+  const void* ClassId(TVxComponent c) override;
   std::vector<std::string> ContextClasses(TVxComponent form) override;
-  std::vector<std::string> TextProperties(TVxComponent c) override;
+  const std::vector<std::string>& TextProperties(TVxComponent c) override;
   std::string ReadText(TVxComponent c, std::string_view property) override;
   void WriteText(TVxComponent c, std::string_view property, const std::string& value) override;
   bool IsMemo(TVxComponent c) override;
@@ -56,7 +58,10 @@ class TQtComponentTree : public QObject, public IVxComponentTree {
   struct TClassInfo {
     std::vector<std::string> Chain;
     std::vector<std::string> Properties;
+    std::vector<int> Indexes;  // of Properties in the QMetaObject
   };
+  // The property of the object's class by name; an invalid one when there is none.
+  QMetaProperty Property(QObject* o, std::string_view name);
   const TClassInfo& Info(const QMetaObject* meta);
 
   std::unordered_map<const QMetaObject*, TClassInfo> classes_;
