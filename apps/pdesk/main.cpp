@@ -28,6 +28,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/KeyNameTranslator.h"
 #include "platform/ui/QtUserInterface.h"
+#include "storage/ui/PasswordDialog.h"
 
 namespace {
 
@@ -82,6 +83,9 @@ int main(int argc, char** argv) {
   pd::TBatchUserInterface batchUi;
   pd::TQtUserInterface qtUi;
   pd::SetUserInterface(batch ? static_cast<pd::TUserInterface*>(&batchUi) : &qtUi);
+  // A batch run asks for no login: it tries the data source's own credentials once.
+  pd::TDialogLoginPrompt loginPrompt;
+  if (!batch) pd::SetLoginPrompt(&loginPrompt);
   pd::SetMessageTitle(pd::ApplicationTitle());
   auto report = [batch](const std::string& line) {
     if (batch) std::printf("pdesk: %s\n", line.c_str());
@@ -164,6 +168,7 @@ int main(int argc, char** argv) {
     form.show();
     rc = app.exec();
   }
+  pd::SetLoginPrompt(nullptr);
   pd::SetUserInterface(nullptr);
   return rc;
 }

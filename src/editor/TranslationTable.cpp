@@ -70,6 +70,15 @@ void AppendWide(WideString& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
 }
 
+// A context of a UTF-16 table: UTF-8.
+void AppendUtf8(WideString& out, std::string_view text) {
+  if (!cp::IsAscii(text)) {
+    out += cp::Utf8ToWide(text);
+    return;
+  }
+  AppendWide(out, text);
+}
+
 // The bytes of a native string, for telling equal texts apart.
 std::string_view NativeBytes(const TVxCustomStringList& row) {
   if (row.IsWide()) {
@@ -195,8 +204,8 @@ void TTranslationTable::KeyText(const TVxCustomStringList& row, WideString& nati
   if (Unicode()) {
     native = WideNative(row);
     full = native;
-    AppendWide(full, c1);
-    AppendWide(full, c2);
+    AppendUtf8(full, c1);
+    AppendUtf8(full, c2);
     return;
   }
   const std::string_view bytes = AnsiNative(row);
@@ -378,6 +387,21 @@ void TTranslationTable::Sort() {
   hashes_.swap(hashes);
   RecordSortState();
   BuildLookup();
+}
+
+bool TTranslationTable::TakeOrderOf(const TTranslationTable& source) {
+  source.Refresh();
+  if (!source.Sorted() || !source.hasSortState_ || source.mergeWrites_ != source.KeyWrites() ||
+      source.RowCount() != RowCount() || source.hashes_.size() != Rows().size() ||
+      source.comparisonLocale_ != comparisonLocale_ || source.KeyFlags() != KeyFlags() ||
+      source.Unicode() != Unicode())
+    return false;
+  std::vector<std::uint64_t> hashes = source.hashes_;
+  Refresh();
+  hashes_.swap(hashes);
+  SetSorted(true);
+  RecordSortState();
+  return true;
 }
 
 void TTranslationTable::RecordSortState() {

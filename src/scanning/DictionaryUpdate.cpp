@@ -111,7 +111,11 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     row = pending_.AddAnsiRow(std::move(list));
   }
   TRowInfo& info = pending_.RowInfo(row);
-  info.SetContext(std::string(context1), std::string(context2));
+  // A UTF-16 table keeps its contexts in UTF-8.
+  if (wide)
+    info.SetContext(cp::ToUtf8(std::string(context1), platform::CP_ACP), cp::ToUtf8(std::string(context2), platform::CP_ACP));
+  else
+    info.SetContext(std::string(context1), std::string(context2));
   info.AddLocation(kind, fileName, detail1, detail2, detail3);
   SetModified();
   if (newCount_ >= 0) {

@@ -194,8 +194,8 @@ TEST(TranslationTable, EightBitAndWideSearchesMeetInBothKinds) {
   ansi.AddAnsiRow(AnsiRowOf({"Abbrechen"}, "Men\xFC"));
   TTranslationTable wide;
   wide.SetContextFlags(1);
-  wide.AddWideRow(WideRowOf({u"Öffnen"}, "Men\xFC"));
-  wide.AddWideRow(WideRowOf({u"Abbrechen"}, "Men\xFC"));
+  wide.AddWideRow(WideRowOf({u"Öffnen"}, "Menü"));  // UTF-16 rows keep UTF-8 contexts
+  wide.AddWideRow(WideRowOf({u"Abbrechen"}, "Menü"));
   for (TTranslationTable* table : {&ansi, &wide}) {
     for (const bool sorted : {false, true}) {
       if (sorted) table->Sort();
@@ -302,7 +302,7 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
       table.SetComparisonLocale(0x0409);
       auto makeRow = [&](const std::string& native, const std::string& c1, const std::string& c2) {
         if (unicode) {
-          table.AddWideRow(WideRowOf({cp::Utf8ToWide(native), u"t"}, c1, c2));
+          table.AddWideRow(WideRowOf({cp::Utf8ToWide(native), u"t"}, cp::ToUtf8(c1, 1252), cp::ToUtf8(c2, 1252)));
         } else {
           table.AddAnsiRow(AnsiRowOf({cp::FromUtf8(native, 1252), "t"}, c1, c2));
         }
@@ -320,6 +320,10 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
           native8 = table.AnsiCell(0, row);
           c18 = table.Context(row).Context1;
           c28 = table.Context(row).Context2;
+          if (unicode) {  // UTF-16 rows keep UTF-8 contexts
+            c18 = cp::FromUtf8(c18, 1252);
+            c28 = cp::FromUtf8(c28, 1252);
+          }
           if (pick(4) == 0) c18 = contexts[pick(contexts.size())];
         } else {
           native8 = cp::FromUtf8(randomNative(), 1252);

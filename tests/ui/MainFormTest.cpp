@@ -27,7 +27,7 @@
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/UpDown.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
@@ -867,15 +867,15 @@ TEST_F(MainFormTest, AMissingIsoLocaleTableIsToldAndStartGoesOn) {
                                    " \r\nYou can not open ISO coded GFD files");
   EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
   EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes));
-  EXPECT_EQ(IsoLocaleTableFile(), table);
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
 
   ui_.Asked.clear();
   form_.reset();
   MakeFile("isotonls.txt");
   Open({}, [&](TMainFormOptions& o) { o.IsoTableFile = table; });
   EXPECT_TRUE(ui_.Asked.empty());
-  EXPECT_EQ(IsoLocaleTableFile(), table);
-  SetIsoLocaleTableFile("");
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
+  TVxLocaleConverter::SetTableFile("");
 }
 
 // The help pages that the build copies beside the program.

@@ -141,10 +141,10 @@ TEST_F(PrintTest, TheDictionaryPrintsToAPdfFileWithEveryFlag) {
   EXPECT_EQ(asked_[0].InitialName, "Demo.pdf");
   EXPECT_EQ(form_->PanelText(3), "Done");
   ASSERT_TRUE(fs::exists(pdf));
-  // Nothing else beside it: the temporary file became the PDF.
-  int files = 0;
-  for (const auto& entry : fs::directory_iterator(dir_)) files += entry.path().extension() != ".ini";
-  EXPECT_EQ(files, 1);
+  // No temporary file is left beside it: it became the PDF.
+  for (const auto& entry : fs::directory_iterator(dir_))
+    EXPECT_TRUE(entry.path().filename() == "out.pdf" || entry.path().filename().string().find("out.pdf") == std::string::npos)
+        << entry.path().filename();
 
   const std::string page1 = PdfPage(pdf, 1), page2 = PdfPage(pdf, 2), page3 = PdfPage(pdf, 3);
   ASSERT_FALSE(page1.empty());

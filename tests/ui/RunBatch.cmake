@@ -5,6 +5,7 @@
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
 # [-DCOPY_AS=<file>;<copy>;...: copies of files in WORK, their directories made]
 # [-DWRITE=<file>;<text>] [-DINI=<settings file in WORK, default pdesk.ini>]
+# [-DFILE_EXISTS=<file the run makes>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
@@ -94,6 +95,9 @@ if(DEFINED FILE_EXPECT)
   if(NOT text MATCHES "${pattern}")
     message(FATAL_ERROR "pdesk ${ARGS}: ${target} does not match '${pattern}':\n${text}")
   endif()
+endif()
+if(DEFINED FILE_EXISTS AND NOT EXISTS ${WORK}/${FILE_EXISTS})
+  message(FATAL_ERROR "pdesk ${ARGS}: made no ${FILE_EXISTS}\n${all}")
 endif()
 if(NOT EXISTS ${WORK}/share/applications/phrasedesk.desktop)
   message(FATAL_ERROR "pdesk ${ARGS}: no desktop entry registered\n${all}")

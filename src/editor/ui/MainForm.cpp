@@ -43,10 +43,12 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
+#include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -122,6 +124,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
   progress_ = std::make_unique<TProgress>([this](const std::string& text) {
@@ -145,7 +148,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
       Report(FormatText(missing, {options_.IsoTableFile}));
     }
     // The converter reads the table from there whether or not it exists now.
-    SetIsoLocaleTableFile(options_.IsoTableFile);
+    TVxLocaleConverter::SetTableFile(options_.IsoTableFile);
   }
   RebuildReopenMenu();
   ResetProject();
@@ -777,6 +780,8 @@ bool TMainForm::SaveDispatch() {
     if (!grid_->Grid().ValidateEdit()) return false;
     grid_->Grid().EndEdit();
   }
+  // A native column without a code page that needs one is asked for it first.
+  if (state_.Mode == pmProject) languages_->AskNativeCodePage();
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {

@@ -42,6 +42,8 @@ struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
+class TLanguageCommands;
+class TLocaleCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -114,6 +116,9 @@ class TMainForm : public QMainWindow {
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
+  // The languages' commands and the header's language popup.
+  TLanguageCommands& Languages() const { return *languages_; }
+  TLocaleCommands& LocaleCommands() const { return *localeCommands_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
 
@@ -283,6 +288,11 @@ class TMainForm : public QMainWindow {
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // The languages' commands, the Language menu's rules (MainFormLanguages.cpp).
+  void CreateLanguageCommands();
+  // The system locale table's file, pdesk.gfl beside pdesk.ini by default.
+  std::string SystemLocaleFile() const;
+  void LanguageMenuClick();
   // Runs a change of the rows; the current cell then moves to the row of its string.
   void KeepCurrentString(const std::function<void()>& change);
   // The size and place the settings remember, or most of the screen the first time.
@@ -299,6 +309,8 @@ class TMainForm : public QMainWindow {
   int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
+  std::unique_ptr<TLanguageCommands> languages_;
+  std::unique_ptr<TLocaleCommands> localeCommands_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
