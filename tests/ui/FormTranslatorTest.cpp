@@ -1,9 +1,11 @@
 // The form translator on real Qt widgets (offscreen).
+#include <QCheckBox>
 #include <QComboBox>
 #include <QDialog>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
+#include <QPrinter>
 #include <QPushButton>
 #include <QTabWidget>
 #include <QTest>
@@ -12,6 +14,7 @@
 
 #include "UiTestSupport.h"
 #include "model/Exceptions.h"
+#include "editor/ui/PrintDictionaryDialog.h"
 #include "model/ui/QtTranslator.h"
 #include "support/MemoryDictionary.h"
 
@@ -246,6 +249,55 @@ TEST_F(FormTranslatorTest, BatchedLookupsAskOnceAndDestroyedObjectsAreForgotten)
   EXPECT_EQ(t.Translator().BidirectionalState(TQtComponentTree::Of(button)) != nullptr, true);
   delete button;
   EXPECT_EQ(t.Translator().Table().Count(), before - 2);
+}
+
+// A dialog of the workbench under its own translator: German, then mirrored in Hebrew.
+TEST_F(FormTranslatorTest, APrintDialogInGermanAndInHebrew) {
+  d.rows.clear();
+  const std::vector<std::vector<std::string>> rows = {
+      {"Print", "Drucken", "הדפסה"},
+      {"Page:", "Seite:", "עמוד:"},
+      {"&Current page", "Aktuelle &Seite", "עמוד &נוכחי"},
+      {"&All pages", "&Alle Seiten", "&כל העמודים"},
+      {"All &rows", "Alle &Zeilen", "כל ה&שורות"},
+      {"Orientation:", "Ausrichtung:", "כיוון:"},
+      {"&Portrait", "&Hochformat", "&לאורך"},
+      {"&Landscape", "&Querformat", "&לרוחב"},
+      {"Options:", "Optionen:", "אפשרויות:"},
+      {"&Info", "&Info", "&מידע"},
+      {"Page &number", "Seiten&nummer", "מספר &עמוד"},
+      {"&Header", "&Kopfzeile", "&כותרת"},
+      {"R&ow numbers", "Zeilen&nummern", "מספרי &שורות"},
+      {"&Wrap lines", "&Zeilen umbrechen", "&גלישת שורות"},
+      {"C&omment", "K&ommentar", "&הערה"},
+      {"&Location", "&Fundstelle", "&מיקום"},
+      {"Printer:", "Drucker:", "מדפסת:"},
+      {"&Setup...", "&Einrichten...", "&הגדרה..."},
+      {"No printer: a PDF file", "Kein Drucker: eine PDF-Datei", "אין מדפסת: קובץ PDF"},
+      {"OK", "OK", "אישור"},
+      {"Cancel", "Abbrechen", "ביטול"},
+      {"&Help", "&Hilfe", "&עזרה"},
+  };
+  for (const auto& r : rows) d.AddRow(r[0], {r[0], r[1], "", r[2], "", ""});
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  TPrintDictionaryDialog dialog(printer);
+  TQtTranslator t(&dialog);
+  d.SetLanguage(1);
+  dialog.show();
+  EXPECT_EQ(dialog.windowTitle(), "Drucken");
+  EXPECT_EQ(dialog.SetupButton()->text(), "&Einrichten...");
+  EXPECT_EQ(dialog.PrinterLabel()->text(), "Kein Drucker: eine PDF-Datei");
+  const char* grab = std::getenv("PD_GRAB_DIR");
+  if (grab) dialog.grab().save(QStringLiteral("%1/PrintDialogGerman.png").arg(grab));
+  d.SetLanguage(3);
+  EXPECT_EQ(dialog.layoutDirection(), Qt::RightToLeft);
+  EXPECT_EQ(dialog.FlagBox(0)->text(), "&מידע");
+  QApplication::processEvents();
+  if (grab) dialog.grab().save(QStringLiteral("%1/PrintDialogHebrew.png").arg(grab));
+  d.SetLanguage(0);
+  EXPECT_EQ(dialog.layoutDirection(), Qt::LeftToRight);
+  EXPECT_EQ(dialog.windowTitle(), "Print");
 }
 
 }  // namespace

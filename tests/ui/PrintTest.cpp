@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QPrinter>
 #include <QProcess>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 #include <filesystem>
@@ -197,6 +198,31 @@ TEST_F(PrintTest, AFailedJobLeavesNoFile) {
   WhenModal([](QWidget* w) { static_cast<QDialog*>(w)->accept(); });
   form_->PrintMenuClick();
   EXPECT_EQ(ui_.Asked.size(), 1u);
+}
+
+TEST_F(PrintTest, SetupIsThePrintDialogAndItsChoicesComeBack) {
+  QPrinter printer;
+  printer.setOutputFormat(QPrinter::PdfFormat);
+  TPrintDictionaryDialog dialog(printer);
+  dialog.SetOrientation(0);
+  int asked = 0;
+  dialog.SetupDialog = [&](QPrinter& p) {
+    ++asked;
+    EXPECT_EQ(p.pageLayout().orientation(), QPageLayout::Portrait);
+    p.setPageOrientation(QPageLayout::Landscape);
+    return true;
+  };
+  dialog.SetupButton()->click();
+  EXPECT_EQ(asked, 1);
+  EXPECT_EQ(dialog.Orientation(), 1);
+  EXPECT_EQ(dialog.PrinterLabel()->text(), "No printer: a PDF file");
+  // Cancelled, nothing changes.
+  dialog.SetupDialog = [](QPrinter& p) {
+    p.setPageOrientation(QPageLayout::Portrait);
+    return false;
+  };
+  dialog.SetupButton()->click();
+  EXPECT_EQ(dialog.Orientation(), 1);
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "model/ui/QtTranslator.h"
 
 #include <QEvent>
+#include <QLayout>
 #include <QWidget>
 
 #include "model/Dictionaries.h"
@@ -11,6 +12,10 @@ TQtTranslator::TQtTranslator(QWidget* window) : QObject(window), window_(window)
   RegisterQtModules();
   translator_ = std::make_unique<TVxTranslator>(tree_, TQtComponentTree::Of(window));
   translator_->SetTargets(DefaultQtTargets());
+  translator_->OnAfterTranslate = [this](TVxCustomTranslator&) {
+    FitWindow();
+    if (OnAfterTranslate) OnAfterTranslate();
+  };
   window->setProperty(kTranslatorProperty, true);
   window->installEventFilter(this);
 }
@@ -23,6 +28,14 @@ TQtTranslator::~TQtTranslator() {
 void TQtTranslator::Attach() {
   shown_ = true;
   if (translator_->Dictionary() || TVxDictionaries::Instance().Count() > 0) translator_->Attach();
+}
+
+void TQtTranslator::FitWindow() {
+  QLayout* layout = window_->layout();
+  if (!layout) return;
+  layout->activate();
+  const QSize fitted = window_->size().expandedTo(window_->sizeHint());
+  if (fitted != window_->size()) window_->resize(fitted);
 }
 
 bool TQtTranslator::eventFilter(QObject* watched, QEvent* event) {

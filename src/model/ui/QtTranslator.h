@@ -3,6 +3,7 @@
 // widgets exist only once the constructor has run) and translates the window again on
 // every language change of its dictionary.
 #include <QObject>
+#include <functional>
 #include <memory>
 
 #include "model/Translator.h"
@@ -24,6 +25,8 @@ class TQtTranslator : public QObject {
   QWidget* Window() const { return window_; }
   // Attaches now, without waiting for the first show.
   void Attach();
+  // After each translation, once the window has grown to fit its new texts.
+  std::function<void()> OnAfterTranslate;
 
  protected:
   bool eventFilter(QObject* watched, QEvent* event) override;
@@ -33,6 +36,8 @@ class TQtTranslator : public QObject {
   TQtComponentTree tree_;
   std::unique_ptr<TVxTranslator> translator_;
   bool shown_ = false;
+  // Longer texts need room: a window with a layout grows to its size hint, never shrinks.
+  void FitWindow();
 };
 
 }  // namespace pd
