@@ -150,10 +150,12 @@ void TVxTranslator::TranslateTree() {
     state_ &= ~8;
   }
   readingOrder_ = d && d->SelectedLanguage().ScriptKind() == 2 ? vxroRightToLeft : vxroLeftToRight;
+  const bool mirrorNow = Has(vxtoMirrorBiDirectional) && readingOrder_ != NativeLayout;
   if (OnBeforeTranslate) OnBeforeTranslate(*this);
   if (Has(vxtoCheckFont) && tree_.IsForm(root)) CheckFont();
   Walk(root, 0);
   if (Has(vxtoScaleMultiByte) && multiByteScale_ != 100 && tree_.IsControl(root)) Scale();
+  if (mirrorNow) mirroredOnce_ = true;
   if (Has(vxtoMirrorBiDirectional)) {
     if (readingOrder_ != NativeLayout) state_ |= 4;
     else state_ &= ~4;
@@ -222,7 +224,11 @@ void TVxTranslator::Walk(TVxComponent c, TVxRestrictions restrictions) {
       if (auto result = TranslateValue(c, "Text", text); result && *result != text) tree_.WriteMemo(c, *result);
     }
   }
-  if (!collecting && Has(vxtoMirrorBiDirectional) && tree_.IsControl(c)) Mirror(c, restrictions);
+  // Until a language of the other reading order comes, controls stand where they were
+  // designed: their states are made when it comes.
+  if (!collecting && Has(vxtoMirrorBiDirectional) && (c == Root() || mirroredOnce_ || readingOrder_ != NativeLayout) &&
+      tree_.IsControl(c))
+    Mirror(c, restrictions);
   if (collecting) return;
   if (OnTranslate) OnTranslate(*this, c);
   if (tree_.IsControl(c)) tree_.Invalidate(c);

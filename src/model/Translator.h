@@ -151,6 +151,7 @@ class TVxTranslator : public TVxCustomTranslator {
   int multiByteScale_ = 100;
   bool attached_ = false;
   bool attaching_ = false;
+  bool mirroredOnce_ = false;  // a language of the other reading order has been shown
   std::uint8_t state_ = 0;
   TVxReadingOrder readingOrder_ = vxroLeftToRight;
   TVxTranslatorTable table_;

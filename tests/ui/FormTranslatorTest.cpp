@@ -246,9 +246,12 @@ TEST_F(FormTranslatorTest, BatchedLookupsAskOnceAndDestroyedObjectsAreForgotten)
   delete label;
   label = nullptr;
   EXPECT_EQ(t.Translator().Table().Count(), before - 1);
-  EXPECT_EQ(t.Translator().BidirectionalState(TQtComponentTree::Of(button)) != nullptr, true);
+  batching.SetLanguage(3);  // Hebrew: the free button gets its mirroring state
+  const TVxComponent address = TQtComponentTree::Of(button);
+  EXPECT_NE(t.Translator().BidirectionalState(address), nullptr);
   delete button;
   EXPECT_EQ(t.Translator().Table().Count(), before - 2);
+  EXPECT_EQ(t.Translator().BidirectionalState(address), nullptr);
 }
 
 // A dialog of the workbench under its own translator: German, then mirrored in Hebrew.
