@@ -2,6 +2,7 @@
 // The one door through which every user-interface text of the program passes before it is
 // shown: the default dictionary (the first one registered) translates it.
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -15,6 +16,10 @@ class TVxDictionary;
 // The translation by the default dictionary with its missing-translation rule; the text
 // itself when no dictionary is registered or the default one is not open.
 std::string TranslateText(std::string_view text);
+
+// The native text that TranslateText turned into this one, unless two natives share it: a
+// window built with translated texts gives its form translator the natives back.
+std::optional<std::string> NativeOfShownText(const std::string& shown);
 
 // Sees every text that TranslateText is asked for: the program lists its own user-interface
 // strings this way, so that its translations can be checked for completeness.

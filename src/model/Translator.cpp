@@ -291,24 +291,27 @@ std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::st
   // A property the program emptied, or one never filled, has nothing to translate.
   if (current.empty() && !(item && item->Written.empty())) return std::nullopt;
   const bool ours = item && item->Written == current;
-  const std::string& native = ours ? item->Native : current;
-  if (Collecting()) {
-    collected_.push_back({native, item ? item->ComponentName : tree_.ComponentName(c), formName_, {}});
-    return std::nullopt;
-  }
-  if (ours) {
-    item->Written = Lookup(native, item->ComponentName);
+  if (ours && !Collecting()) {
+    item->Written = Lookup(item->Native, item->ComponentName);
     return item->Written;
   }
+  // Changed by the program since, or never seen: the value is the native text, unless
+  // it was shown already translated.
+  std::string native = ours ? item->Native : current;
+  if (!ours && NativeOf)
+    if (std::optional<std::string> known = NativeOf(current)) native = std::move(*known);
   std::string name = item ? item->ComponentName : tree_.ComponentName(c);
-  std::string result = Lookup(current, name);
+  if (Collecting()) {
+    collected_.push_back({std::move(native), std::move(name), formName_, {}});
+    return std::nullopt;
+  }
+  std::string result = Lookup(native, name);
   if (item) {
-    // Changed by the program since: the new value is the native text.
-    item->Native = current;
+    item->Native = std::move(native);
     item->Written = result;
   } else {
     Watch(c);
-    table_.Add({c, std::move(name), std::string(property), current, result});
+    table_.Add({c, std::move(name), std::string(property), std::move(native), result});
   }
   return result;
 }

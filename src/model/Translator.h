@@ -97,6 +97,10 @@ class TVxTranslator : public TVxCustomTranslator {
   // 50 to 400 percent; anything else is refused (0 would divide by zero).
   void SetMultiByteScale(int percent);
 
+  // The native text of a value found in a property that the translator has not written;
+  // nothing: the value itself is native.
+  std::function<std::optional<std::string>(const std::string& value)> NativeOf;
+
   TComponentEvent OnTranslate;
   TComponentEvent OnScale;
   std::function<void(TVxTranslator&, TVxComponent, TVxRestrictions&)> OnRestrictComponent;

@@ -5,6 +5,7 @@
 #include <QWidget>
 
 #include "model/Dictionaries.h"
+#include "model/Translate.h"
 
 namespace pd {
 
@@ -12,6 +13,7 @@ TQtTranslator::TQtTranslator(QWidget* window) : QObject(window), window_(window)
   RegisterQtModules();
   translator_ = std::make_unique<TVxTranslator>(tree_, TQtComponentTree::Of(window));
   translator_->SetTargets(DefaultQtTargets());
+  translator_->NativeOf = NativeOfShownText;
   translator_->OnAfterTranslate = [this](TVxCustomTranslator&) {
     FitWindow();
     if (OnAfterTranslate) OnAfterTranslate();
