@@ -38,6 +38,7 @@ class TSettings;
 class TUpDown;
 class TPage;
 class TPageInfoForm;
+class TQtTranslator;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
@@ -275,6 +276,9 @@ class TMainForm : public QMainWindow {
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
   void SwitchUiLanguage(int index);
+  // The window's form translator over the program's dictionary.
+  void TranslateByForm();
+  TQtTranslator* formTranslator_ = nullptr;
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();
