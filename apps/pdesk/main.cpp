@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   options.ProgramDirectory = programDirectory;
   options.Report = report;
   // One line per long step, apart from what the run did.
+  options.RememberPlacement = !batch;
   if (batch) options.ReportProgress = [](const std::string& line) { std::fprintf(stderr, "pdesk: %s\n", line.c_str()); };
   if (batch) {
     // Nobody is there to choose a file: the command acts as if cancelled.
@@ -158,7 +159,7 @@ int main(int argc, char** argv) {
     form.ProcessCommandLine();
     form.close();
     if (form.CommandLineRefused()) rc = 2;
-    if (batchUi.ErrorShown()) rc = 1;
+    if (batchUi.ErrorShown() || form.CommandLineUpdateFailed()) rc = 1;
     report(pd::FormatText("Done (exit status %d)", {rc}));
   } else {
     // The splash covers the start's work and goes when the window is ready; holding it

@@ -35,6 +35,8 @@ void TVxEditLanguage::Assign(const TVxLanguage& other) {
     Shown = true;
     Supported = edit->Supported;
     ImeMode = edit->ImeMode;
+    FillTest = edit->FillTest;
+    FilledTest = edit->FilledTest;
   }
 }
 
@@ -114,6 +116,8 @@ void TVxEditLanguage::Reset() {
   }
   DisplayName = Name;
   SecondDisplayName = NativeName;
+  FillTest.Reset();
+  FilledTest.Reset();
 }
 
 }  // namespace pd

@@ -71,6 +71,7 @@ class TTranslationTable : public TStringTable {
   bool SameFullKey(const TVxCustomStringList& row, const Query& q) const;
   void KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const;
   void MergeAppended();
+  bool KeepOrder();
   void RecordSortState();
   void BuildLookup() const;
   int FindQuery(Query& q) const;

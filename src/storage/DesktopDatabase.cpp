@@ -1,6 +1,7 @@
 #include "storage/DesktopDatabase.h"
 
 #include <fcntl.h>
+#include <sodium.h>
 #include <sqlite3.h>
 #include <unistd.h>
 
@@ -8,7 +9,6 @@
 #include <cstring>
 
 #include <filesystem>
-#include <random>
 
 #include "model/Translate.h"
 #include "storage/SqlNames.h"
@@ -118,12 +118,13 @@ std::string FieldSql(const TVxFieldDef& field) {
   return sql;
 }
 
-// A keyed hash of the password with a random salt; enough for an access check.
-std::string PasswordHash(const std::string& salt, const std::string& password) {
-  std::uint64_t h = 1469598103934665603ull;
-  for (int round = 0; round < 10000; ++round)
-    for (char c : salt + password + std::to_string(h)) h = (h ^ static_cast<unsigned char>(c)) * 1099511628211ull;
-  return salt + "$" + std::to_string(h);
+// An argon2id hash with its own salt and costs: an access check, not encryption.
+std::string PasswordHash(const std::string& password) {
+  char hash[crypto_pwhash_STRBYTES];
+  if (sodium_init() < 0 || crypto_pwhash_str(hash, password.data(), password.size(), crypto_pwhash_OPSLIMIT_INTERACTIVE,
+                                             crypto_pwhash_MEMLIMIT_INTERACTIVE) != 0)
+    throw EVxDesktopTableError(TranslateText(UiText("The table password could not be hashed")));
+  return hash;
 }
 
 void SyncFile(const std::string& path) {
@@ -269,9 +270,7 @@ void TVxDesktopDatabase::SetLanguageDriver(const std::string& table, const std::
 std::string TVxDesktopDatabase::LanguageDriver(const std::string& table) { return Info(table, "LanguageDriver"); }
 
 void TVxDesktopDatabase::AddMasterPassword(const std::string& table, const std::string& password) {
-  std::random_device random;
-  const std::string salt = std::to_string(random()) + std::to_string(random());
-  SetInfo(table, "MasterPassword", PasswordHash(salt, password));
+  SetInfo(table, "MasterPassword", PasswordHash(password));
 }
 
 bool TVxDesktopDatabase::HasMasterPassword(const std::string& table) { return !Info(table, "MasterPassword").empty(); }
@@ -279,7 +278,8 @@ bool TVxDesktopDatabase::HasMasterPassword(const std::string& table) { return !I
 bool TVxDesktopDatabase::CheckMasterPassword(const std::string& table, const std::string& password) {
   const std::string stored = Info(table, "MasterPassword");
   if (stored.empty()) return true;
-  return PasswordHash(stored.substr(0, stored.find('$')), password) == stored;
+  if (sodium_init() < 0) throw EVxDesktopTableError(TranslateText(UiText("The table password could not be hashed")));
+  return crypto_pwhash_str_verify(stored.c_str(), password.data(), password.size()) == 0;
 }
 
 std::unique_ptr<TVxTableReader> TVxDesktopDatabase::Describe(const std::string& table) {

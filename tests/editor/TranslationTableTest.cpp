@@ -381,3 +381,41 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// A table read in order (as a saved dictionary is) keeps its order without a sort; one
+// that is out of order by a single pair is sorted as from scratch. Either way every row
+// is found where a full sort puts it.
+TEST(TranslationTable, ATableInOrderKeepsItAndIsFoundAsAfterASort) {
+  const std::vector<std::tuple<std::u16string, std::string>> rows = {
+      {u"Open", "TB"}, {u"save", "TA"}, {u"Open", "TA"}, {u"Close", "TA"}, {u"\u00C4rger", "TA"},
+      {u"open", "TB"}, {u"Zoom", "TC"},  {u"About", "TA"}, {u"Open", "TC"}, {u"Save", "TA"}};
+  for (const int flags : {0, 1}) {
+    SCOPED_TRACE(flags);
+    TTranslationTable sorted;
+    sorted.SetContextFlags(flags);
+    for (const auto& [native, form] : rows) sorted.AddWideRow(WideRowOf({native, u""}, form));
+    sorted.Sort();
+    for (const bool swapLast : {false, true}) {
+      SCOPED_TRACE(swapLast);
+      std::vector<int> order;
+      for (int i = 0; i < sorted.RowCount(); ++i) order.push_back(i);
+      if (swapLast) std::swap(order[order.size() - 1], order[order.size() - 3]);
+      TTranslationTable copy;
+      copy.SetContextFlags(flags);
+      for (const int i : order) copy.AddWideRow(WideRowOf({sorted.WideCell(0, i), u""}, sorted.Context(i).Context1));
+      copy.Sort();
+      ASSERT_EQ(copy.RowCount(), sorted.RowCount());
+      for (int i = 0; i < copy.RowCount(); ++i) {
+        EXPECT_EQ(copy.WideCell(0, i), sorted.WideCell(0, i)) << i;
+        EXPECT_EQ(copy.Context(i).Context1, sorted.Context(i).Context1) << i;
+      }
+      for (const auto& [native, form] : rows) EXPECT_EQ(copy.Find(native, cp::Utf8ToWide(form)), sorted.Find(native, cp::Utf8ToWide(form)));
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pd

@@ -64,7 +64,9 @@ class PrintTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
-    dir_ = fs::temp_directory_path() / "pd_print_ui";
+    // One directory per test: ctest runs them side by side.
+    dir_ = fs::temp_directory_path() /
+           (std::string("pd_print_") + ::testing::UnitTest::GetInstance()->current_test_info()->name());
     fs::remove_all(dir_);
     fs::create_directories(dir_);
     settings_ = std::make_unique<TSettings>((dir_ / "pdesk.ini").string(), dir_.string());

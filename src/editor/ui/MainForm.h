@@ -17,6 +17,7 @@
 #include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TestStrings.h"
 #include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
@@ -29,6 +30,8 @@ class QTimer;
 class QToolButton;
 
 namespace pd {
+
+struct TCommandLine;
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -69,6 +72,8 @@ struct TMainFormOptions {
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
   // Where printing writes its PDF (tests); set, the printers are not used.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> PrintFileDialog;
+  // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
+  bool RememberPlacement = true;
 };
 
 class TMainForm : public QMainWindow {
@@ -100,6 +105,9 @@ class TMainForm : public QMainWindow {
   bool Terminated() const { return terminated_; }
   // The command line was refused with a warning.
   bool CommandLineRefused() const { return commandLineRefused_; }
+  // The command line's update could not scan every file or write its log: an unattended
+  // run ends with a failure status.
+  bool CommandLineUpdateFailed() const { return commandLineUpdateFailed_; }
 
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
@@ -289,6 +297,23 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  // The test languages' commands (MainFormTests.cpp).
+  void CreateTestCommands();
+  void TestMenusClick();
+  TTestStringsCount RunTestStrings(int column, bool fill);
+  TTestStringsCount FillTests(int column);
+  TTestStringsCount RemoveTests(int column);
+  // -t and -r; false, after an error, when nothing is open to fill.
+  bool CommandLineTests(const TCommandLine& cl);
+  void TestsPropertiesClick();
+  void EditColumnTest(int column);
+  // The header popup's Test items of the column, by the Language menu's rules and only in
+  // the project mode.
+  void AddTestPopupItems(QMenu* menu, int column);
+  // Each column's tests from the project's view settings, and back.
+  void ApplyColumnTests();
+  void SyncColumnTests();
+
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
@@ -334,6 +359,7 @@ class TMainForm : public QMainWindow {
   QAction* findSeparator_ = nullptr;
   bool commandLineDone_ = false;
   bool commandLineRefused_ = false;
+  bool commandLineUpdateFailed_ = false;
   bool terminated_ = false;
   TEditCommandState editState_;
   std::unique_ptr<TEditCommands> editCommands_;
