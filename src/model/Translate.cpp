@@ -40,6 +40,10 @@ std::string TranslateText(std::string_view text) {
   return shown;
 }
 
+void ObserveText(std::string_view text) {
+  if (g_observer) g_observer(text);
+}
+
 std::optional<std::string> NativeOfShownText(const std::string& shown) {
   const auto it = ShownTexts().find(shown);
   if (it == ShownTexts().end() || it->second.empty()) return std::nullopt;

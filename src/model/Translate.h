@@ -25,6 +25,8 @@ std::optional<std::string> NativeOfShownText(const std::string& shown);
 // strings this way, so that its translations can be checked for completeness.
 using TTranslationObserver = void (*)(std::string_view text);
 void SetTranslationObserver(TTranslationObserver observer);
+// Look-ups that bypass TranslateText (the form translator's) tell the observer too.
+void ObserveText(std::string_view text);
 
 // Marks a literal of the user interface that is kept in a variable and translated where it
 // is shown, so that the program's list of its own texts finds it.

@@ -7,6 +7,7 @@
 #include "model/Dictionary.h"
 #include "model/Exceptions.h"
 #include "model/Format.h"
+#include "model/Translate.h"
 #include "model/TranslatorModules.h"
 
 namespace pd {
@@ -317,6 +318,7 @@ std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::st
 }
 
 std::string TVxTranslator::Lookup(const std::string& native, const std::string& componentName) {
+  ObserveText(native);
   TVxDictionary* d = Dictionary();
   if (!d) return native;
   if (!collected_.empty()) {

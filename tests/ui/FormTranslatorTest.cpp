@@ -14,6 +14,7 @@
 
 #include "UiTestSupport.h"
 #include "model/Exceptions.h"
+#include "model/Translate.h"
 #include "editor/ui/PrintDictionaryDialog.h"
 #include "model/ui/QtTranslator.h"
 #include "support/MemoryDictionary.h"
@@ -166,6 +167,25 @@ TEST_F(FormTranslatorTest, SwitchesStartFromTheNativesAndKeepStates) {
   d.SetLanguage(0);
   EXPECT_EQ(label->text(), "Save");
   EXPECT_EQ(combo->itemText(1), "Green");
+}
+
+std::vector<std::string>& Observed() {
+  static std::vector<std::string> texts;
+  return texts;
+}
+
+TEST_F(FormTranslatorTest, LookUpsPassTheObserver) {
+  QDialog dialog;
+  Build(dialog);
+  Observed().clear();
+  SetTranslationObserver([](std::string_view text) { Observed().emplace_back(text); });
+  TQtTranslator t(&dialog);
+  t.Attach();
+  SetTranslationObserver(nullptr);
+  for (const char* text : {"Open", "Save", "Red", "Green", "Tab"})
+    EXPECT_NE(std::find(Observed().begin(), Observed().end(), text), Observed().end()) << text;
+  // What the user typed is not looked up: the edit is no target.
+  EXPECT_EQ(std::count(Observed().begin(), Observed().end(), "Open"), 1);
 }
 
 TEST_F(FormTranslatorTest, AnInheritedDialogFindsItsAncestorsTranslations) {
