@@ -13,6 +13,7 @@ packages=(
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon
   libsodium-dev
   gettext libgmock-dev libgtest-dev libbenchmark-dev
+  qt6-l10n-tools
 )
 
 missing=()

@@ -288,7 +288,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmGlossary, false, true, true},
   };
   const char* pending[] = {"NewMenu", "GlossaryMenu",
-                           "ImportMenu", "ExportMenu", "PrintMenu",   "SendToTranslatorMenu", "SendToDeveloperMenu"};
+                           "ImportMenu", "ExportMenu", "SendToTranslatorMenu", "SendToDeveloperMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;

@@ -1,4 +1,5 @@
 #include "editor/ui/MainForm.h"
+#include "model/ui/QtTranslator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -160,13 +161,32 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
   const bool uiDictionaryOpen = options_.UiDictionary && options_.UiDictionary->Active();
   SetToolVisible("LanguageButton", uiDictionaryOpen);
-  if (uiDictionaryOpen) options_.UiDictionary->OnLanguageChange = [this](TVxDictionary&) { Retranslate(); };
+  if (uiDictionaryOpen) {
+    TranslateByForm();
+    options_.UiDictionary->OnLanguageChange = [this](TVxDictionary&) { Retranslate(); };
+  }
   SetToolVisible("OpenButton", true);
 }
 
 TMainForm::~TMainForm() {
   if (options_.UiDictionary) options_.UiDictionary->OnLanguageChange = nullptr;
   if (ApplicationMainWindow() == this) SetApplicationMainWindow(nullptr);
+}
+
+void TMainForm::TranslateByForm() {
+  formTranslator_ = new TQtTranslator(this);
+  TVxTranslator& t = formTranslator_->Translator();
+  // What code sets is set again on a language change (Retranslate); user data never changes.
+  t.OnRestrictComponent = [this](TVxTranslator&, TVxComponent c, TVxRestrictions& r) {
+    if (c == TQtComponentTree::Of(visiblePage_) || c == TQtComponentTree::Of(grid_) ||
+        c == TQtComponentTree::Of(statusBar()))
+      r |= vxrsNoProperties | vxrsNoSpecial;
+  };
+  t.OnRestrictProperty = [this](TVxTranslator&, TVxComponent c, std::string_view property, bool& translate) {
+    if (c == TQtComponentTree::Of(this) && property == "windowTitle") translate = false;
+  };
+  // The window is whole now: no need to wait for its first show.
+  formTranslator_->Attach();
 }
 
 void TMainForm::SwitchUiLanguage(int index) {
@@ -189,12 +209,14 @@ void TMainForm::LanguageButtonClick() {
 }
 
 void TMainForm::Retranslate() {
-  for (QAction* a : findChildren<QAction*>()) {
-    const QVariant caption = a->property(kCaption);
-    if (caption.isValid()) a->setText(Tr(caption.toString().toStdString().c_str()));
-    const QVariant hint = a->property(kHint);
-    if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
-  }
+  // Captions and hints of the menus and actions follow through the window's translator.
+  if (!formTranslator_)
+    for (QAction* a : findChildren<QAction*>()) {
+      const QVariant caption = a->property(kCaption);
+      if (caption.isValid()) a->setText(Tr(caption.toString().toStdString().c_str()));
+      const QVariant hint = a->property(kHint);
+      if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
+    }
   ApplyHints();
   cancelButton_->setText(Tr("Cancel"));
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
@@ -271,7 +293,8 @@ void TMainForm::CreateMenus() {
   AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
           false);
   file->addSeparator();
-  AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, false);
+  connect(AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, true), &QAction::triggered, this,
+          &TMainForm::PrintMenuClick);
   file->addSeparator();
   connect(AddItem(file, "ExitMenu", "E&xit", "", "Exits the application", 112, true), &QAction::triggered, this,
           &TMainForm::ExitMenuClick);
