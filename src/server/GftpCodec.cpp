@@ -150,6 +150,13 @@ std::string TGftpReader::Char(int codePage) {
   return WireToUtf8(f.substr(0, std::min(f.size(), UnitSize(type_))), type_, codePage);
 }
 
+std::size_t FindTerminator(std::string_view bytes, TMessageType type, std::size_t from) {
+  const std::size_t unit = UnitSize(type);
+  for (std::size_t i = from - from % unit; i + unit <= bytes.size(); i += unit)
+    if (bytes[i] == '\0' && (unit == 1 || bytes[i + 1] == '\0')) return i;
+  return std::string_view::npos;
+}
+
 TGftpFrame::TState TGftpFrame::Feed(std::string_view bytes) {
   if (complete_) {
     if (!bytes.empty()) throw EVxSocketError(TranslateText("The server sent data that answers no request"));
@@ -159,14 +166,11 @@ TGftpFrame::TState TGftpFrame::Feed(std::string_view bytes) {
   std::size_t start = bytes_.size();
   bytes_.append(bytes);
   // Only whole units at even offsets can be the terminator.
-  std::size_t i = start - start % unit;
-  for (; i + unit <= bytes_.size(); i += unit) {
-    if (bytes_[i] == '\0' && (unit == 1 || bytes_[i + 1] == '\0')) {
-      if (i + unit != bytes_.size())
-        throw EVxSocketError(TranslateText("The server sent data that answers no request"));
-      complete_ = true;
-      return fsComplete;
-    }
+  std::size_t i = FindTerminator(bytes_, type_, start);
+  if (i != std::string_view::npos) {
+    if (i + unit != bytes_.size()) throw EVxSocketError(TranslateText("The server sent data that answers no request"));
+    complete_ = true;
+    return fsComplete;
   }
   if (bytes_.size() > limit_) throw EVxSocketError(TranslateText("The server's reply is too long"));
   return fsPartial;

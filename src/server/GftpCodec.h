@@ -82,6 +82,9 @@ std::string AsciiOfWire(std::string_view bytes, TMessageType type, bool& ok);
 long long ParseGftpInt(std::string_view ascii);
 bool ParseGftpBool(std::string_view ascii);
 
+// The offset of the first terminator unit at or after `from` (a unit boundary), or npos.
+std::size_t FindTerminator(std::string_view bytes, TMessageType type, std::size_t from = 0);
+
 // Collects the bytes of one message up to its terminator. Bytes after the terminator, a
 // message above the size limit, or a status that is not a number are protocol errors.
 class TGftpFrame {
