@@ -28,6 +28,7 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/KeyNameTranslator.h"
 #include "platform/ui/QtUserInterface.h"
+#include "server/ServerProjectStorage.h"
 
 namespace {
 
@@ -73,6 +74,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  pd::RegisterServerStorage();
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Phrasedesk"));
   pd::TKeyNameTranslator keyNames;
