@@ -9,6 +9,7 @@
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
+#include "platform/Strings.h"
 
 namespace pd {
 
@@ -91,6 +92,21 @@ bool ServerLogin(TVxGDSLink& link, bool unicode, int requiredLevel) {
     logon.Valid = true;
     return true;
   }
+}
+
+bool ListServerDictionaries(const std::string& address, std::vector<std::string>& names) {
+  names.clear();
+  if (Trim(address).empty()) return false;
+  TVxGDSLink link;
+  link.SetAddress(Trim(address));
+  try {
+    if (!ServerLogin(link, false, 2)) return false;
+    for (const auto& d : link.GetDictionaries()) names.push_back(d.Name);
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    return false;
+  }
+  return true;
 }
 
 }  // namespace pd

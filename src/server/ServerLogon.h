@@ -4,6 +4,7 @@
 // and that batch runs take from the environment.
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "server/GDSLink.h"
 
@@ -39,5 +40,9 @@ bool EnvironmentServerCredentials(const std::string& address, int attempt, std::
 
 // Logs the link in, asking again after every failure until the user cancels (false).
 bool ServerLogin(TVxGDSLink& link, bool unicode, int requiredLevel);
+
+// The "&Connect" of the server pages: logs in at the address (ANSI, Author level) and lists
+// the dictionaries there; false when the login was cancelled or failed.
+bool ListServerDictionaries(const std::string& address, std::vector<std::string>& names);
 
 }  // namespace pd

@@ -7,6 +7,8 @@
 #include "gfds/GfdsProcess.h"
 #include "server/GftpConnection.h"
 #include "server/GftpError.h"
+#include "server/ServerDictionary.h"
+#include "server/ServerLogon.h"
 
 namespace pd {
 namespace {
@@ -312,6 +314,54 @@ TEST(Gfds, TranslateAndClients) {
   EXPECT_EQ(f[13], "3");
   EXPECT_EQ(f[19], "1");
   EXPECT_EQ(f[20], "d");
+}
+
+TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
+  TGfdsProcess g("runtime");
+  {
+    TClient a(g.Port());
+    ASSERT_EQ(a.Login("master", "secret"), 0);
+    ASSERT_EQ(Save(a, "app", {{"Open", "Otkryt"}, {"Close", ""}}), 0);
+    ASSERT_EQ(Save(a, "other", {}), 0);
+  }
+  TVxServerDictionary d;
+  d.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
+  d.UserName = "master";
+  d.Password = "secret";
+  d.SetRemoteDictionaryName("app");
+  d.SetCheckLevel(vxclNone);
+  d.SetLanguage(1);
+  d.Open();
+  ASSERT_TRUE(d.Active());
+  EXPECT_EQ(d.GetLanguageCount(), 2);
+  EXPECT_EQ(d.GetTranslationCount(), 2);
+  bool found = false;
+  EXPECT_EQ(d.Translate("Open", found), "Otkryt");
+  EXPECT_TRUE(found);
+  d.Translate("Close", found);
+  EXPECT_FALSE(found);
+  d.Close();
+  EXPECT_FALSE(d.Active());
+
+  TVxServerDictionary wrong;
+  wrong.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
+  wrong.UserName = "master";
+  wrong.Password = "nope";
+  wrong.SetRemoteDictionaryName("app");
+  EXPECT_THROW(wrong.Open(), EVxGFTPError);
+  EXPECT_FALSE(wrong.Active());
+
+  ServerLogon() = TGDSLogon{};
+  SetServerCredentialsPrompt([](const std::string&, int attempt, std::string& user, std::string& password) {
+    user = "master";
+    password = "secret";
+    return attempt == 0;
+  });
+  std::vector<std::string> names;
+  EXPECT_TRUE(ListServerDictionaries(" 127.0.0.1:" + std::to_string(g.Port()) + " ", names));
+  EXPECT_EQ(names, (std::vector<std::string>{"app", "other"}));
+  EXPECT_FALSE(ListServerDictionaries("", names));
+  SetServerCredentialsPrompt(nullptr);
 }
 
 }  // namespace
