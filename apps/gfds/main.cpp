@@ -1,6 +1,6 @@
 // gfds, the dictionary server.
 //   gfds init STORE                      sets the store up; the password of "master" comes on stdin
-//   gfds serve STORE [--listen HOST:PORT] [--log-dir DIR]
+//   gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--stop-on-stdin-eof]
 // STORE is a SQLite file. The server listens on 127.0.0.1:1099 unless told otherwise; with
 // port 0 it prints the port it was given on its first line. LOGIN carries its password in
 // the clear: listen on loopback, or put a TLS tunnel in front of it.
@@ -32,7 +32,7 @@ void OnSignal(int) {
 
 int Usage() {
   std::cerr << "usage: gfds init STORE  (the password of \"master\" on standard input)\n"
-               "       gfds serve STORE [--listen HOST:PORT] [--log-dir DIR]\n";
+               "       gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--stop-on-stdin-eof]\n";
   return 2;
 }
 
@@ -56,6 +56,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   std::string host = "127.0.0.1";
   std::uint16_t port = 1099;
   std::string logDir = store + ".logs";
+  bool stopOnStdin = false;
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--listen" && i + 1 < argc) {
@@ -63,6 +64,9 @@ int Serve(const std::string& store, int argc, char** argv) {
         std::cerr << "gfds: --listen wants HOST:PORT, not " << argv[i] << "\n";
         return 2;
       }
+    } else if (a == "--stop-on-stdin-eof") {
+      // For a parent that runs gfds for a while: its end, even a crash, ends the server.
+      stopOnStdin = true;
     } else if (a == "--log-dir" && i + 1 < argc) {
       logDir = argv[++i];
     } else {
@@ -86,7 +90,9 @@ int Serve(const std::string& store, int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
   if (port == 0) std::cout << server.Port() << std::endl;
   std::cerr << "gfds: serving " << store << " on " << host << ":" << server.Port() << "\n";
-  server.Run(stopping, pipeFds[0]);
+  std::vector<int> wake{pipeFds[0]};
+  if (stopOnStdin) wake.push_back(0);
+  server.Run(stopping, wake);
   return 0;
 }
 

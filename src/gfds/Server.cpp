@@ -74,7 +74,7 @@ TGfdsServer::~TGfdsServer() {
   if (listen_ >= 0) ::close(listen_);
 }
 
-void TGfdsServer::Run(const std::atomic<bool>& stop, int wakeFd) {
+void TGfdsServer::Run(const std::atomic<bool>& stop, std::vector<int> wakeFds) {
   std::list<TClient> clients;
   std::vector<pollfd> fds;
   std::vector<TClient*> owners;
@@ -83,8 +83,8 @@ void TGfdsServer::Run(const std::atomic<bool>& stop, int wakeFd) {
     owners.clear();
     fds.push_back({listen_, POLLIN, 0});
     owners.push_back(nullptr);
-    if (wakeFd >= 0) {
-      fds.push_back({wakeFd, POLLIN, 0});
+    for (int fd : wakeFds) {
+      fds.push_back({fd, POLLIN, 0});
       owners.push_back(nullptr);
     }
     int timeout = 200;
@@ -103,7 +103,9 @@ void TGfdsServer::Run(const std::atomic<bool>& stop, int wakeFd) {
     }
     int r = ::poll(fds.data(), fds.size(), timeout);
     if (r < 0 && errno != EINTR) throw std::runtime_error(std::string("poll: ") + std::strerror(errno));
-    if (wakeFd >= 0 && r > 0 && (fds[1].revents & POLLIN)) break;
+    bool woken = false;
+    for (std::size_t w = 0; w < wakeFds.size(); ++w) woken = woken || (r > 0 && fds[1 + w].revents);
+    if (woken) break;
     if (r > 0 && (fds[0].revents & POLLIN)) {
       for (;;) {
         sockaddr_in peer{};
@@ -119,7 +121,7 @@ void TGfdsServer::Run(const std::atomic<bool>& stop, int wakeFd) {
         c.Session = std::make_unique<TGfdsSession>(shared_, text);
       }
     }
-    for (std::size_t i = wakeFd >= 0 ? 2 : 1; i < fds.size(); ++i) {
+    for (std::size_t i = 1 + wakeFds.size(); i < fds.size(); ++i) {
       TClient& c = *owners[i];
       const short ev = fds[i].revents;
       if (ev & (POLLERR | POLLNVAL)) {

@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "gfds/Session.h"
 #include "gfds/Store.h"
@@ -19,8 +20,9 @@ class TGfdsServer {
   ~TGfdsServer();
   std::uint16_t Port() const { return port_; }
   TGfdsShared& Shared() { return shared_; }
-  // Serves until `stop` is set (checked at least every 200 ms) or a byte arrives on wakeFd.
-  void Run(const std::atomic<bool>& stop, int wakeFd = -1);
+  // Serves until `stop` is set (checked at least every 200 ms) or one of the wake
+  // descriptors turns readable (a byte, or its end).
+  void Run(const std::atomic<bool>& stop, std::vector<int> wakeFds = {});
 
  private:
   TGfdsShared shared_;

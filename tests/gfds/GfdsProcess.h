@@ -2,6 +2,7 @@
 // A gfds server for one test: a fresh store in a temporary folder, set up with `gfds init`
 // and served on a port of the loopback address that the system picks. The process is
 // stopped when the object goes, whatever the test did.
+#include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
 #include <poll.h>
@@ -38,6 +39,8 @@ class TGfdsProcess {
   }
   ~TGfdsProcess() {
     Stop();
+    if (lifeline_ >= 0) ::close(lifeline_);
+    if (lifeRead_ >= 0) ::close(lifeRead_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
   }
@@ -46,12 +49,20 @@ class TGfdsProcess {
   void Start() {
     int out[2];
     if (::pipe(out) != 0) throw std::runtime_error("pipe");
+    // gfds ends when this pipe does: when the test process ends, however it ends.
+    if (lifeline_ < 0) {
+      int life[2];
+      if (::pipe2(life, O_CLOEXEC) != 0) throw std::runtime_error("pipe");
+      lifeRead_ = life[0];
+      lifeline_ = life[1];
+    }
     posix_spawn_file_actions_t fa;
     posix_spawn_file_actions_init(&fa);
     posix_spawn_file_actions_adddup2(&fa, out[1], 1);
     posix_spawn_file_actions_addclose(&fa, out[0]);
+    posix_spawn_file_actions_adddup2(&fa, lifeRead_, 0);
     std::vector<std::string> args{GFDS_PROGRAM, "serve", store_, "--listen", "127.0.0.1:0",
-                                  "--log-dir", (dir_ / "logs").string()};
+                                  "--log-dir", (dir_ / "logs").string(), "--stop-on-stdin-eof"};
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -134,6 +145,8 @@ class TGfdsProcess {
   std::string store_;
   pid_t pid_ = 0;
   std::uint16_t port_ = 0;
+  int lifeline_ = -1;
+  int lifeRead_ = -1;
 };
 
 }  // namespace pd::test
