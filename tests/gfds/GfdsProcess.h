@@ -32,8 +32,9 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
 
 class TGfdsProcess {
  public:
-  explicit TGfdsProcess(const std::string& name, const std::string& master = "secret")
-      : dir_(FreshFolder(name)), store_((dir_ / "store.db").string()) {
+  explicit TGfdsProcess(const std::string& name, const std::string& master = "secret",
+                        std::vector<std::string> extra = {})
+      : dir_(FreshFolder(name)), store_((dir_ / "store.db").string()), extra_(std::move(extra)) {
     Run({"init", store_}, master + "\n");
     Start();
   }
@@ -63,6 +64,7 @@ class TGfdsProcess {
     posix_spawn_file_actions_adddup2(&fa, lifeRead_, 0);
     std::vector<std::string> args{GFDS_PROGRAM, "serve", store_, "--listen", "127.0.0.1:0",
                                   "--log-dir", (dir_ / "logs").string(), "--stop-on-stdin-eof"};
+    args.insert(args.end(), extra_.begin(), extra_.end());
     std::vector<char*> argv;
     for (auto& a : args) argv.push_back(a.data());
     argv.push_back(nullptr);
@@ -143,6 +145,7 @@ class TGfdsProcess {
 
   std::filesystem::path dir_;
   std::string store_;
+  std::vector<std::string> extra_;
   pid_t pid_ = 0;
   std::uint16_t port_ = 0;
   int lifeline_ = -1;
