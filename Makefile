@@ -1,11 +1,12 @@
 # The user's words for the build. Everything goes through CMake presets.
 JOBS ?= $(shell nproc 2>/dev/null || echo 2)
-PDESK := build/debug/apps/pdesk/pdesk
+# What a user runs is the optimised build; the tests stay on the debug one.
+PDESK := build/release/apps/pdesk/pdesk
 # make run works on a copy of the example, so that the checked-in files stay as they are.
 EXAMPLE := build/example/invoice
 RUN_ARGS ?= $(EXAMPLE)/InvoiceDesk.pdp
 
-.PHONY: all deps build run test bench asan fuzz clean
+.PHONY: all deps build release run test bench asan fuzz clean
 
 all: build
 
@@ -18,8 +19,14 @@ build/debug/build.ninja: CMakeLists.txt CMakePresets.json | deps
 build: deps build/debug/build.ninja
 	@cmake --build --preset debug -j $(JOBS)
 
+build/release/build.ninja: CMakeLists.txt CMakePresets.json | deps
+	@cmake --preset release >/dev/null
+
+release: deps build/release/build.ninja
+	@cmake --build --preset release -j $(JOBS) --target pdesk
+
 # Without a display the window cannot show: the batch command line runs and says what it did.
-run: build
+run: release
 	@[ -d $(EXAMPLE) ] || { mkdir -p $(dir $(EXAMPLE)) && cp -r examples/invoice $(EXAMPLE); }
 	@if [ -z "$$DISPLAY$$WAYLAND_DISPLAY" ]; then $(PDESK) -e $(RUN_ARGS); else $(PDESK) $(RUN_ARGS); fi
 

@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the binary form reader and to the text form scanner, as the
-// update reads a form file. A damaged form may raise EVxError naming the file; anything
-// else (a crash, a sanitizer report, another exception, a hang, a huge allocation) is a
-// finding.
+// update reads a form file. A damaged form may raise EVxError saying what and where (the
+// update log names the file before it); anything else (a crash, a sanitizer report,
+// another exception, a hang, a huge allocation) is a finding.
 //
 // The seed corpus in corpus/dfm_reader was written with the form builder of the reader
 // tests: one form with every kind of value, with and without the resource header, and the
@@ -32,9 +32,16 @@ void Count(const pd::AnsiString& value, const std::string& fileName, const pd::A
   g_total += value.size() + fileName.size();
 }
 
-// A failure must name the file.
+// A failure must say something, and name the file at most once.
 void Check(const pd::EVxError& e, const std::string& file) {
-  if (std::string(e.what()).find(file) == std::string::npos) __builtin_trap();
+  const std::string message = e.what();
+  const std::size_t at = message.find(file);
+  if (message.empty() || (at != std::string::npos && message.find(file, at + 1) != std::string::npos))
+    __builtin_trap();
+}
+
+void Skipped(const pd::AnsiString& componentName, const pd::AnsiString& propertyName) {
+  g_total += componentName.size() + propertyName.size();
 }
 
 }  // namespace
@@ -48,6 +55,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TDFMReader reader(file);
     reader.SetOnFormString(Count);
     reader.SetOnTargetsData(Targets);
+    reader.SetOnSkipped(Skipped);
     reader.SetOnComponent([](const AnsiString& c, const AnsiString& n) { g_total += c.size() + n.size(); });
     reader.ReadForm();
   } catch (const EVxError& e) {
@@ -57,6 +65,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     TDFMScanner scanner(file);
     scanner.SetOnFormString(Count);
     scanner.SetOnTargetsData(Targets);
+    scanner.SetOnSkipped(Skipped);
     scanner.ScanForm();
   } catch (const EVxError& e) {
     Check(e, file);

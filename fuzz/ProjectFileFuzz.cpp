@@ -76,6 +76,19 @@ void Map(std::string_view bytes, bool oldForm, int contextMode) {
   } catch (const pd::EVxError&) {
     return;
   }
+  // The same bytes against a load's account of the files: the stamp line, repeats and keys.
+  {
+    pd::TStringTable stamped;
+    Table(stamped);
+    pd::TStorageLayout loaded;
+    loaded.Known = true;
+    loaded.Stamp = bytes.size();
+    for (int row = 0; row < stamped.RowCount(); ++row) loaded.Origins.emplace_back(row % 2, row / 2);
+    try {
+      pd::ReadMapFile(project, stamped, contextMode, &loaded);
+    } catch (const pd::EVxError&) {
+    }
+  }
   for (int row = 0; row < table.RowCount(); ++row) (void)pd::MapLine(table.RowInfo(row), Directory().string());
   pd::WriteMapFile(project, table);
   const std::string written = pd::platform::ReadFileBytes(pd::MapFileName(project));

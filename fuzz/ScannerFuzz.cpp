@@ -1,7 +1,7 @@
 // Feeds arbitrary bytes to the Delphi scanner, the custom-delimiter scanner and the field
-// parsers. The first byte picks the scanner's settings. A malformed character code may
-// raise EVxError; anything else (a crash, a sanitizer report, another exception, a hang)
-// is a finding.
+// parsers. The first byte picks the scanner's settings. No text may make a scanner raise
+// (a "#" that starts no character code is code); an exception, a crash, a sanitizer report
+// or a hang is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -57,6 +57,7 @@ void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t fla
     scanner.Open();
     scanner.Scan();
   } catch (const EVxError&) {
+    __builtin_trap();
   }
 }
 

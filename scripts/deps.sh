@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake ninja-build g++ pkg-config make
   qt6-base-dev libqt6sql6-sqlite libqt6sql6-odbc libqt6sql6-psql
-  libicu-dev libsqlite3-dev unixodbc-dev unixodbc odbcinst libsqliteodbc odbc-postgresql postgresql
+  libicu-dev libsqlite3-dev sqlite3 unixodbc-dev unixodbc odbcinst libsqliteodbc odbc-postgresql postgresql
   xvfb xauth xdotool imagemagick poppler-utils
   fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf
   clang-14 libclang-rt-14-dev

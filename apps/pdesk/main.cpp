@@ -28,7 +28,10 @@
 #include "platform/ui/Help.h"
 #include "platform/ui/KeyNameTranslator.h"
 #include "platform/ui/QtUserInterface.h"
+#include "storage/ui/PasswordDialog.h"
+#include "server/ServerLogon.h"
 #include "server/ServerProjectStorage.h"
+#include "server/ui/ServerCommands.h"
 
 namespace {
 
@@ -84,6 +87,14 @@ int main(int argc, char** argv) {
   pd::TBatchUserInterface batchUi;
   pd::TQtUserInterface qtUi;
   pd::SetUserInterface(batch ? static_cast<pd::TUserInterface*>(&batchUi) : &qtUi);
+  // A batch run asks for no login: it tries the data source's own credentials once.
+  pd::TDialogLoginPrompt loginPrompt;
+  if (!batch) pd::SetLoginPrompt(&loginPrompt);
+  // The server's login asks in the window; a batch run takes it from the environment.
+  if (!batch)
+    pd::SetServerCredentialsPrompt([](const std::string& address, int, std::string& user, std::string& password) {
+      return pd::AskServerLogin(nullptr, address, user, password);
+    });
   pd::SetMessageTitle(pd::ApplicationTitle());
   auto report = [batch](const std::string& line) {
     if (batch) std::printf("pdesk: %s\n", line.c_str());
@@ -140,6 +151,7 @@ int main(int argc, char** argv) {
   options.ProgramDirectory = programDirectory;
   options.Report = report;
   // One line per long step, apart from what the run did.
+  options.RememberPlacement = !batch;
   if (batch) options.ReportProgress = [](const std::string& line) { std::fprintf(stderr, "pdesk: %s\n", line.c_str()); };
   if (batch) {
     // Nobody is there to choose a file: the command acts as if cancelled.
@@ -156,7 +168,7 @@ int main(int argc, char** argv) {
     form.ProcessCommandLine();
     form.close();
     if (form.CommandLineRefused()) rc = 2;
-    if (batchUi.ErrorShown()) rc = 1;
+    if (batchUi.ErrorShown() || form.CommandLineUpdateFailed()) rc = 1;
     report(pd::FormatText("Done (exit status %d)", {rc}));
   } else {
     // The splash covers the start's work and goes when the window is ready; holding it
@@ -166,6 +178,8 @@ int main(int argc, char** argv) {
     form.show();
     rc = app.exec();
   }
+  pd::SetLoginPrompt(nullptr);
+  pd::SetServerCredentialsPrompt(nullptr);
   pd::SetUserInterface(nullptr);
   return rc;
 }

@@ -17,6 +17,8 @@ class TColumnLanguages {
 
   int Count() const { return static_cast<int>(columns_.size()); }
   const TVxLanguage& Language(int column) const { return *At(column).Language; }
+  // For the commands that change a column's settings (its run-time font).
+  TVxLanguage& MutableLanguage(int column) { return *At(column).Language; }
   bool Visible(int column) const { return At(column).Visible; }
   void SetVisible(int column, bool visible) { At(column).Visible = visible; }
   bool Enabled(int column) const { return At(column).Enabled; }

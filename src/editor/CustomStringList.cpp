@@ -22,6 +22,13 @@ std::unique_ptr<TRowInfo> TVxCustomStringList::ReleaseRowInfo() {
   return info;
 }
 
+void TVxCustomStringList::SwapRowInfo(TVxCustomStringList& other) noexcept {
+  rowInfo_.swap(other.rowInfo_);
+  if (rowInfo_) rowInfo_->owner_ = this;
+  if (other.rowInfo_) other.rowInfo_->owner_ = &other;
+  other.KeyChanged();
+}
+
 void TVxCustomStringList::KeyChanged() {
   keys_.hasNative = false;
   if (keyWrites_) ++*keyWrites_;

@@ -28,6 +28,10 @@ class TVxCustomStringList {
   TRowInfo* RowInfo() const { return rowInfo_.get(); }
   void SetRowInfo(std::unique_ptr<TRowInfo> info);
   std::unique_ptr<TRowInfo> ReleaseRowInfo();
+  // Trades row information with a row of another table that this one was rebuilt from:
+  // their native texts and contexts are the same, so this row's key stays; the other's
+  // counts as changed.
+  void SwapRowInfo(TVxCustomStringList& other) noexcept;
 
  protected:
   // Item 0 or the context changed: every cached key of the row is void.

@@ -1,7 +1,9 @@
 #pragma once
 // The dictionary of the open project as the storages load and save it: the language
 // columns (native first), the rows and the project's locale list.
+#include <cstdint>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "editor/TranslationTable.h"
@@ -27,12 +29,28 @@ inline std::unique_ptr<TTranslationTable> ReleaseTable(TTablePtr& table) {
   return std::unique_ptr<TTranslationTable>(table.release());
 }
 
+// Where the rows of a dictionary lie in its files, so that the map file finds its rows
+// again. A save tells the table rows in the order a load gives them back (each once, rows
+// with no text left out), where a load meets a row a second time (file group and position
+// in that group's files), which context parts the files keep, and a stamp of the bytes
+// written. A load tells the place each table row came from and the stamp of what it read.
+struct TStorageLayout {
+  bool Known = false;  // the storage keeps this account
+  std::uint64_t Stamp = 0;
+  std::vector<int> Rows;
+  std::vector<std::pair<int, int>> Repeats;
+  int ContextMask = 3;
+  std::vector<std::pair<int, int>> Origins;
+};
+
 struct TDictionaryContent {
   std::vector<TVxLanguage> Languages;
   TTablePtr Table = NewTable();
   std::vector<TVxLocale> Locales;
   // The storage was of an older form and was converted while loading.
   bool Converted = false;
+  // What the load found out about the files (TStorageLayout).
+  TStorageLayout Layout;
 
   // The grid's context mode: bit 0 the first context part, bit 1 the second.
   int ContextMode() const { return Table->ContextFlags(); }

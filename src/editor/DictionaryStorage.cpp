@@ -3,6 +3,7 @@
 #include <array>
 #include <optional>
 
+#include "editor/DatabaseProjectStorage.h"
 #include "editor/GfdProjectStorage.h"
 #include "model/Translate.h"
 
@@ -14,7 +15,9 @@ std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
     std::array<std::optional<TDictionaryStorageKind>, 7> k;
     k[dtBinaryFile] = TDictionaryStorageKind{
         [](TProjectFile& project, TDictionaryContent& content) { LoadGfdDictionary(project, content); },
-        [](TProjectFile& project, const TDictionaryContent& content) { SaveGfdDictionary(project, content); }};
+        [](TProjectFile& project, const TDictionaryContent& content) { return SaveGfdDictionary(project, content); }};
+    for (TDictionaryType type : {dtDesktopTables, dtBdeTables, dtOdbcTables})
+      k[type] = TDictionaryStorageKind{LoadDatabaseDictionary, SaveDatabaseDictionary};
     return k;
   }();
   return kinds;

@@ -12,7 +12,8 @@ namespace pd {
 struct TDictionaryStorageKind {
   // Fills the content's languages, rows and locales; sets Converted for older data.
   std::function<void(TProjectFile&, TDictionaryContent&)> Load;
-  std::function<void(TProjectFile&, const TDictionaryContent&)> Save;
+  // Tells where the rows went, when the storage keeps that account.
+  std::function<TStorageLayout(TProjectFile&, const TDictionaryContent&)> Save;
 };
 
 // The type's storage is not part of this build.

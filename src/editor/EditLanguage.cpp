@@ -1,6 +1,8 @@
 #include "editor/EditLanguage.h"
 
 #include "model/Dictionary.h"
+#include "model/LocaleConverter.h"
+#include "platform/Error.h"
 #include "platform/Locale.h"
 
 namespace pd {
@@ -33,6 +35,8 @@ void TVxEditLanguage::Assign(const TVxLanguage& other) {
     Shown = true;
     Supported = edit->Supported;
     ImeMode = edit->ImeMode;
+    FillTest = edit->FillTest;
+    FilledTest = edit->FilledTest;
   }
 }
 
@@ -44,17 +48,55 @@ std::unique_ptr<TVxEditLanguage> TVxEditLanguage::CloneEdit() const {
   return copy;
 }
 
+namespace {
+
+// A code of the converter, empty when it has none ("??", blanks) or fails.
+template <typename Lookup>
+std::string ConverterCode(Lookup&& lookup) {
+  try {
+    std::string code = lookup();
+    return code == "??" || code == "  " ? std::string() : code;
+  } catch (const EVxError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
 void TVxEditLanguage::Reset() {
-  // A language known only by its ISO codes gets its identifier from them first, so that
-  // the defaults below fill the rest from the locale.
-  if (PrimaryLanguage == 0 && !LanguageCode.empty()) {
-    std::string name = LanguageCode;
-    if (!CountryCode.empty()) name += "_" + CountryCode;
-    platform::LCID id = platform::Locale::FromName(name);
-    if (id == 0) id = platform::Locale::FromName(LanguageCode);
-    if (id != 0) {
-      PrimaryLanguage = platform::PrimaryLangId(id);
-      SubLanguage = platform::SubLangId(id);
+  // The codes come from the ISO locale table when it has them; without the table (or a
+  // line for the language) the system's locale records fill in below.
+  if (PrimaryLanguage > 0 && LanguageCode.empty()) {
+    const std::string code = ConverterCode([&] { return TVxLocaleConverter::IsoLanguageCode(PrimaryLanguage); });
+    if (!code.empty()) {
+      LanguageCode = code;
+      if (CountryCode.empty()) {
+        const int sub = SubLanguages.empty() ? SubLanguage : FirstSubLanguage();
+        CountryCode = ConverterCode([&] { return TVxLocaleConverter::IsoCountryCode(PrimaryLanguage, sub); });
+      }
+    }
+  } else if (PrimaryLanguage == 0 && !LanguageCode.empty()) {
+    // Known only by its ISO codes: the identifier comes from them, so that the defaults
+    // below fill the rest from the locale.
+    int primary = 0;
+    int sub = 0;
+    try {
+      primary = TVxLocaleConverter::PrimaryFromIso(LanguageCode);
+      if (primary > 0 && !CountryCode.empty()) sub = TVxLocaleConverter::SubFromIso(primary, CountryCode);
+    } catch (const EVxError&) {
+      primary = 0;
+    }
+    if (primary == 0) {
+      std::string name = LanguageCode;
+      if (!CountryCode.empty()) name += "_" + CountryCode;
+      platform::LCID id = platform::Locale::FromName(name);
+      if (id == 0) id = platform::Locale::FromName(LanguageCode);
+      primary = platform::PrimaryLangId(id);
+      sub = platform::SubLangId(id);
+    }
+    if (primary != 0) {
+      PrimaryLanguage = primary;
+      SubLanguage = sub;
     }
   }
   FillDefaults();
@@ -74,6 +116,8 @@ void TVxEditLanguage::Reset() {
   }
   DisplayName = Name;
   SecondDisplayName = NativeName;
+  FillTest.Reset();
+  FilledTest.Reset();
 }
 
 }  // namespace pd

@@ -3,16 +3,22 @@
 #include <algorithm>
 #include <chrono>
 #include <memory>
+#include <type_traits>
+#include <unordered_map>
+#include <unordered_set>
 
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Progress.h"
+#include "editor/ProjectTests.h"
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
-#include "platform/CodePage.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
+#include "platform/AtomicFile.h"
+#include "platform/CodePage.h"
+#include "platform/Hash.h"
 #include "storage/GFDFile.h"
 #include "storage/TextLanguageFile.h"
 #include "storage/WriteableGFDFile.h"
@@ -34,21 +40,41 @@ template <>
 struct TRowKind<AnsiString> {
   using List = TVxStringList;
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddAnsiRow(std::move(l)); }
-  static int Find(const TTranslationTable& t, const AnsiString& native, const TVxContext& c) {
-    return t.Find(native, c.Context1, c.Context2);
-  }
   static void Set(TTranslationTable& t, int column, int row, const AnsiString& text) { t.SetAnsiCell(column, row, text); }
 };
 template <>
 struct TRowKind<WideString> {
   using List = TVxWideStringList;
   static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
-  static int Find(const TTranslationTable& t, const WideString& native, const TVxContext& c) {
-    // Contexts are kept in the system code page.
-    return t.Find(native, platform::CodePage::ToWide(c.Context1, platform::CP_ACP),
-                  platform::CodePage::ToWide(c.Context2, platform::CP_ACP));
-  }
   static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
+};
+
+// The bytes of a file for its stamp; a GFD file's save time is left out, so that saving
+// the same rows again keeps the stamp (and an unchanged project its map file).
+std::uint64_t FileStamp(const std::string& fileName) {
+  std::string bytes = platform::ReadFileBytes(fileName);
+  if (bytes.size() >= static_cast<std::size_t>(kGfdHeaderSize) && bytes.compare(0, 3, "GFD") == 0 &&
+      static_cast<unsigned char>(bytes[3]) >= 3) {
+    const bool little = bytes[4] != 0;
+    auto at = [&](std::size_t i) { return static_cast<std::uint32_t>(static_cast<unsigned char>(bytes[i])); };
+    const std::uint32_t size = little ? at(30) | at(31) << 8 : at(30) << 8 | at(31);
+    const std::uint32_t offset = little ? at(32) | at(33) << 8 | at(34) << 16 | at(35) << 24
+                                        : at(32) << 24 | at(33) << 16 | at(34) << 8 | at(35);
+    if (offset > 0 && size >= 7 && std::uint64_t{offset} + size <= bytes.size())
+      std::fill_n(bytes.begin() + offset + size - 7, 7, '\0');
+  }
+  return platform::HashLong(bytes);
+}
+
+// The stamp of the files a dictionary lies in, in the order a load reads them.
+struct TStamp {
+  std::uint64_t Value = platform::kHashSeed;
+  void Add(const std::string& fileName) {
+    const std::uint64_t h = FileStamp(fileName);
+    unsigned char bytes[8];
+    for (int i = 0; i < 8; ++i) bytes[i] = static_cast<unsigned char>(h >> (8 * i));  // low byte first
+    Value = platform::HashData(bytes, sizeof bytes, Value);
+  }
 };
 
 template <class S>
@@ -59,25 +85,45 @@ void AddRow(TTranslationTable& table, std::vector<S> strings, const TVxContext& 
   TRowKind<S>::Add(table, std::move(list));
 }
 
+// The file's columns that are the grid's: the native one and every language without the
+// test flag, wherever a test language stands among them.
+std::vector<int> KeptColumns(TVxGFDFile& file) {
+  std::vector<int> kept{0};
+  const std::vector<TVxLanguage> languages = file.LanguageCount() > 0 ? file.ReadLanguages() : std::vector<TVxLanguage>{};
+  for (int i = 1; i < static_cast<int>(languages.size()); ++i)
+    if (!languages[static_cast<std::size_t>(i)].IsTest()) kept.push_back(i);
+  return kept;
+}
+
 template <class S>
-void AppendRowsOf(TVxGFDFile& file, TTranslationTable& table, int columns) {
+std::vector<S> Pick(std::vector<S>& all, const std::vector<int>& kept, int columns) {
+  std::vector<S> strings(static_cast<std::size_t>(std::max(columns, 1)));
+  for (std::size_t i = 0; i < kept.size() && i < strings.size(); ++i)
+    if (kept[i] < static_cast<int>(all.size())) strings[i] = std::move(all[static_cast<std::size_t>(kept[i])]);
+  return strings;
+}
+
+template <class S>
+void AppendRowsOf(TVxGFDFile& file, TDictionaryContent& content, int columns, int group) {
+  const std::vector<int> kept = KeptColumns(file);
   file.SeekRows();
   const int rows = file.RowCount();
   ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
     TVxContext context;
-    std::vector<S> strings;
-    file.ReadRow(strings, context, columns);
-    AddRow(table, std::move(strings), context);
+    std::vector<S> all;
+    file.ReadRow(all, context);
+    AddRow(*content.Table, Pick(all, kept, columns), context);
+    content.Layout.Origins.emplace_back(group, i);
     ProgressStep();
   }
   ProgressEnd();
 }
 
-// Appends every row of an open file; strings cut or padded to the table's columns.
-void AppendRows(TVxGFDFile& file, TTranslationTable& table, int columns) {
-  if (table.Unicode()) AppendRowsOf<WideString>(file, table, columns);
-  else AppendRowsOf<AnsiString>(file, table, columns);
+// Appends every row of an open file; strings of the grid's columns, cut or padded to them.
+void AppendRows(TVxGFDFile& file, TDictionaryContent& content, int columns, int group) {
+  if (content.Table->Unicode()) AppendRowsOf<WideString>(file, content, columns, group);
+  else AppendRowsOf<AnsiString>(file, content, columns, group);
 }
 
 void ReadLanguages(TVxGFDFile& file, std::vector<TVxLanguage>& languages) {
@@ -106,66 +152,83 @@ std::string Resolve(const TProjectFile& project, const std::string& name) {
 }
 
 template <class S>
-void MergeLanguageFileOf(TVxGFDFile& file, TTranslationTable& table, int columns, int column) {
+S Cell(const TTranslationTable& t, int column, int row) {
+  if constexpr (std::is_same_v<S, WideString>) return t.WideCell(column, row);
+  else return t.AnsiCell(column, row);
+}
+
+// The rows of one per-language file into column `column` of the rows its group began at
+// `first`: the first column's file adds every row; a later one fills the row at the same
+// place when its key is the same (as the files are written), else the row of its key in
+// the group, else adds one.
+template <class S>
+void MergeLanguageFileOf(TVxGFDFile& file, TDictionaryContent& content, int column, int first, int group) {
+  TTranslationTable& table = *content.Table;
+  const int columns = static_cast<int>(content.Languages.size());
+  std::vector<int> kept = KeptColumns(file);
+  const int pick = kept.size() > 1 ? kept[1] : -1;
+  const int groupEnd = table.RowCount();
+  auto keyOf = [](const S& native, const TVxContext& c) {
+    std::string key(reinterpret_cast<const char*>(native.data()), native.size() * sizeof(native[0]));
+    return key + '\x7f' + c.Context1 + '\x7f' + c.Context2;
+  };
+  std::unordered_map<std::string, int> index;  // built when a row is not where expected
   file.SeekRows();
   const int rows = file.RowCount();
   ProgressStart(TranslateText("Reading the dictionary"), rows);
   for (int i = 0; i < rows; ++i) {
     ProgressStep();
     TVxContext context;
-    std::vector<S> pair;
-    file.ReadRow(pair, context, 2);
-    const int row = column == 1 ? -1 : TRowKind<S>::Find(table, pair[0], context);
-    if (row >= 0) {
-      TRowKind<S>::Set(table, column, row, pair[1]);
-      continue;
+    std::vector<S> all;
+    file.ReadRow(all, context);
+    S native = all.empty() ? S() : all[0];
+    S text = pick >= 0 && pick < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(pick)] : S();
+    if (column > 1) {
+      int row = first + i;
+      if (row >= groupEnd || Cell<S>(table, 0, row) != native || !(table.Context(row) == context)) {
+        if (index.empty())
+          for (int r = first; r < groupEnd; ++r) index.emplace(keyOf(Cell<S>(table, 0, r), table.Context(r)), r);
+        const auto it = index.find(keyOf(native, context));
+        row = it == index.end() ? -1 : it->second;
+      }
+      if (row >= 0) {
+        TRowKind<S>::Set(table, column, row, text);
+        continue;
+      }
     }
-    std::vector<S> strings(columns);
-    strings[0] = pair[0];
-    strings[column] = pair[1];
+    std::vector<S> strings(static_cast<std::size_t>(columns));
+    strings[0] = std::move(native);
+    strings[static_cast<std::size_t>(column)] = std::move(text);
     AddRow(table, std::move(strings), context);
+    content.Layout.Origins.emplace_back(group, column == 1 ? i : -1);
   }
   ProgressEnd();
 }
 
-// The rows of one per-language file into column `column`: the first column's file adds
-// every row, later ones fill the row of the same native text and context, or add one.
-void MergeLanguageFile(TVxGFDFile& file, TDictionaryContent& content, int column) {
-  const int columns = static_cast<int>(content.Languages.size());
-  if (content.Table->Unicode()) MergeLanguageFileOf<WideString>(file, *content.Table, columns, column);
-  else MergeLanguageFileOf<AnsiString>(file, *content.Table, columns, column);
+void MergeLanguageFile(TVxGFDFile& file, TDictionaryContent& content, int column, int first, int group) {
+  if (content.Table->Unicode()) MergeLanguageFileOf<WideString>(file, content, column, first, group);
+  else MergeLanguageFileOf<AnsiString>(file, content, column, first, group);
 }
 
-void LoadPerLanguage(TProjectFile& project, TDictionaryContent& content, const std::string& base, bool first) {
+void LoadPerLanguage(TProjectFile& project, TDictionaryContent& content, const std::string& base, int group,
+                     TStamp& stamp) {
+  const std::vector<std::string> suffixes = LanguageFileSuffixes(content.Languages);
+  const int first = content.Table->RowCount();
   for (int column = 1; column < static_cast<int>(content.Languages.size()); ++column) {
+    const std::string name = base + suffixes[static_cast<std::size_t>(column)] + ".gfd";
     TVxGFDFile file;
-    file.Open(base + LanguageFileSuffix(content.Languages[column]) + ".gfd");
-    if (first && column == 1) {
+    file.Open(name);
+    stamp.Add(name);
+    if (group == 0 && column == 1) {
       TakeFileForm(file, project.State);
       PrepareTable(content, !file.AnsiStrings());
-      if (file.ContextMode() != 0) content.SetContextMode(file.ContextMode());
+      if (file.ContextMode() != 0 && project.State.FileType != 1) content.SetContextMode(file.ContextMode());
       ReadLocales(file, content.Locales);
     }
-    MergeLanguageFile(file, content, column);
-    if (column == 1) content.Table->Sort();
+    MergeLanguageFile(file, content, column, first, group);
   }
 }
 
-// Which rows a file holds.
-enum class TRowSet { All, NoTranslationFile, InFile };
-
-bool RowWanted(const TStringTable& table, int row, TRowSet set, const std::string& pageFile) {
-  const TRowInfo& info = table.RowInfo(row);
-  switch (set) {
-    case TRowSet::All:
-      return true;
-    case TRowSet::NoTranslationFile:
-      return !info.IsTranslationFile();
-    case TRowSet::InFile:
-      return info.InFile(pageFile);
-  }
-  return true;
-}
 
 bool HasText(const TStringTable& table, int row) {
   const int columns = table.ColumnCount();
@@ -174,38 +237,119 @@ bool HasText(const TStringTable& table, int row) {
   return false;
 }
 
-struct TWriteSpec {
-  std::string FileName;
-  std::vector<int> Columns;  // table columns written, in order
-  TRowSet Rows = TRowSet::All;
-  std::string PageFile;  // for InFile: the page's file without extension
-  bool Locales = true;   // and the info block
+// A source page's rows go to a file of their own.
+struct TPageFile {
+  std::string Page;  // the source file without extension
+  std::string Base;  // the file's name without ".gfd" (and the language suffix)
 };
 
+struct TSavePlan {
+  std::string Name;  // the main file (FileLayout 0) or the language list
+  std::string MainBase;
+  std::vector<std::string> Suffixes;
+  std::vector<TPageFile> Pages;
+  // Per file group (main, then each page) the table rows its files hold, in table order.
+  std::vector<std::vector<int>> Groups;
+};
+
+// The source pages of the rows, in the page selector's order.
+std::vector<std::string> SourcePages(const TProjectFile& project, const TDictionaryContent& content) {
+  TPageList pages = CollectPages(*content.Table, nullptr, project.ProjectDirectory());
+  std::vector<std::string> files;
+  for (const TPageEntry& entry : pages.Entries)
+    if (const auto* page = dynamic_cast<const TSourcePage*>(entry.Page.get()))
+      files.push_back(ExpandPath(page->FileName(), page->BaseDirectory().empty() ? project.ProjectDirectory()
+                                                                                : page->BaseDirectory()));
+  return files;
+}
+
+// The files a base gives: base.gfd, or one per language with its suffix.
+std::vector<std::string> FilesOf(const std::string& base, const TSavePlan& plan, int layout) {
+  if (layout != 1) return {base + ".gfd"};
+  std::vector<std::string> files;
+  for (std::size_t c = 1; c < plan.Suffixes.size(); ++c) files.push_back(base + plan.Suffixes[c] + ".gfd");
+  return files;
+}
+
+TSavePlan PlanSave(const TProjectFile& project, const TDictionaryContent& content) {
+  const ProjectState& s = project.State;
+  TSavePlan plan;
+  plan.Name = Resolve(project, s.DictionaryName);
+  plan.MainBase = RemoveFileExt(plan.Name);
+  plan.Suffixes = LanguageFileSuffixes(content.Languages);
+  std::unordered_set<std::string> taken;
+  if (s.FileLayout == 1) {
+    taken.insert(FoldFileName(LanguageListFileName(plan.Name)));
+    for (const std::string& f : FilesOf(plan.MainBase, plan, 1)) taken.insert(FoldFileName(f));
+  } else {
+    taken.insert(FoldFileName(plan.Name));
+  }
+  if (s.FileType == 1) {
+    for (const std::string& page : SourcePages(project, content)) {
+      // A page whose files would be the dictionary's own (App.java beside App.gfd), or
+      // another page's, gets "_page" added to its name, then "_page2" and on.
+      std::string base = page;
+      for (int n = 1;; ++n) {
+        const std::vector<std::string> files = FilesOf(base, plan, s.FileLayout);
+        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return taken.count(FoldFileName(f)); }))
+          break;
+        base = page + "_page" + (n == 1 ? std::string() : std::to_string(n));
+      }
+      for (const std::string& f : FilesOf(base, plan, s.FileLayout)) taken.insert(FoldFileName(f));
+      plan.Pages.push_back({page, base});
+    }
+  }
+  const TTranslationTable& table = *content.Table;
+  plan.Groups.resize(plan.Pages.size() + 1);
+  for (int row = 0; row < table.RowCount(); ++row) {
+    if (!HasText(table, row)) continue;  // dropped, and its map line with it
+    const TRowInfo& info = table.RowInfo(row);
+    bool inPage = false;
+    for (std::size_t p = 0; p < plan.Pages.size(); ++p) {
+      if (!info.InFile(plan.Pages[p].Page)) continue;
+      plan.Groups[p + 1].push_back(row);
+      inPage = true;
+    }
+    // A row of no page stays in the main file, so that no row is left out.
+    if (s.FileType != 1 || !info.IsTranslationFile() || !inPage) plan.Groups[0].push_back(row);
+  }
+  return plan;
+}
+
+// tests: the project's test languages, whose texts follow the columns' strings.
+template <class S>
+void AddTableRow(TVxWriteableGFDFile& file, const TTranslationTable& table, int row, const std::vector<int>& columns,
+                 const TProjectTests* tests, int nativeCodePage) {
+  std::vector<S> strings;
+  for (int c : columns) strings.push_back(Cell<S>(table, c, row));
+  if constexpr (std::is_same_v<S, WideString>) {
+    if (tests) tests->AppendTexts(strings.front(), strings);
+  } else {
+    if (tests) tests->AppendTexts(strings.front(), nativeCodePage, strings);
+  }
+  file.AddRow(strings, table.Context(row));
+}
+
+// tests: for the files that hold every language, the project's test languages.
 void WriteFile(const TProjectFile& project, const TDictionaryContent& content, int contextMode,
-               const TWriteSpec& spec) {
+               const std::string& fileName, const std::vector<int>& columns, const std::vector<int>& rows, bool locales,
+               const TProjectTests* tests = nullptr) {
   const ProjectState& s = project.State;
   const TTranslationTable& table = *content.Table;
   TVxWriteableGFDFile file;
-  file.BeginWrite(spec.FileName, s.ByteOrder, s.GfdVersion, contextMode, s.AnsiStrings != 0);
-  for (int c : spec.Columns) file.AddLanguage(content.Languages[c]);
-  if (spec.Locales)
+  file.BeginWrite(fileName, s.ByteOrder, s.GfdVersion, contextMode, s.AnsiStrings != 0);
+  for (int c : columns) file.AddLanguage(content.Languages[static_cast<std::size_t>(c)]);
+  if (tests)
+    for (const TVxLanguage& language : tests->Languages()) file.AddLanguage(language);
+  if (locales)
     for (const TVxLocale& locale : content.Locales) file.AddLocale(locale);
-  ProgressStart(TranslateText("Writing the dictionary"), table.RowCount());
-  for (int row = 0; row < table.RowCount(); ++row) {
+  ProgressStart(TranslateText("Writing the dictionary"), static_cast<long long>(rows.size()));
+  for (int row : rows) {
     ProgressStep();
-    if (!HasText(table, row) || !RowWanted(table, row, spec.Rows, spec.PageFile)) continue;
-    if (table.Unicode()) {
-      std::vector<WideString> strings;
-      for (int c : spec.Columns) strings.push_back(table.WideCell(c, row));
-      file.AddRow(strings, table.Context(row));
-    } else {
-      std::vector<AnsiString> strings;
-      for (int c : spec.Columns) strings.push_back(table.AnsiCell(c, row));
-      file.AddRow(strings, table.Context(row));
-    }
+    if (table.Unicode()) AddTableRow<WideString>(file, table, row, columns, tests, content.Languages[0].CodePage);
+    else AddTableRow<AnsiString>(file, table, row, columns, tests, content.Languages[0].CodePage);
   }
-  if (spec.Locales) file.WriteInfo(s.Description, {}, {});
+  if (locales) file.WriteInfo(s.Description, {}, {});
   file.Commit();
   ProgressEnd();
 }
@@ -216,15 +360,10 @@ std::vector<int> AllColumns(const TDictionaryContent& content) {
   return columns;
 }
 
-// The source pages of the rows, in the page selector's order.
-std::vector<std::string> SourcePageFiles(const TProjectFile& project, const TDictionaryContent& content) {
-  TPageList pages = CollectPages(*content.Table, nullptr, project.ProjectDirectory());
-  std::vector<std::string> files;
-  for (const TPageEntry& entry : pages.Entries)
-    if (const auto* page = dynamic_cast<const TSourcePage*>(entry.Page.get()))
-      files.push_back(ExpandPath(page->FileName(), page->BaseDirectory().empty() ? project.ProjectDirectory()
-                                                                                : page->BaseDirectory()));
-  return files;
+void CheckReplaceable(const std::string& fileName) {
+  if (!platform::MayReplace(platform::ResolveLinks(fileName)))
+    throw platform::EFileReadOnly(
+        FormatText(UiText("The file %s is read-only. Nothing was saved."), {fileName}));
 }
 
 }  // namespace
@@ -233,6 +372,26 @@ std::string LanguageFileSuffix(const TVxLanguage& language) {
   std::string suffix = "_" + language.LanguageCode;
   if (!language.Countries.empty()) suffix += "_" + language.Countries.front();
   return suffix;
+}
+
+std::vector<std::string> LanguageFileSuffixes(const std::vector<TVxLanguage>& languages) {
+  std::vector<std::string> suffixes(languages.size());
+  std::unordered_set<std::string> taken;
+  auto strip = [](std::string code) {
+    code.erase(std::remove(code.begin(), code.end(), '\0'), code.end());
+    return code;
+  };
+  for (std::size_t c = 1; c < languages.size(); ++c) {
+    const TVxLanguage& l = languages[c];
+    std::string suffix = LanguageFileSuffix(l);
+    const std::string country = strip(l.CountryCode);
+    if (taken.count(FoldFileName(suffix)) && !country.empty()) suffix = "_" + l.LanguageCode + "_" + country;
+    const std::string stem = suffix;
+    for (int n = 2; taken.count(FoldFileName(suffix)); ++n) suffix = stem + "_" + std::to_string(n);
+    taken.insert(FoldFileName(suffix));
+    suffixes[c] = suffix;
+  }
+  return suffixes;
 }
 
 std::string LanguageListFileName(const std::string& dictionaryName) {
@@ -247,7 +406,8 @@ void OpenGfdDictionaryFile(const std::string& fileName, ProjectState& state, TDi
   content.Table = NewTable();
   content.Table->SetUnicode(!file.AnsiStrings());
   content.SetContextMode(file.ContextMode());
-  AppendRows(file, *content.Table, static_cast<int>(content.Languages.size()));
+  AppendRows(file, content, static_cast<int>(content.Languages.size()), 0);
+  content.Layout = TStorageLayout();
   content.Locales.clear();
   ReadLocales(file, content.Locales);
   TakeFileForm(file, state);
@@ -264,70 +424,115 @@ void OpenGfdDictionaryFile(const std::string& fileName, ProjectState& state, TDi
 void LoadGfdDictionary(TProjectFile& project, TDictionaryContent& content) {
   ProjectState& s = project.State;
   const std::string name = Resolve(project, s.DictionaryName);
+  content.Layout = TStorageLayout();
+  content.Layout.Known = true;
+  TStamp stamp;
   if (s.FileLayout == 1) {
-    TLanguageFileContent list = ReadLanguageFile(LanguageListFileName(name));
+    const std::string list = LanguageListFileName(name);
+    TLanguageFileContent languages = ReadLanguageFile(list);
+    stamp.Add(list);
     content.Languages.clear();
-    for (TVxLanguage& l : list.Languages)
+    for (TVxLanguage& l : languages.Languages)
       if (!l.IsTest()) content.Languages.push_back(std::move(l));
-    content.Converted = content.Converted || list.Old;
-    LoadPerLanguage(project, content, RemoveFileExt(name), true);
+    content.Converted = content.Converted || languages.Old;
+    LoadPerLanguage(project, content, RemoveFileExt(name), 0, stamp);
+    int group = 1;
     for (const std::string& translationFile : project.TranslationFiles)
-      LoadPerLanguage(project, content, RemoveFileExt(Resolve(project, translationFile)), false);
+      LoadPerLanguage(project, content, Resolve(project, translationFile), group++, stamp);  // already a base
+    content.Layout.Stamp = stamp.Value;
     return;
   }
   TVxGFDFile file;
   file.Open(name);
+  stamp.Add(name);
   content.Languages.clear();
   ReadLanguages(file, content.Languages);
   PrepareTable(content, !file.AnsiStrings());
-  if (file.ContextKind() == 1) {
-    s.DictionaryFormat = 1;
-    content.SetContextMode(3);
-  } else if (file.ContextMode() != 0) {
-    content.SetContextMode(file.ContextMode());
+  // Files of a file-per-page dictionary keep no first context part: the project says.
+  if (s.FileType != 1) {
+    if (file.ContextKind() == 1) {
+      s.DictionaryFormat = 1;
+      content.SetContextMode(3);
+    } else if (file.ContextMode() != 0) {
+      content.SetContextMode(file.ContextMode());
+    }
   }
   const int columns = static_cast<int>(content.Languages.size());
-  AppendRows(file, *content.Table, columns);
+  AppendRows(file, content, columns, 0);
   ReadLocales(file, content.Locales);
   TakeFileForm(file, s);
   file.Close();
+  int group = 1;
   for (const std::string& translationFile : project.TranslationFiles) {
+    const std::string rowsName = Resolve(project, translationFile) + ".gfd";
     TVxGFDFile rows;
-    rows.Open(Resolve(project, translationFile) + ".gfd");
-    AppendRows(rows, *content.Table, columns);
+    rows.Open(rowsName);
+    stamp.Add(rowsName);
+    AppendRows(rows, content, columns, group++);
   }
+  content.Layout.Stamp = stamp.Value;
 }
 
-void SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content) {
+TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content) {
   const ProjectState& s = project.State;
   if (content.Languages.empty()) throw EVxError("The dictionary has no languages");
-  const std::string name = Resolve(project, s.DictionaryName);
   int contextMode = content.ContextMode();
   if (s.FileType == 1) contextMode &= ~1;
-  const std::vector<int> all = AllColumns(content);
+  const TSavePlan plan = PlanSave(project, content);
+  const TProjectTests tests(project.Tests);
 
-  std::vector<std::string> pageFiles;
-  if (s.FileType == 1) pageFiles = SourcePageFiles(project, content);
-
-  auto perLanguage = [&](const std::string& base, TRowSet rows, const std::string& pageFile, bool locales) {
-    for (int c = 1; c < static_cast<int>(content.Languages.size()); ++c)
-      WriteFile(project, content, contextMode,
-                {base + LanguageFileSuffix(content.Languages[c]) + ".gfd", {0, c}, rows, pageFile, locales});
-  };
+  // Every file this save replaces, in the order a load reads them.
+  std::vector<std::string> files;
+  if (s.FileLayout == 1) files.push_back(LanguageListFileName(plan.Name));
+  for (const std::string& f : s.FileLayout == 1 ? FilesOf(plan.MainBase, plan, 1) : std::vector<std::string>{plan.Name})
+    files.push_back(f);
+  for (const TPageFile& page : plan.Pages)
+    for (const std::string& f : FilesOf(page.Base, plan, s.FileLayout)) files.push_back(f);
+  // Refused before anything is written, so that the files stay a matching set.
+  for (const std::string& f : files) CheckReplaceable(f);
 
   if (s.FileLayout == 1) {
     std::vector<const TVxLanguage*> languages;
     for (const TVxLanguage& l : content.Languages) languages.push_back(&l);
-    WriteLanguageFile(LanguageListFileName(name), languages, true, s.ByteOrder);
-    perLanguage(RemoveFileExt(name), s.FileType == 1 ? TRowSet::NoTranslationFile : TRowSet::All, {}, true);
-    for (const std::string& page : pageFiles) perLanguage(page, TRowSet::InFile, RemoveFileExt(page), false);
+    for (const TVxLanguage& l : tests.Languages()) languages.push_back(&l);
+    WriteLanguageFile(LanguageListFileName(plan.Name), languages, true, s.ByteOrder);
+    auto perLanguage = [&](const std::string& base, const std::vector<int>& rows, bool locales) {
+      for (int c = 1; c < static_cast<int>(content.Languages.size()); ++c)
+        WriteFile(project, content, contextMode, base + plan.Suffixes[static_cast<std::size_t>(c)] + ".gfd", {0, c},
+                  rows, locales);
+    };
+    perLanguage(plan.MainBase, plan.Groups[0], true);
+    for (std::size_t p = 0; p < plan.Pages.size(); ++p) perLanguage(plan.Pages[p].Base, plan.Groups[p + 1], false);
   } else {
-    WriteFile(project, content, contextMode,
-              {name, all, s.FileType == 1 ? TRowSet::NoTranslationFile : TRowSet::All, {}, true});
-    for (const std::string& page : pageFiles)
-      WriteFile(project, content, contextMode, {page + ".gfd", all, TRowSet::InFile, RemoveFileExt(page), false});
+    const std::vector<int> all = AllColumns(content);
+    WriteFile(project, content, contextMode, plan.Name, all, plan.Groups[0], true, &tests);
+    for (std::size_t p = 0; p < plan.Pages.size(); ++p)
+      WriteFile(project, content, contextMode, plan.Pages[p].Base + ".gfd", all, plan.Groups[p + 1], false, &tests);
   }
-  if (s.FileType == 1) project.TranslationFiles = pageFiles;
+  if (s.FileType == 1) {
+    project.TranslationFiles.clear();
+    for (const TPageFile& page : plan.Pages) project.TranslationFiles.push_back(page.Base);
+  }
+
+  TStorageLayout layout;
+  layout.Known = true;
+  layout.ContextMask = std::clamp<int>(s.GfdVersion, 1, 3) < 3 ? 0 : contextMode;
+  std::vector<bool> emitted(static_cast<std::size_t>(content.Table->RowCount()), false);
+  for (std::size_t g = 0; g < plan.Groups.size(); ++g) {
+    const std::vector<int>& rows = plan.Groups[g];
+    for (std::size_t k = 0; k < rows.size(); ++k) {
+      if (emitted[static_cast<std::size_t>(rows[k])]) {
+        layout.Repeats.emplace_back(static_cast<int>(g), static_cast<int>(k));
+        continue;
+      }
+      emitted[static_cast<std::size_t>(rows[k])] = true;
+      layout.Rows.push_back(rows[k]);
+    }
+  }
+  TStamp stamp;
+  for (const std::string& f : files) stamp.Add(f);
+  layout.Stamp = stamp.Value;
+  return layout;
 }
 
 }  // namespace pd

@@ -19,11 +19,17 @@ void LoadGfdDictionary(TProjectFile& project, TDictionaryContent& content);
 
 // Writes the dictionary by FileType and FileLayout. With FileType 1 the project's
 // translation file list becomes the files of the source pages written. Every file goes
-// through a temporary file; an error leaves the files not yet replaced as they were.
-void SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content);
+// through a temporary file; an error leaves the files not yet replaced as they were, and a
+// file that may not be replaced is refused before any is written. Rows without text are
+// left out. Tells where the rows went, for the map file.
+TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content);
 
 // The per-language name part: "_" + language code, and "_" + its first further country.
 std::string LanguageFileSuffix(const TVxLanguage& language);
+// The suffix of each column (index 0, the native column, empty): a column whose suffix an
+// earlier one took adds its own country code instead ("_de_CH"), and a number when that
+// is taken too ("_de_2"), so that no two columns share a file.
+std::vector<std::string> LanguageFileSuffixes(const std::vector<TVxLanguage>& languages);
 // The language list beside a per-language dictionary.
 std::string LanguageListFileName(const std::string& dictionaryName);
 

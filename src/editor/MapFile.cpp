@@ -1,5 +1,10 @@
 #include "editor/MapFile.h"
 
+#include <algorithm>
+#include <cinttypes>
+#include <cstdio>
+#include <set>
+#include <unordered_map>
 #include <vector>
 
 #include "editor/FilePaths.h"
@@ -7,10 +12,14 @@
 #include "editor/Progress.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
+#include "platform/Hash.h"
 #include "platform/Strings.h"
 
 namespace pd {
 namespace {
+
+constexpr std::string_view kStampTag = ";stamp";
+constexpr int kStampVersion = 1;
 
 std::vector<std::string_view> Split(std::string_view text, char separator) {
   std::vector<std::string_view> out;
@@ -22,18 +31,70 @@ std::vector<std::string_view> Split(std::string_view text, char separator) {
   }
 }
 
+// The members of a location: split at commas, a member that starts with a quote read as
+// a CSV field ("Extra, copy.pas" with its quotes doubled). A quote that does not close
+// before a comma or the end leaves the member as it stands, as older maps wrote it.
+std::vector<std::string> SplitMembers(std::string_view field) {
+  std::vector<std::string> out;
+  std::size_t at = 0;
+  for (;;) {
+    if (at < field.size() && field[at] == '"') {
+      std::string member;
+      std::size_t i = at + 1;
+      bool closed = false;
+      while (i < field.size()) {
+        if (field[i] == '"') {
+          if (i + 1 < field.size() && field[i + 1] == '"') {
+            member += '"';
+            i += 2;
+            continue;
+          }
+          closed = true;
+          ++i;
+          break;
+        }
+        member += field[i++];
+      }
+      if (closed && (i == field.size() || field[i] == ',')) {
+        out.push_back(std::move(member));
+        if (i == field.size()) return out;
+        at = i + 1;
+        continue;
+      }
+    }
+    const auto comma = field.find(',', at);
+    out.emplace_back(field.substr(at, comma == std::string_view::npos ? std::string_view::npos : comma - at));
+    if (comma == std::string_view::npos) return out;
+    at = comma + 1;
+  }
+}
+
+// A member holding a comma, or starting with a quote, is written as a CSV field.
+void AppendMember(std::string& line, const std::string& member) {
+  if (member.find(',') == std::string::npos && (member.empty() || member[0] != '"')) {
+    line += member;
+    return;
+  }
+  line += '"';
+  for (char c : member) {
+    if (c == '"') line += '"';
+    line += c;
+  }
+  line += '"';
+}
+
 // The files of these kinds are project files; kind 0 names an include set, kind 4 an
 // executable whose path the scanners keep as found.
 bool HasProjectPath(std::uint8_t kind) { return kind == lkSource || kind == lkForm || kind == lkResource || kind == lkHtml; }
 
 // False when the field is no location.
 bool AddLocationField(std::string_view field, TRowInfo& row, std::string_view directory, int contextMode) {
-  const auto members = Split(field, ',');
+  const auto members = SplitMembers(field);
   long long kind = 0;
   if (!TryParseInt(members[0], kind) || kind < lkInclude || kind > lkProject) return false;
   TLocation location;
   location.Kind = static_cast<std::uint8_t>(kind);
-  auto member = [&](std::size_t i) { return i < members.size() ? std::string(members[i]) : std::string(); };
+  auto member = [&](std::size_t i) { return i < members.size() ? members[i] : std::string(); };
   location.FileName = member(1);
   location.Detail1 = member(2);
   location.Detail2 = member(3);
@@ -74,38 +135,200 @@ bool ReadOldLine(std::string_view line, TRowInfo& row, std::string_view director
   return ok;
 }
 
+std::string Hex(std::uint64_t v) {
+  char b[17];
+  std::snprintf(b, sizeof b, "%016" PRIx64, v);
+  return b;
+}
+
+bool ParseHex(std::string_view s, std::uint64_t& v) {
+  if (s.empty() || s.size() > 16) return false;
+  v = 0;
+  for (char c : s) {
+    int d;
+    if (c >= '0' && c <= '9') d = c - '0';
+    else if (c >= 'a' && c <= 'f') d = c - 'a' + 10;
+    else if (c >= 'A' && c <= 'F') d = c - 'A' + 10;
+    else return false;
+    v = (v << 4) | static_cast<std::uint64_t>(d);
+  }
+  return true;
+}
+
+struct TStampLine {
+  bool Present = false;
+  std::uint64_t Stamp = 0;
+  long long Lines = 0;
+  std::vector<std::uint64_t> Keys;
+  std::set<std::pair<int, int>> Repeats;
+};
+
+// ";stamp", version, stamp, line count, keys, repeats; anything else reads as no stamp.
+TStampLine ParseStamp(std::string_view line) {
+  TStampLine s;
+  const auto fields = Split(line, '\t');
+  long long version = 0;
+  if (fields.size() < 6 || fields[0] != kStampTag || !TryParseInt(fields[1], version) || version != kStampVersion ||
+      !ParseHex(fields[2], s.Stamp) || !TryParseInt(fields[3], s.Lines) || s.Lines < 0)
+    return s;
+  if (!fields[4].empty()) {
+    for (std::string_view k : Split(fields[4], ' ')) {
+      std::uint64_t v = 0;
+      if (!ParseHex(k, v)) return s;
+      s.Keys.push_back(v);
+    }
+  }
+  if (static_cast<long long>(s.Keys.size()) != s.Lines) return s;
+  if (!fields[5].empty()) {
+    for (std::string_view r : Split(fields[5], ' ')) {
+      const auto colon = r.find(':');
+      long long g = 0, k = 0;
+      if (colon == std::string_view::npos || !TryParseInt(r.substr(0, colon), g) || !TryParseInt(r.substr(colon + 1), k))
+        return s;
+      s.Repeats.insert({static_cast<int>(g), static_cast<int>(k)});
+    }
+  }
+  s.Present = true;
+  return s;
+}
+
+std::vector<std::string_view> Lines(std::string_view text) {
+  std::vector<std::string_view> lines;
+  while (!text.empty()) {
+    const auto end = text.find_first_of("\r\n");
+    lines.push_back(text.substr(0, end));
+    if (end == std::string_view::npos) break;
+    text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
+  }
+  return lines;
+}
+
+// Without a usable account of the repeats: a row of a later file group with every string
+// and the context of a row of an earlier group is that row written twice (a row of two
+// source pages), and is dropped, so that the rows do not grow with every open and save.
+void DropRepeatedRows(TStringTable& table, const TStorageLayout& loaded) {
+  if (loaded.Origins.size() != static_cast<std::size_t>(table.RowCount())) return;
+  std::unordered_map<std::string, int> groupOf;
+  std::vector<int> drop;
+  for (int row = 0; row < table.RowCount(); ++row) {
+    std::string key;
+    for (int c = 0; c < table.ColumnCount(); ++c) {
+      if (table.Unicode()) {
+        const WideString w = table.WideCell(c, row);
+        key.append(reinterpret_cast<const char*>(w.data()), w.size() * 2);
+      } else {
+        key += table.AnsiCell(c, row);
+      }
+      key += '\0';
+    }
+    key += table.Context(row).Context1 + '\x7f' + table.Context(row).Context2;
+    const int group = loaded.Origins[static_cast<std::size_t>(row)].first;
+    const auto [it, fresh] = groupOf.emplace(std::move(key), group);
+    if (!fresh && it->second < group) drop.push_back(row);
+  }
+  for (auto it = drop.rbegin(); it != drop.rend(); ++it) table.DeleteRow(*it);
+}
+
 }  // namespace
 
 std::string MapFileName(std::string_view projectFileName) { return RemoveFileExt(projectFileName) + ".pdm"; }
 std::string OldMapFileName(std::string_view projectFileName) { return RemoveFileExt(projectFileName) + ".dem"; }
+std::string UnmatchedMapFileName(std::string_view projectFileName) {
+  return RemoveFileExt(projectFileName) + ".pdm.unmatched";
+}
 
-TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table, int contextMode) {
+std::uint64_t RowKey(const TStringTable& table, int row, int contextMask) {
+  std::uint64_t h = platform::kHashSeed;
+  h = platform::HashBytes(table.Unicode() ? "W" : "A", h);
+  if (table.Unicode()) h = platform::HashUnits(table.WideCell(0, row), h);
+  else h = platform::HashBytes(table.AnsiCell(0, row), h);
+  const TVxContext& c = table.Context(row);
+  h = platform::HashBytes("\x7f", h);
+  if (contextMask & 1) h = platform::HashBytes(c.Context1, h);
+  h = platform::HashBytes("\x7f", h);
+  if (contextMask & 2) h = platform::HashBytes(c.Context2, h);
+  return h;
+}
+
+TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table, int contextMode,
+                           const TStorageLayout* loaded) {
   TMapReadResult result;
   std::string name = MapFileName(projectFileName);
   const bool oldForm = !platform::FileExists(name);
   if (oldForm) {
     name = OldMapFileName(projectFileName);
-    if (!platform::FileExists(name)) return result;
+    if (!platform::FileExists(name)) {
+      if (loaded && loaded->Known) DropRepeatedRows(table, *loaded);
+      return result;
+    }
     result.Old = true;
   }
   result.Found = true;
   const std::string bytes = platform::ReadFileBytes(name);
   const std::string directory = ExtractFileDir(projectFileName);
-  std::string_view text = bytes;
-  ProgressStart(TranslateText("Reading the map file"), table.RowCount());
-  for (int row = 0; row < table.RowCount() && !text.empty(); ++row) {
+  std::vector<std::string_view> lines = Lines(bytes);
+  TStampLine stamp;
+  if (!oldForm && !lines.empty() && lines.back().substr(0, kStampTag.size()) == kStampTag) {
+    stamp = ParseStamp(lines.back());
+    lines.pop_back();
+  }
+  ProgressStart(TranslateText("Reading the map file"), static_cast<long long>(lines.size()));
+  auto apply = [&](std::string_view line, int row) {
     ProgressStep();
-    const auto end = text.find_first_of("\r\n");
-    const std::string_view line = text.substr(0, end);
-    if (end == std::string_view::npos) {
-      text = {};
-    } else {
-      text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
-    }
     const bool ok = oldForm ? ReadOldLine(line, table.RowInfo(row), directory, contextMode)
                             : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
     if (!ok) result.Old = true;
+  };
+
+  bool byPosition = true;
+  if (stamp.Present && loaded && loaded->Known) {
+    bool same = stamp.Stamp == loaded->Stamp && stamp.Lines == static_cast<long long>(lines.size());
+    if (same && !stamp.Repeats.empty()) {
+      // The rows the files hold twice (a row of two source pages) become one again.
+      if (loaded->Origins.size() == static_cast<std::size_t>(table.RowCount())) {
+        for (int row = table.RowCount() - 1; row >= 0; --row)
+          if (stamp.Repeats.count(loaded->Origins[static_cast<std::size_t>(row)])) table.DeleteRow(row);
+      } else {
+        same = false;
+      }
+    }
+    if (same && static_cast<long long>(table.RowCount()) != stamp.Lines) same = false;
+    byPosition = same;
+    if (!same) {
+      DropRepeatedRows(table, *loaded);
+      // Written for other files (a save cut off between the dictionary and the map): a
+      // line goes only to the one row of its key, never by position.
+      result.Mismatch = true;
+      std::unordered_map<std::uint64_t, int> rowOf;
+      for (int row = 0; row < table.RowCount(); ++row) {
+        const auto [it, fresh] = rowOf.emplace(RowKey(table, row, 3), row);
+        if (!fresh) it->second = -1;
+      }
+      std::unordered_map<std::uint64_t, int> lineCount;
+      for (std::uint64_t k : stamp.Keys) ++lineCount[k];
+      std::string unmatched;
+      for (std::size_t i = 0; i < lines.size(); ++i) {
+        // A line without its key (the count does not fit) is set aside too.
+        const auto it = i < stamp.Keys.size() ? rowOf.find(stamp.Keys[i]) : rowOf.end();
+        if (it != rowOf.end() && it->second >= 0 && lineCount[stamp.Keys[i]] == 1) {
+          apply(lines[i], it->second);
+          ++result.Matched;
+        } else {
+          unmatched += lines[i];
+          unmatched += "\r\n";
+          ++result.SetAside;
+        }
+      }
+      if (!unmatched.empty()) {
+        const std::string aside = UnmatchedMapFileName(projectFileName);
+        std::string kept = platform::FileExists(aside) ? platform::ReadFileBytes(aside) : std::string();
+        platform::WriteFileAtomic(aside, kept + unmatched);
+      }
+    }
   }
+  if (!stamp.Present && loaded && loaded->Known) DropRepeatedRows(table, *loaded);
+  if (byPosition)
+    for (int row = 0; row < table.RowCount() && row < static_cast<int>(lines.size()); ++row) apply(lines[row], row);
   ProgressEnd();
   return result;
 }
@@ -118,24 +341,46 @@ std::string MapLine(const TRowInfo& row, std::string_view projectDirectory) {
     line += '\t';
     line += std::to_string(location.Kind);
     line += ',';
-    line += HasProjectPath(location.Kind) ? RelativePath(location.FileName, projectDirectory) : location.FileName;
+    AppendMember(line, HasProjectPath(location.Kind) ? RelativePath(location.FileName, projectDirectory)
+                                                     : location.FileName);
     for (const std::string* detail : {&location.Detail1, &location.Detail2, &location.Detail3}) {
       line += ',';
-      line += *detail;
+      AppendMember(line, *detail);
     }
   }
   return line;
 }
 
-void WriteMapFile(std::string_view projectFileName, const TStringTable& table) {
+void WriteMapFile(std::string_view projectFileName, const TStringTable& table, const TStorageLayout* saved) {
   const std::string directory = ExtractFileDir(projectFileName);
   std::string text;
-  ProgressStart(TranslateText("Writing the map file"), table.RowCount());
-  for (int row = 0; row < table.RowCount(); ++row) {
+  if (!saved || !saved->Known) {
+    ProgressStart(TranslateText("Writing the map file"), table.RowCount());
+    for (int row = 0; row < table.RowCount(); ++row) {
+      text += MapLine(table.RowInfo(row), directory);
+      text += "\r\n";
+      ProgressStep();
+    }
+    platform::WriteFileAtomic(MapFileName(projectFileName), text);
+    ProgressEnd();
+    return;
+  }
+  ProgressStart(TranslateText("Writing the map file"), static_cast<long long>(saved->Rows.size()));
+  std::string keys;
+  for (int row : saved->Rows) {
     text += MapLine(table.RowInfo(row), directory);
     text += "\r\n";
     ProgressStep();
+    if (!keys.empty()) keys += ' ';
+    keys += Hex(RowKey(table, row, saved->ContextMask));
   }
+  std::string repeats;
+  for (const auto& [group, position] : saved->Repeats) {
+    if (!repeats.empty()) repeats += ' ';
+    repeats += std::to_string(group) + ":" + std::to_string(position);
+  }
+  text += std::string(kStampTag) + "\t" + std::to_string(kStampVersion) + "\t" + Hex(saved->Stamp) + "\t" +
+          std::to_string(saved->Rows.size()) + "\t" + keys + "\t" + repeats + "\r\n";
   platform::WriteFileAtomic(MapFileName(projectFileName), text);
   ProgressEnd();
 }

@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <unordered_map>
+#include <string_view>
 #include <unordered_set>
 
 #include "editor/FilePaths.h"
@@ -47,13 +48,24 @@ TPageList CollectPages(const TStringTable& table, const TPage* current, std::str
 
   TPageList list;
   std::unordered_set<std::string> collected;
-  // Rows repeat the same few locations; skip the ones seen before without building a page.
-  std::unordered_set<std::string> seen;
+  // Rows repeat the same few locations; skip the ones seen before without building a page
+  // (or a string: the keys look at the locations, which stay put meanwhile).
+  struct Seen {
+    std::uint8_t kind;
+    std::string_view file, group;
+    bool operator==(const Seen&) const = default;
+  };
+  struct SeenHash {
+    std::size_t operator()(const Seen& s) const {
+      const std::hash<std::string_view> h;
+      return (h(s.file) * 31 + h(s.group)) * 31 + s.kind;
+    }
+  };
+  std::unordered_set<Seen, SeenHash> seen;
   for (int row = 0; row < table.RowCount(); ++row) {
     for (const TLocation& location : table.RowInfo(row).LocationList()) {
-      std::string raw = static_cast<char>(location.Kind) + location.FileName;
-      if (location.Kind == lkInclude) raw += '\0' + location.Detail1;
-      if (!seen.insert(std::move(raw)).second) continue;
+      const std::string_view group = location.Kind == lkInclude ? std::string_view(location.Detail1) : std::string_view();
+      if (!seen.insert({location.Kind, location.FileName, group}).second) continue;
       std::unique_ptr<TPage> page = PageOf(location, baseDirectory);
       std::string identity = Identity(*page);
       if (!collected.insert(identity).second) continue;

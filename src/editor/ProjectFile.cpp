@@ -202,6 +202,7 @@ void ConvertOldScanSettings(TProjectFile& project) {
 }
 
 void ReadScanFiles(const IniFile& ini, TProjectFile& project) {
+  project.ScanIncomplete = ini.ReadBool(kScanFiles, "Incomplete", false);
   const long long count = std::max(0LL, ini.ReadInteger(kScanFiles, "Count", 0));
   const auto sections = ini.ReadSections();
   for (long long n = 1; n <= count && n <= static_cast<long long>(sections.size()); ++n) {
@@ -511,6 +512,7 @@ void WriteProjectFile(TProjectFile& project) {
   for (int bit = 0; bit < 7; ++bit) ini.WriteBool(kPrint, kPrintKeys[bit], (s.PrintFlags & (1 << bit)) != 0);
 
   ini.WriteInteger(kScanFiles, "Count", static_cast<long long>(project.ScanFiles.size()));
+  if (project.ScanIncomplete) ini.WriteBool(kScanFiles, "Incomplete", true);
   for (std::size_t i = 0; i < project.ScanFiles.size(); ++i) {
     const std::string section = Numbered("Scan File ", static_cast<long long>(i + 1));
     for (const auto& [key, value] : project.ScanFiles[i].Values)

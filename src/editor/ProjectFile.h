@@ -79,6 +79,8 @@ struct TProjectFile {
   std::vector<std::string> ListViews, TreeViews;  // application types 0 to 2
   // The "Scan File n" sections, each with its "Type"; "FileName" absolute.
   std::vector<TIniSection> ScanFiles;
+  // The last update could not scan every file ("Incomplete" of "Scan Files").
+  bool ScanIncomplete = false;
   std::vector<TSourcePage> Pages;     // those with a name, description or picture are stored
   std::unique_ptr<TPage> VisiblePage;  // none: the page of all rows
   std::vector<TLanguageView> Languages;

@@ -9,6 +9,7 @@
 #include "editor/GfdProjectStorage.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
+#include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/CredentialStore.h"
 
@@ -23,14 +24,14 @@ bool IsDatabaseOrServer(TDictionaryType type) {
   return type == dtDesktopTables || type == dtBdeTables || type == dtServer || type == dtOdbcTables;
 }
 
-void WriteProject(TProjectFile& project, const TDictionaryContent& content) {
+void WriteProject(TProjectFile& project, const TDictionaryContent& content, const TStorageLayout& layout) {
   // The password goes to the user's credential store, never into the file; without a
   // store it is asked again next time.
   if (!project.State.BDEPassword.empty())
     platform::StorePassword(project.State.ProjectFileName, project.State.BDEPassword);
   WriteProjectFile(project);
   if (project.State.Mode != pmGlossary && project.State.ApplicationType != 9)
-    WriteMapFile(project.State.ProjectFileName, *content.Table);
+    WriteMapFile(project.State.ProjectFileName, *content.Table, &layout);
 }
 
 }  // namespace
@@ -108,7 +109,9 @@ TOpenReport LoadDictionary(TProjectFile& project, TDictionaryContent& content) {
   if (content.Converted) s.Modified = true;
   TOpenReport report;
   if (s.Mode != pmGlossary && s.ApplicationType != 9) {
-    report.Map = ReadMapFile(s.ProjectFileName, *content.Table, content.ContextMode());
+    report.Map = ReadMapFile(s.ProjectFileName, *content.Table, content.ContextMode(), &content.Layout);
+    // The next save writes a map that belongs to the files again.
+    if (report.Map.Mismatch) s.Modified = true;
   }
   if (ApplicationKindOf(s.ApplicationType).LocaleFiles) report.LocalesAdded = AddLanguageLocales(content);
   FixLanguageIdentities(content.Languages);
@@ -139,6 +142,20 @@ void AskUpgradeQuestions(const TProjectFile& project, int contextMode, const TOp
         mtInformation, mbYes | mbNo | mbHelp, 10014);
     if (answer == mrYes && update) update(true);
     return;
+  }
+  if (report.Map.Mismatch) {
+    // Matched by key, never by position: the dictionary was saved after the map.
+    const std::string map = MapFileName(project.State.ProjectFileName);
+    ui.MessageDlg(report.Map.SetAside == 0
+                      ? FormatText(UiText("The map file %s was written for another state of the dictionary. Its %d "
+                                          "rows were matched by their native text and context."),
+                                   {map, report.Map.Matched})
+                      : FormatText(UiText("The map file %s was written for another state of the dictionary. %d of its "
+                                          "rows were matched by their native text and context; %d rows could not be "
+                                          "matched and were set aside in %s."),
+                                   {map, report.Map.Matched, report.Map.SetAside,
+                                    UnmatchedMapFileName(project.State.ProjectFileName)}),
+                  mtWarning, mbOK, 0);
   }
   if (report.Map.Old) {
     int answer = ui.MessageDlg(TranslateText(UiText("The map file of the project is in old version. A rescanning "
@@ -186,8 +203,14 @@ void SaveDictionary(TProjectFile& project, TDictionaryContent& content, const TS
       s.DictionaryName = RemoveFileExt(s.ProjectFileName) + ".gfd";
     }
   }
+  // The project and map files are refused before the dictionary is written, so that a
+  // read-only one leaves the three as a matching set.
+  for (const std::string& name : {s.ProjectFileName, MapFileName(s.ProjectFileName)})
+    if (!platform::MayReplace(platform::ResolveLinks(name)))
+      throw platform::EFileReadOnly(FormatText(UiText("The file %s is read-only. Nothing was saved."), {name}));
+  TStorageLayout layout;
   try {
-    DictionaryStorage(s.DictionaryType).Save(project, content);
+    layout = DictionaryStorage(s.DictionaryType).Save(project, content);
   } catch (const EVxCancelled&) {
     throw;
   } catch (const EVxError& e) {
@@ -195,7 +218,7 @@ void SaveDictionary(TProjectFile& project, TDictionaryContent& content, const TS
     FallbackToBinary(project, content, hooks, e.what());
     return;
   }
-  WriteProject(project, content);
+  WriteProject(project, content, layout);
   Say(hooks, UiText("Dictionary saved"), 3000);
 }
 

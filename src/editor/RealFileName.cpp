@@ -1,5 +1,7 @@
 #include "editor/RealFileName.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <mutex>
 #include <system_error>
@@ -15,11 +17,14 @@ TRealFileNames::TDirectory& TRealFileNames::Read(const std::string& directory) {
   std::error_code ec;
   d.Changed = fs::last_write_time(directory, ec);
   d.ByFoldedName.clear();
+  d.ByFoldedStem.clear();
   for (fs::directory_iterator it(directory, ec), end; !ec && it != end; it.increment(ec)) {
     std::string name = it->path().filename().string();
+    d.ByFoldedStem[FoldFileName(RemoveFileExt(name))].push_back(name);
     d.ByFoldedName[FoldFileName(name)].push_back(std::move(name));
   }
   for (auto& [folded, names] : d.ByFoldedName) std::sort(names.begin(), names.end());
+  for (auto& [folded, names] : d.ByFoldedStem) std::sort(names.begin(), names.end());
   return d;
 }
 
@@ -56,7 +61,12 @@ std::string TRealFileNames::Resolve(std::string_view path) {
     const std::string_view component =
         path.substr(pos, slash == std::string_view::npos ? std::string_view::npos : slash - pos);
     const std::string name(component);
+    struct stat st {};
     if (name.empty() || name == "." || name == "..") {
+      out += name;
+    } else if (::lstat((out + name).c_str(), &st) == 0) {
+      // Spelled as on disk already: no need to read the directory (a busy parent such as
+      // the temporary directory changes all the time and would be read again each time).
       out += name;
     } else if (const std::string* real = Find(directory, name)) {
       out += *real;
@@ -81,16 +91,14 @@ std::string TRealFileNames::ResolveStem(std::string_view path) {
   const std::string folded = FoldFileName(stem);
   Find(directory, stem);  // reads the directory when it is new or changed
   const TDirectory& d = directories_[directory];
-  const std::string* best = nullptr;
-  for (const auto& [name, spellings] : d.ByFoldedName) {
-    if (FoldFileName(RemoveFileExt(name)) != folded) continue;
-    for (const std::string& spelling : spellings) {
-      const std::string candidate = RemoveFileExt(spelling);
-      if (candidate == stem) return directory + candidate;
-      if (!best || spelling < *best) best = &spelling;
-    }
+  const auto it = d.ByFoldedStem.find(folded);
+  if (it == d.ByFoldedStem.end()) return directory + stem;
+  for (const std::string& spelling : it->second) {
+    const std::string candidate = RemoveFileExt(spelling);
+    if (candidate == stem) return directory + candidate;
   }
-  return directory + (best ? RemoveFileExt(*best) : stem);
+  // Sorted: the first is the least spelling.
+  return directory + RemoveFileExt(it->second.front());
 }
 
 namespace {

@@ -25,6 +25,9 @@ class TRealFileNames {
   struct TDirectory {
     std::filesystem::file_time_type Changed;
     std::unordered_map<std::string, std::vector<std::string>> ByFoldedName;
+    // The same names by their folded stems, so that a page's name costs no walk through
+    // a directory of thousands of files.
+    std::unordered_map<std::string, std::vector<std::string>> ByFoldedStem;
   };
   const std::string* Find(const std::string& directory, const std::string& name);
   TDirectory& Read(const std::string& directory);

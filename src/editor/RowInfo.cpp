@@ -22,6 +22,7 @@ void TRowInfo::Assign(const TRowInfo& source) {
   flags_ = source.flags_;
   comment_ = source.comment_;
   locations_ = source.locations_;
+  index_.reset();
   ContextChanged();
 }
 
@@ -45,10 +46,44 @@ const TLocation& TRowInfo::Locations(int index) const {
   return locations_[static_cast<std::size_t>(index)];
 }
 
+namespace {
+
+constexpr std::size_t kIndexedFrom = 32;
+
+std::uint64_t HashOf(const TLocation& l) {
+  std::uint64_t h = std::hash<std::string>{}(l.FileName) ^ l.Kind;
+  for (const std::string* detail : {&l.Detail1, &l.Detail2, &l.Detail3})
+    h = (h ^ std::hash<std::string>{}(*detail)) * 0x9E3779B97F4A7C15ull + 0x632BE59BD9B4E019ull;
+  return h;
+}
+
+}  // namespace
+
 bool TRowInfo::AddLocation(TLocation location) {
-  if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
+  if (locations_.size() < kIndexedFrom) {
+    if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
+    locations_.push_back(std::move(location));
+    return true;
+  }
+  if (!index_) {
+    index_ = std::make_unique<std::unordered_map<std::uint64_t, std::uint32_t>>();
+    index_->reserve(locations_.size() * 2);
+    for (std::size_t i = 0; i < locations_.size(); ++i)
+      index_->try_emplace(HashOf(locations_[i]), static_cast<std::uint32_t>(i));
+  }
+  const auto [at, added] = index_->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations_.size()));
+  if (!added) {
+    if (locations_[at->second] == location) return false;
+    // Another location with the same hash: the whole list decides.
+    if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
+  }
   locations_.push_back(std::move(location));
   return true;
+}
+
+void TRowInfo::AppendLocation(TLocation location) {
+  if (index_) index_->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations_.size()));
+  locations_.push_back(std::move(location));
 }
 
 bool TRowInfo::AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1,

@@ -2,8 +2,11 @@
 // What a dictionary row carries besides its strings: its context, flags, comment and the
 // places where its native string was found. Owned by its row.
 #include <cstdint>
+#include <memory>
 #include <string>
 #include <string_view>
+#include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "editor/Location.h"
@@ -53,7 +56,18 @@ class TRowInfo {
   bool AddLocation(TLocation location);
   bool AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1 = {},
                    std::string_view detail2 = {}, std::string_view detail3 = {});
-  void ClearLocations() { locations_.clear(); }
+  void ClearLocations() {
+    locations_.clear();
+    index_.reset();
+  }
+  void ReserveLocations(std::size_t count) { locations_.reserve(count); }
+  // Without the look for an equal one: for callers that know it is new.
+  void AppendLocation(TLocation location);
+  // The locations handed over; the row has none after.
+  std::vector<TLocation> TakeLocations() {
+    index_.reset();
+    return std::exchange(locations_, {});
+  }
 
   // Some location's file without its extension equals the name (case-insensitive).
   bool InFile(std::string_view name) const;
@@ -68,6 +82,9 @@ class TRowInfo {
   std::uint8_t flags_ = 0;
   std::string comment_;
   std::vector<TLocation> locations_;
+  // A row found in many places (a string shared by thousands of files) looks for an equal
+  // location by hash: the first location of each hash, made when the list grows long.
+  std::unique_ptr<std::unordered_map<std::uint64_t, std::uint32_t>> index_;
   // The row whose keys include this context.
   TVxCustomStringList* owner_ = nullptr;
 };

@@ -226,8 +226,9 @@ WideString TStringTable::WideKey(int row) const {
   const TVxWideStringList& list = WideRow(row);
   WideString key = list.Empty() ? WideString() : WideString(list.Strings(0));
   const TVxContext& context = list.RowInfo()->Context();
-  if (KeyFlags() & cfContext1) key += cp::ToWide(context.Context1, platform::CP_ACP);
-  if (KeyFlags() & cfContext2) key += cp::ToWide(context.Context2, platform::CP_ACP);
+  // A UTF-16 table keeps its contexts in UTF-8.
+  if (KeyFlags() & cfContext1) key += cp::Utf8ToWide(context.Context1);
+  if (KeyFlags() & cfContext2) key += cp::Utf8ToWide(context.Context2);
   return key;
 }
 

@@ -70,6 +70,15 @@ void AppendWide(WideString& out, std::string_view text) {
   for (std::size_t i = 0; i < text.size(); ++i) out[at + i] = static_cast<unsigned char>(text[i]);
 }
 
+// A context of a UTF-16 table: UTF-8.
+void AppendUtf8(WideString& out, std::string_view text) {
+  if (!cp::IsAscii(text)) {
+    out += cp::Utf8ToWide(text);
+    return;
+  }
+  AppendWide(out, text);
+}
+
 // The bytes of a native string, for telling equal texts apart.
 std::string_view NativeBytes(const TVxCustomStringList& row) {
   if (row.IsWide()) {
@@ -195,8 +204,8 @@ void TTranslationTable::KeyText(const TVxCustomStringList& row, WideString& nati
   if (Unicode()) {
     native = WideNative(row);
     full = native;
-    AppendWide(full, c1);
-    AppendWide(full, c2);
+    AppendUtf8(full, c1);
+    AppendUtf8(full, c2);
     return;
   }
   const std::string_view bytes = AnsiNative(row);
@@ -234,12 +243,16 @@ bool TTranslationTable::SameFullKey(const TVxCustomStringList& row, const Query&
 
 void TTranslationTable::Sort() {
   Refresh();
+  bool appendedOnly = false;
   if (hasSortState_) {
     // Nothing moved since the last sort: the order stands.
     if (Sorted() && mergeWrites_ == KeyWrites()) return;
-    // Only rows added at the end, as the merges of an update add them: merge those in.
-    if (KeyWrites() - mergeWrites_ == AppendWrites() - mergeAppends_ &&
-        static_cast<std::size_t>(RowCount()) >= sortedRows_) {
+    // Only rows added at the end, as the merges of an update add them: merge those in,
+    // unless they outnumber the sorted ones (a first update), which the full sort below
+    // orders faster.
+    appendedOnly = KeyWrites() - mergeWrites_ == AppendWrites() - mergeAppends_ &&
+                   static_cast<std::size_t>(RowCount()) >= sortedRows_;
+    if (appendedOnly && static_cast<std::size_t>(RowCount()) - sortedRows_ <= std::max<std::size_t>(sortedRows_, 64)) {
       MergeAppended();
       return;
     }
@@ -249,6 +262,7 @@ void TTranslationTable::Sort() {
   auto& rows = Rows();
   const std::size_t n = rows.size();
   if (n > UINT32_MAX / 2) throw EVxInvalidParameter("Too many rows to sort");
+  if (!appendedOnly && KeepOrder()) return;
 
   // One pass over the rows gathers what the rest needs: the full key text, the hash of
   // the key texts for the look-up, and an id per distinct native text. Rows repeat their
@@ -378,6 +392,50 @@ void TTranslationTable::Sort() {
   hashes_.swap(hashes);
   RecordSortState();
   BuildLookup();
+}
+
+// A table read from a file is mostly in order already. Comparing each row with the next
+// tells so at a fraction of the cost of the collation keys a sort makes; then only the
+// hashes of the look-up are needed.
+bool TTranslationTable::KeepOrder() {
+  auto& rows = Rows();
+  const std::size_t n = rows.size();
+  const int flags = KeyFlags();
+  WideString native, full, nextNative, nextFull;
+  if (n > 0) KeyText(*rows[0], native, full);
+  for (std::size_t i = 1; i < n; ++i) {
+    KeyText(*rows[i], nextNative, nextFull);
+    const int c = Comparer().Compare(native, nextNative);
+    if (c > 0 || (c == 0 && flags != 0 && Comparer().Compare(full, nextFull) > 0)) return false;
+    native.swap(nextNative);
+    full.swap(nextFull);
+  }
+  std::vector<std::uint64_t> hashes(n);
+  for (std::size_t i = 0; i < n; ++i) {
+    KeyText(*rows[i], native, full);
+    hashes[i] = HashKey(native, full);
+  }
+  CountKeyWrite();
+  SetSorted(true);
+  hashes_.swap(hashes);
+  RecordSortState();
+  BuildLookup();
+  return true;
+}
+
+bool TTranslationTable::TakeOrderOf(const TTranslationTable& source) {
+  source.Refresh();
+  if (!source.Sorted() || !source.hasSortState_ || source.mergeWrites_ != source.KeyWrites() ||
+      source.RowCount() != RowCount() || source.hashes_.size() != Rows().size() ||
+      source.comparisonLocale_ != comparisonLocale_ || source.KeyFlags() != KeyFlags() ||
+      source.Unicode() != Unicode())
+    return false;
+  std::vector<std::uint64_t> hashes = source.hashes_;
+  Refresh();
+  hashes_.swap(hashes);
+  SetSorted(true);
+  RecordSortState();
+  return true;
 }
 
 void TTranslationTable::RecordSortState() {

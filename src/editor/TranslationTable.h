@@ -29,7 +29,13 @@ class TTranslationTable : public TStringTable {
 
   // By native string, then each run of equal native strings by the full key.
   void Sort();
-  // The row with the key, or -1. 8-bit text is in the system code page.
+  // This table's rows were made from the source's one for one, in its order, with the
+  // same native texts (a change of the languages): when the source is sorted as it
+  // stands, its order and key hashes are taken and true returned; otherwise nothing
+  // changes and false is returned.
+  bool TakeOrderOf(const TTranslationTable& source);
+  // The row with the key, or -1. 8-bit text is in the system code page (a UTF-16 table
+  // keeps its rows' contexts in UTF-8, but these are searched by the 8-bit form).
   int Find(std::string_view native, std::string_view context1 = {}, std::string_view context2 = {}) const;
   int Find(std::u16string_view native, std::u16string_view context1 = {}, std::u16string_view context2 = {}) const;
   AnsiString Native(int row, int codePage = 0) const;
@@ -65,6 +71,7 @@ class TTranslationTable : public TStringTable {
   bool SameFullKey(const TVxCustomStringList& row, const Query& q) const;
   void KeyText(const TVxCustomStringList& row, WideString& native, WideString& full) const;
   void MergeAppended();
+  bool KeepOrder();
   void RecordSortState();
   void BuildLookup() const;
   int FindQuery(Query& q) const;

@@ -12,18 +12,9 @@
 namespace pd {
 namespace {
 
-std::string& TableFile() {
-  static std::string path;
-  return path;
-}
-
 bool TwoLetters(const std::string& code) { return code.size() == 2 && std::isalpha(static_cast<unsigned char>(code[0])) && std::isalpha(static_cast<unsigned char>(code[1])); }
 
 }  // namespace
-
-void SetIsoLocaleTableFile(std::string path) { TableFile() = std::move(path); }
-
-const std::string& IsoLocaleTableFile() { return TableFile(); }
 
 std::string IsoLocaleTableText() {
   // By primary language, then sub-language: a language's lines stay together.

@@ -1,13 +1,9 @@
 #pragma once
-// The ISO locale table "isotonls.txt" that maps ISO language and country codes to
-// Windows language identifiers: its path for the locale converter, and the text we ship.
+// The text of the ISO locale table "isotonls.txt" we ship, which maps ISO language and
+// country codes to Windows language identifiers (read by model/LocaleConverter).
 #include <string>
 
 namespace pd {
-
-// Set during start; empty until then. The converter reads the table from here.
-void SetIsoLocaleTableFile(std::string path);
-const std::string& IsoLocaleTableFile();
 
 // One line per system locale with a two-letter language and country code and a primary
 // language that fits two hex digits, ordered by primary language and sub-language:

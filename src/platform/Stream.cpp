@@ -1,5 +1,9 @@
 #include "platform/Stream.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <cerrno>
 #include <cstring>
 
@@ -94,8 +98,20 @@ void MemoryStream::Seek(std::uint64_t position) {
 }
 
 FileStream::FileStream(const std::string& path) : path_(path) {
-  file_ = std::fopen(path.c_str(), "rb");
-  if (!file_) throw EInOutError("Cannot open file " + path + ". " + std::strerror(errno));
+  // Non-blocking, so that a FIFO cannot hold the program; only regular files are read.
+  const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+  if (fd < 0) throw EInOutError("Cannot open file " + path + ". " + std::strerror(errno));
+  struct stat st {};
+  if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode)) {
+    ::close(fd);
+    throw EInOutError("Cannot open file " + path + ". It is not a regular file");
+  }
+  ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK);
+  file_ = ::fdopen(fd, "rb");
+  if (!file_) {
+    ::close(fd);
+    throw EInOutError("Cannot open file " + path + ". " + std::strerror(errno));
+  }
   if (std::fseek(file_, 0, SEEK_END) == 0) {
     const long end = std::ftell(file_);
     if (end > 0) size_ = static_cast<std::uint64_t>(end);

@@ -12,11 +12,29 @@ void TCustomScanner::NextLine(AnsiString& line) {
   ++lineNumber_;
 }
 
-bool TCustomScanner::NextRestLine() {
+bool TCustomScanner::ReadRestLine() {
   if (Eof()) return false;
   NextLine(line_);
   restPos_ = 0;
   return true;
+}
+
+const AnsiString* TCustomScanner::LookAhead() {
+  if (!hasAhead_) {
+    if (Eof()) return nullptr;
+    // NextLine counts the line; it is counted again when it becomes current.
+    NextLine(ahead_);
+    --lineNumber_;
+    hasAhead_ = true;
+  }
+  return &ahead_;
+}
+
+[[gnu::noinline]] void TCustomScanner::TakeLookAhead() {
+  line_.swap(ahead_);
+  hasAhead_ = false;
+  ++lineNumber_;
+  restPos_ = 0;
 }
 
 void TCustomScanner::CollectString() {
@@ -134,6 +152,7 @@ void TCustomScanner::Extract() {
 
 void TCustomScanner::Scan() {
   lineNumber_ = 0;
+  hasAhead_ = false;
   calls_.clear();
   lowerTags_.clear();
   if (functions_) {
@@ -147,15 +166,11 @@ void TCustomScanner::Scan() {
   if (tags_) {
     for (const auto& tag : *tags_) LowerInto(tag, lowerTags_.emplace_back());
   }
-  try {
-    while (NextRestLine()) {
-      if (line_.empty()) continue;
-      if (!calls_.empty() && FunctionsSelect()) Extract();
-      if (allButTagged_ != Tagged()) Extract();
-    }
-  } catch (const EConvertError& e) {
-    // The update log shows this: it must say where the text is wrong.
-    throw EConvertError(fileName_ + ", line " + std::to_string(lineNumber_) + ": " + e.what());
+  // A failure leaves with the message alone: the caller names the file and LineNumber.
+  while (NextRestLine()) {
+    if (line_.empty()) continue;
+    if (!calls_.empty() && FunctionsSelect()) Extract();
+    if (allButTagged_ != Tagged()) Extract();
   }
 }
 

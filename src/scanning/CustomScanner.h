@@ -51,7 +51,18 @@ class TCustomScanner : public TVxAnsiReader {
 
   void Skip(unsigned steps);
   // The next line of the file into Rest; false at the end of the file.
-  bool NextRestLine();
+  bool NextRestLine() {
+    if (hasAhead_) [[unlikely]] {
+      TakeLookAhead();
+      return true;
+    }
+    return ReadRestLine();
+  }
+  // The line after the current one, read ahead without leaving the current line; null at
+  // the end of the file. TakeLookAhead makes it the current line; otherwise the next
+  // NextRestLine delivers it.
+  const AnsiString* LookAhead();
+  void TakeLookAhead();
   void Drop(std::size_t count) { restPos_ = std::min(restPos_ + count, line_.size()); }
   void ClearRest() { restPos_ = line_.size(); }
   bool RestStartsWith(std::string_view s) const { return !s.empty() && Rest().substr(0, s.size()) == s; }
@@ -63,6 +74,7 @@ class TCustomScanner : public TVxAnsiReader {
   AnsiString current_;
 
  private:
+  bool ReadRestLine();
   bool FunctionsSelect() const;
   bool Tagged() const;
   void Extract();
@@ -70,6 +82,8 @@ class TCustomScanner : public TVxAnsiReader {
   int lineNumber_ = 0;
   AnsiString line_;
   std::size_t restPos_ = 0;
+  AnsiString ahead_;
+  bool hasAhead_ = false;
   bool caseSensitive_ = false;
   const std::vector<AnsiString>* functions_ = nullptr;
   const std::vector<AnsiString>* tags_ = nullptr;

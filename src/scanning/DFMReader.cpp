@@ -92,12 +92,30 @@ bool TVclClassLists::IsListView(std::string_view className) const { return Liste
 bool IsTextForm(const std::string& fileName) {
   const int fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) return true;
-  unsigned char first = 0;
-  ssize_t got;
-  do got = ::read(fd, &first, 1);
-  while (got < 0 && errno == EINTR);
+  char head[4] = {};
+  std::size_t have = 0;
+  while (have < sizeof head) {
+    const ssize_t got = ::read(fd, head + have, sizeof head - have);
+    if (got < 0 && errno == EINTR) continue;
+    if (got <= 0) break;
+    have += static_cast<std::size_t>(got);
+  }
   ::close(fd);
-  return got != 1 || first != 0xFF;
+  if (have >= 1 && static_cast<unsigned char>(head[0]) == 0xFF) return false;
+  // Forms saved without the resource header start with the signature itself.
+  return !(have == 4 && std::string_view(head, 4) == "TPF0");
+}
+
+TViewItemsLayout ViewItemsLayout(const TVclClassLists& lists, std::string_view className,
+                                 std::string_view propertyName) {
+  if (lists.IsTreeView(className)) {
+    if (propertyName == "Items.Data") return TViewItemsLayout::TreeData;
+    if (propertyName == "Items.NodeData") return TViewItemsLayout::TreeNodeData;
+  } else if (lists.IsListView(className)) {
+    if (propertyName == "Items.Data") return TViewItemsLayout::ListData;
+    if (propertyName == "Items.ItemData") return TViewItemsLayout::ListItemData;
+  }
+  return TViewItemsLayout::None;
 }
 
 namespace form_rules {
@@ -150,6 +168,63 @@ void TDFMReader::DecodeTreeView(std::string_view data, const std::function<void(
   for (std::uint32_t i = 0; i < roots; ++i) DecodeNode(cursor, report, 0);
 }
 
+namespace {
+
+// Node records of "Items.NodeData", told apart by their size: the image indexes, the data
+// pointer and the child count, then (in the later one) an expanded image index and an
+// enabled flag, then the text's length in characters and the text in UTF-16.
+struct NodeDataLayout {
+  std::size_t childCount;
+  std::size_t textLength;  // the byte holding it; the text follows
+};
+constexpr NodeDataLayout kNodeDataLayouts[] = {{24, 29}, {20, 24}};
+
+void DecodeNodeData(ByteCursor& cursor, const std::function<void(const AnsiString&)>& report, int depth) {
+  if (depth > kMaxDepth) throw EInOutError(TranslateText("Tree nodes nested too deeply"));
+  const std::string_view record = cursor.Bytes(cursor.U32());
+  for (const NodeDataLayout& layout : kNodeDataLayouts) {
+    if (record.size() <= layout.textLength) continue;
+    const std::size_t length = static_cast<unsigned char>(record[layout.textLength]);
+    if (record.size() != layout.textLength + 1 + 2 * length) continue;
+    WideString text(length, u'\0');
+    const std::size_t at = layout.textLength + 1;
+    for (std::size_t i = 0; i < length; ++i)
+      text[i] = static_cast<char16_t>(static_cast<unsigned char>(record[at + 2 * i]) |
+                                      static_cast<unsigned char>(record[at + 2 * i + 1]) << 8);
+    report(platform::CodePage::FromWide(text, platform::CP_ACP));
+    const std::uint32_t children = LittleEndian32(record, layout.childCount);
+    for (std::uint32_t i = 0; i < children; ++i) DecodeNodeData(cursor, report, depth + 1);
+    return;
+  }
+  throw EInOutError(TranslateText("Stream read error"));
+}
+
+}  // namespace
+
+void TDFMReader::DecodeTreeNodeData(std::string_view data, const std::function<void(const AnsiString&)>& report) {
+  ByteCursor cursor(data);
+  cursor.Bytes(1);  // the layout's version
+  const std::uint32_t roots = cursor.U32();
+  for (std::uint32_t i = 0; i < roots; ++i) DecodeNodeData(cursor, report, 0);
+}
+
+bool TDFMReader::DecodeViewItems(TViewItemsLayout layout, std::string_view data, std::vector<AnsiString>& texts) {
+  texts.clear();
+  const auto collect = [&texts](const AnsiString& s) { texts.push_back(s); };
+  try {
+    switch (layout) {
+      case TViewItemsLayout::TreeData: DecodeTreeView(data, collect); return true;
+      case TViewItemsLayout::TreeNodeData: DecodeTreeNodeData(data, collect); return true;
+      case TViewItemsLayout::ListData: DecodeListView(data, collect); return true;
+      case TViewItemsLayout::None:
+      case TViewItemsLayout::ListItemData: break;
+    }
+  } catch (const EInOutError&) {
+  }
+  texts.clear();
+  return false;
+}
+
 void TDFMReader::DecodeListView(std::string_view data, const std::function<void(const AnsiString&)>& report) {
   ByteCursor outer(data);
   const std::uint32_t total = outer.U32();  // counts itself
@@ -180,7 +255,8 @@ TDFMReader::TDFMReader(std::string fileName) : fileName_(std::move(fileName)) {
 void TDFMReader::Fail(std::string_view what) const { Fail(what, pos_); }
 
 void TDFMReader::Fail(std::string_view what, std::size_t at, std::string_view detail) const {
-  throw EInOutError(FormatText("%s: %s at byte %d", {fileName_, what, at}) + std::string(detail));
+  // The update log names the file before the message.
+  throw EInOutError(FormatText("%s at byte %d", {what, at}) + std::string(detail));
 }
 
 void TDFMReader::Enter(int depth) const {
@@ -387,8 +463,6 @@ void TDFMReader::ReadTargets(bool oldForm, int depth) {
   TVxTargetProperties targets;
   try {
     ReadTargetsData(list.Items, oldForm, targets);
-  } catch (const EVxUnknownFormat& e) {
-    throw EVxUnknownFormat(fileName_ + ": " + e.what());
   } catch (const EInOutError& e) {
     Fail(e.what(), at);
   }
@@ -409,19 +483,19 @@ void TDFMReader::ReadCollection(int depth) {
 
 void TDFMReader::ReadBinary() {
   const std::string_view data = ReadBytes(ReadU32());
-  // Later versions stream their items under other names and layouts; only these are decoded.
-  if (quiet_ != 0 || propertyName_ != "Items.Data") return;
+  if (quiet_ != 0) return;
   const TVclClassLists defaults;
   const TVclClassLists& lists = lists_ ? *lists_ : defaults;
-  const auto report = [this](const AnsiString& s) { Report(s); };
-  try {
-    if (lists.IsTreeView(className_))
-      DecodeTreeView(data, report);
-    else if (lists.IsListView(className_))
-      DecodeListView(data, report);
-  } catch (const EInOutError& e) {
-    Fail(e.what(), pos_ - data.size());
+  const TViewItemsLayout layout = ViewItemsLayout(lists, className_, propertyName_);
+  // Pictures and other data are only passed over.
+  if (layout == TViewItemsLayout::None) return;
+  std::vector<AnsiString> texts;
+  if (!DecodeViewItems(layout, data, texts)) {
+    // The rest of the form still reads: the value's length is known.
+    if (onSkipped_) onSkipped_(componentName_.empty() ? rootClass_ : componentName_, propertyName_);
+    return;
   }
+  for (const AnsiString& text : texts) Report(text);
 }
 
 }  // namespace pd

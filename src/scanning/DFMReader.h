@@ -37,9 +37,20 @@ struct TVclClassLists {
   bool IsListView(std::string_view className) const;
 };
 
-// Unless the first byte is FF (the resource header), a form file is text. A file that
-// cannot be read counts as text; its scanner then names the failure.
+// A tree or list view's items that could not be decoded and were passed over: the
+// component's name (the form's class for the form itself) and the property.
+using TFormSkippedEvent = std::function<void(const AnsiString& componentName, const AnsiString& propertyName)>;
+
+// A form file is binary when its first byte is FF (the resource header) or it starts
+// with the signature "TPF0"; any other is text. A file that cannot be read counts as text;
+// its scanner then names the failure.
 bool IsTextForm(const std::string& fileName);
+
+// How the items of a tree or list view are streamed: the old "Items.Data" of either, the
+// newer "Items.NodeData" of a tree view, or "Items.ItemData" of a list view (not decoded).
+enum class TViewItemsLayout : std::uint8_t { None, TreeData, TreeNodeData, ListData, ListItemData };
+TViewItemsLayout ViewItemsLayout(const TVclClassLists& lists, std::string_view className,
+                                 std::string_view propertyName);
 
 // A list value as far as target lists need it: numbers, strings and nested lists.
 struct TFormValue {
@@ -75,9 +86,15 @@ class TDFMReader {
 
   // Tree and list view data (the bytes after the binary value's length), shared with the
   // text scanner: each node text, caption and sub-item in order. EInOutError "Stream read
-  // error" when the data ends inside a record.
+  // error" when the data ends inside a record or a record has no known shape.
   static void DecodeTreeView(std::string_view data, const std::function<void(const AnsiString&)>& report);
+  static void DecodeTreeNodeData(std::string_view data, const std::function<void(const AnsiString&)>& report);
   static void DecodeListView(std::string_view data, const std::function<void(const AnsiString&)>& report);
+  // The texts of view items in the layout, all or none: false when the data does not
+  // decode (the layout is not the one expected, or not known at all).
+  static bool DecodeViewItems(TViewItemsLayout layout, std::string_view data, std::vector<AnsiString>& texts);
+  // Without it undecodable view items are passed over silently.
+  void SetOnSkipped(TFormSkippedEvent event) { onSkipped_ = std::move(event); }
 
  private:
   enum : std::uint8_t {
@@ -124,6 +141,7 @@ class TDFMReader {
   TFormStringEvent onString_;
   TFormComponentEvent onComponent_;
   TFormTargetsEvent onTargets_;
+  TFormSkippedEvent onSkipped_;
 };
 
 // The class-specific value rules both readers share.

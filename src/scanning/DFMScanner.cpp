@@ -39,6 +39,20 @@ std::string HexBytes(std::string_view hex) {
   return out;
 }
 
+// "TRadioGroup[0]": the child position may follow the class without a blank; it is no
+// part of the class (the binary form keeps it in the filer flags).
+std::string_view WithoutChildPosition(std::string_view className) {
+  if (className.size() < 3 || className.back() != ']') return className;
+  const std::size_t open = className.rfind('[');
+  if (open == std::string_view::npos || open == 0 || open + 2 >= className.size()) return className;
+  for (std::size_t i = open + 1; i + 1 < className.size(); ++i)
+    if (className[i] < '0' || className[i] > '9') return className;
+  return className.substr(0, open);
+}
+
+// Where a failure happened, before its message; the file is named by whoever shows it.
+std::string AtLine(int line, const char* what) { return "line " + std::to_string(line) + ": " + what; }
+
 }  // namespace
 
 TDFMScanner::TDFMScanner(std::string fileName) { SetFileName(std::move(fileName)); }
@@ -76,11 +90,11 @@ bool TDFMScanner::ReadHeader(std::string_view line, Object& object) const {
   if (tokens.size() < 2) return true;
   if (tokens[1].back() != ':') {
     // A component without a name is written with its class alone.
-    object.className = tokens[1];
+    object.className = WithoutChildPosition(tokens[1]);
     return true;
   }
   object.name = tokens[1].substr(0, tokens[1].size() - 1);
-  if (tokens.size() > 2) object.className = tokens[2];
+  if (tokens.size() > 2) object.className = WithoutChildPosition(tokens[2]);
   return true;
 }
 
@@ -144,10 +158,11 @@ void TDFMScanner::ScanForm() {
       ReadProperty(line, 0);
     }
   } catch (const EConvertError& e) {
-    throw EConvertError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    throw EConvertError(AtLine(LineNumber(), e.what()));
   } catch (const EInOutError& e) {
-    // Damaged tree or list view data; open failures have left before the try.
-    throw EInOutError(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    // Damaged target properties data, nesting too deep; open failures have left before
+    // the try.
+    throw EInOutError(AtLine(LineNumber(), e.what()));
   }
 }
 
@@ -167,7 +182,7 @@ void TDFMScanner::ReadProperty(std::string_view line, int depth) {
     case '=':
       if (!NextRestLine()) return;
       Skip(ssBlanks);
-      if (RestStartsWith('\'') || RestStartsWith('#')) Report(CollectHere());
+      if (AtLiteral()) Report(CollectHere());
       return;
     default:
       Skip(kSkipToLiteral);
@@ -185,7 +200,7 @@ void TDFMScanner::ReadListLines() {
   int depth = 1;
   while (depth > 0 && NextRestLine()) {
     Skip(ssBlanks);
-    if (RestStartsWith('\'') || RestStartsWith('#')) {
+    if (AtLiteral()) {
       AnsiString item = CollectHere();
       if (depth == 1) {
         if (join) {
@@ -214,7 +229,7 @@ void TDFMScanner::ReadTargetsLines(bool oldForm) {
   while (!open.empty() && NextRestLine()) {
     if (++values > kMaxTargetsDataValues) throw EInOutError(TranslateText("Damaged target properties data"));
     Skip(ssBlanks);
-    if (RestStartsWith('\'') || RestStartsWith('#')) {
+    if (AtLiteral()) {
       TFormValue& item = open.back().Items.emplace_back();
       item.Kind = TFormValue::fvString;
       item.Text = CollectHere();
@@ -245,28 +260,31 @@ void TDFMScanner::ReadTargetsLines(bool oldForm) {
   try {
     ReadTargetsData(list.Items, oldForm, targets);
   } catch (const EVxUnknownFormat& e) {
-    throw EVxUnknownFormat(fileName_ + ", line " + std::to_string(LineNumber()) + ": " + e.what());
+    throw EVxUnknownFormat(AtLine(LineNumber(), e.what()));
   }
   onTargets_(className_, componentName_, targets);
 }
 
 void TDFMScanner::ReadBinaryLines() {
   const TVclClassLists defaults;
-  const TVclClassLists& lists = lists_ ? *lists_ : defaults;
-  const bool tree = propertyName_ == "Items.Data" && lists.IsTreeView(className_);
-  const bool listView = propertyName_ == "Items.Data" && !tree && lists.IsListView(className_);
+  const TViewItemsLayout layout = ViewItemsLayout(lists_ ? *lists_ : defaults, className_, propertyName_);
   // Pictures and other data are only passed over.
   std::string hex;
   while (NextRestLine()) {
     std::string_view text = TrimView(Rest());
     const bool last = !text.empty() && text.back() == '}';
     if (last) text.remove_suffix(1);
-    if (tree || listView) hex.append(text);
+    if (layout != TViewItemsLayout::None) hex.append(text);
     if (last) break;
   }
-  const auto report = [this](const AnsiString& s) { Report(s); };
-  if (tree) TDFMReader::DecodeTreeView(HexBytes(hex), report);
-  if (listView) TDFMReader::DecodeListView(HexBytes(hex), report);
+  if (layout == TViewItemsLayout::None) return;
+  std::vector<AnsiString> texts;
+  if (!TDFMReader::DecodeViewItems(layout, HexBytes(hex), texts)) {
+    // The block's end is known: the rest of the form still reads.
+    if (onSkipped_) onSkipped_(componentName_.empty() ? rootClass_ : componentName_, propertyName_);
+    return;
+  }
+  for (const AnsiString& text : texts) Report(text);
 }
 
 void TDFMScanner::ReadCollectionLines(int depth) {

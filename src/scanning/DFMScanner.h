@@ -19,12 +19,15 @@ class TDFMScanner : public TDelphiScanner {
   void SetOnFormString(TFormStringEvent event) { onString_ = std::move(event); }
   void SetOnComponent(TFormComponentEvent event) { onComponent_ = std::move(event); }
   void SetOnTargetsData(TFormTargetsEvent event) { onTargets_ = std::move(event); }
+  // Without it undecodable view items are passed over silently.
+  void SetOnSkipped(TFormSkippedEvent event) { onSkipped_ = std::move(event); }
   // Not owned; the initial lists when absent.
   void SetClassLists(const TVclClassLists* lists) { lists_ = lists; }
 
   // EInOutError when the file cannot be opened; EVxUnknownFormat "<name> is not a VCL
-  // form file" when it does not start with an object header; a malformed literal or a
-  // damaged tree or list view block names the file and the line.
+  // form file" when it does not start with an object header; damaged target properties
+  // data or collections nested too deeply name the line ("line 12: ..."), the file being
+  // named by whoever shows the message.
   void ScanForm();
   void Scan() override { ScanForm(); }
 
@@ -62,6 +65,7 @@ class TDFMScanner : public TDelphiScanner {
   TFormStringEvent onString_;
   TFormComponentEvent onComponent_;
   TFormTargetsEvent onTargets_;
+  TFormSkippedEvent onSkipped_;
 };
 
 }  // namespace pd

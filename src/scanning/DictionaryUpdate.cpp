@@ -1,9 +1,11 @@
 #include "scanning/DictionaryUpdate.h"
 
 #include <algorithm>
+#include <chrono>
 #include <fstream>
 
 #include "editor/ApplicationKinds.h"
+#include "editor/FilePaths.h"
 #include "editor/Progress.h"
 #include "editor/RealFileName.h"
 #include "editor/StringList.h"
@@ -47,14 +49,144 @@ void TDictionaryUpdate::SetModified() {
   if (OnModified) OnModified();
 }
 
-// Recorded file names are lower-cased unless the application type keeps their case.
-std::string TDictionaryUpdate::RecordedName(const std::string& fileName) const {
-  return ApplicationKindOf(ApplicationType).CaseSensitiveNames ? fileName : AsciiLowerCopy(fileName);
+const std::string& TDictionaryUpdate::ProjectDir() const {
+  static const std::string none;
+  if (!ProjectDirectory.empty()) return ProjectDirectory;
+  return ScanFiles ? ScanFiles->Project.Directory : none;
 }
 
-void TDictionaryUpdate::AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
-                                    std::string_view d1, std::string_view d2, std::string_view d3) {
-  table.RowInfo(row).AddLocation(kind, fileName, d1, d2, d3);
+// A name below the project directory (compared without regard to case, as the stored
+// forms come from systems that ignore it) keeps the directory as the project spells it,
+// so that the map file stores it relative; only the rest is lower-cased.
+const std::string& TDictionaryUpdate::RecordedName(const std::string& fileName, bool lowerCase) {
+  if (fileName == lastRawName_ && lowerCase == lastLowerCase_) return lastRecordedName_;
+  lastRawName_ = fileName;
+  lastLowerCase_ = lowerCase;
+  std::string dir = UnifySeparators(ProjectDir());
+  while (dir.size() > 1 && dir.back() == '/') dir.pop_back();
+  const std::string name = UnifySeparators(fileName);
+  const std::size_t cut = dir == "/" ? 1 : dir.size() + 1;
+  if (!dir.empty() && name.size() > cut && (dir == "/" || name[dir.size()] == '/') &&
+      SameFileName(std::string_view(name).substr(0, dir.size()), dir)) {
+    const std::string rest = name.substr(cut);
+    lastRecordedName_ = (dir == "/" ? std::string("/") : dir + "/") + (lowerCase ? AsciiLowerCopy(rest) : rest);
+  } else {
+    lastRecordedName_ = lowerCase ? AsciiLowerCopy(fileName) : fileName;
+  }
+  return lastRecordedName_;
+}
+
+void TDictionaryUpdate::NoteRun(std::uint8_t kind, const std::string& fileName) {
+  if (!scanning_ || (kind == runKind_ && fileName == runFile_)) return;
+  if (runKind_ >= 0) doneRuns_.insert(static_cast<char>(runKind_) + runFile_);
+  runKind_ = kind;
+  runFile_ = fileName;
+  runRepeated_ = doneRuns_.count(static_cast<char>(kind) + fileName) > 0;
+}
+
+void TDictionaryUpdate::AddLocation(TRowInfo& info, std::uint8_t kind, const std::string& fileName, std::string_view d1,
+                                    std::string_view d2, std::string_view d3) {
+  if (!scanning_ || runRepeated_) {
+    info.AddLocation(kind, fileName, d1, d2, d3);
+    return;
+  }
+  const auto& list = info.LocationList();
+  for (auto it = list.rbegin(); it != list.rend() && it->Kind == kind && it->FileName == fileName; ++it)
+    if (it->Detail1 == d1 && it->Detail2 == d2 && it->Detail3 == d3) return;
+  info.AppendLocation(TLocation{kind, fileName, std::string(d1), std::string(d2), std::string(d3)});
+}
+
+// The key as the tables compare keys: the native text, then the whole key text, in UTF-16,
+// or the bytes themselves when every part is ASCII (they widen to the same text, and no
+// other text widens to it).
+void TDictionaryUpdate::MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
+                                std::string_view context2, bool utf8Contexts) {
+  const int flags = main_.KeyFlags();
+  if (!(flags & 1)) context1 = {};
+  if (!(flags & 2)) context2 = {};
+  key_.clear();
+  const bool wide = main_.Unicode();
+  if (!wide && cp::IsAscii(native8) && cp::IsAscii(context1) && cp::IsAscii(context2)) {
+    key_ += 'A';
+    key_.append(native8);
+    key_ += '\xFF';
+    key_.append(context1);
+    key_.append(context2);
+    return;
+  }
+  WideString native = wide ? WideString(native16) : cp::ToWide(native8, platform::CP_ACP);
+  WideString full;
+  if (wide) {
+    // A row of a UTF-16 table holds its contexts in UTF-8, a found string in the system
+    // code page.
+    full = native;
+    full += utf8Contexts ? cp::Utf8ToWide(context1) : cp::ToWide(context1, platform::CP_ACP);
+    full += utf8Contexts ? cp::Utf8ToWide(context2) : cp::ToWide(context2, platform::CP_ACP);
+  } else {
+    full = cp::ToWide(std::string(native8) + std::string(context1) + std::string(context2), platform::CP_ACP);
+  }
+  key_ += 'W';
+  key_.append(reinterpret_cast<const char*>(native.data()), native.size() * 2);
+  key_ += "\xFF\xFF";
+  key_.append(reinterpret_cast<const char*>(full.data()), full.size() * 2);
+}
+
+// Open addressing over one buffer of keys: no allocation per row.
+TRowInfo* TDictionaryUpdate::FindIndexed(std::uint64_t hash) const {
+  const std::size_t mask = index_.size() - 1;
+  for (std::size_t at = hash & mask;; at = (at + 1) & mask) {
+    const TIndexSlot& slot = index_[at];
+    if (!slot.Info) return nullptr;
+    if (slot.Hash == hash && std::string_view(indexKeys_).substr(slot.Offset, slot.Size) == key_) return slot.Info;
+  }
+}
+
+// The key is key_; the caller knows it is not in the index yet.
+void TDictionaryUpdate::AddIndexed(std::uint64_t hash, TRowInfo* info) {
+  if ((indexed_ + 1) * 2 > index_.size()) {
+    std::vector<TIndexSlot> larger(std::max<std::size_t>(1024, index_.size() * 2));
+    const std::size_t mask = larger.size() - 1;
+    for (const TIndexSlot& slot : index_) {
+      if (!slot.Info) continue;
+      std::size_t at = slot.Hash & mask;
+      while (larger[at].Info) at = (at + 1) & mask;
+      larger[at] = slot;
+    }
+    index_.swap(larger);
+  }
+  const std::size_t mask = index_.size() - 1;
+  std::size_t at = hash & mask;
+  while (index_[at].Info) at = (at + 1) & mask;
+  index_[at] = {hash, static_cast<std::uint32_t>(indexKeys_.size()), static_cast<std::uint32_t>(key_.size()), info};
+  indexKeys_ += key_;
+  ++indexed_;
+}
+
+// The first row of a key in the sorted table is the one its look-up finds.
+void TDictionaryUpdate::BuildIndex() {
+  index_.clear();
+  indexed_ = 0;
+  indexKeys_.clear();
+  std::size_t size = 1024;
+  while (size < static_cast<std::size_t>(main_.RowCount() + pending_.RowCount()) * 2) size *= 2;
+  index_.resize(size);
+  for (TTranslationTable* table : {&main_, &pending_}) {
+    const bool wide = table->Unicode();
+    for (int row = 0; row < table->RowCount(); ++row) {
+      const TVxContext& context = table->RowInfo(row).Context();
+      if (wide) {
+        const auto& list = table->WideRow(row);
+        MakeKey({}, list.Empty() ? std::u16string_view() : std::u16string_view(list.Strings(0)), context.Context1,
+                context.Context2, /*utf8Contexts=*/true);
+      } else {
+        const auto& list = table->AnsiRow(row);
+        MakeKey(list.Empty() ? std::string_view() : std::string_view(list.Strings(0)), {}, context.Context1,
+                context.Context2);
+      }
+      const std::uint64_t hash = std::hash<std::string_view>{}(key_);
+      if (!FindIndexed(hash)) AddIndexed(hash, &table->RowInfo(row));
+    }
+  }
 }
 
 // Both tables key their rows alike, and new rows take the main table's kind.
@@ -77,6 +209,7 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
       std::all_of(text.begin(), text.end(), [&](char c) { return excludeChar_[static_cast<unsigned char>(c)]; }))
     return;
   PrepareTables();
+  NoteRun(kind, fileName);
   const bool wide = main_.Unicode();
   WideString wideText;
   if (wide) wideText = cp::ToWide(text, platform::CP_ACP);
@@ -87,16 +220,28 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     c2 = cp::ToWide(context2, platform::CP_ACP);
     return table.Find(std::u16string_view(wideText), std::u16string_view(c1), std::u16string_view(c2));
   };
-  int row = find(main_);
-  if (row >= 0) {
-    main_.RowInfo(row).SetFlag(rfUnused, false);
-    AddLocation(main_, row, kind, fileName, detail1, detail2, detail3);
-    return;
-  }
-  row = find(pending_);
-  if (row >= 0) {
-    AddLocation(pending_, row, kind, fileName, detail1, detail2, detail3);
-    return;
+  int row = -1;
+  std::uint64_t hash = 0;
+  if (scanning_) {
+    MakeKey(text, wideText, context1, context2);
+    hash = std::hash<std::string_view>{}(key_);
+    if (TRowInfo* info = FindIndexed(hash)) {
+      info->SetFlag(rfUnused, false);
+      AddLocation(*info, kind, fileName, detail1, detail2, detail3);
+      return;
+    }
+  } else {
+    row = find(main_);
+    if (row >= 0) {
+      main_.RowInfo(row).SetFlag(rfUnused, false);
+      AddLocation(main_.RowInfo(row), kind, fileName, detail1, detail2, detail3);
+      return;
+    }
+    row = find(pending_);
+    if (row >= 0) {
+      AddLocation(pending_.RowInfo(row), kind, fileName, detail1, detail2, detail3);
+      return;
+    }
   }
   const int columns = std::max({1, ColumnCount, main_.ColumnCount()});
   if (wide) {
@@ -111,17 +256,41 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
     row = pending_.AddAnsiRow(std::move(list));
   }
   TRowInfo& info = pending_.RowInfo(row);
-  info.SetContext(std::string(context1), std::string(context2));
-  info.AddLocation(kind, fileName, detail1, detail2, detail3);
-  SetModified();
+  // A UTF-16 table keeps its contexts in UTF-8.
+  if (wide)
+    info.SetContext(cp::ToUtf8(std::string(context1), platform::CP_ACP), cp::ToUtf8(std::string(context2), platform::CP_ACP));
+  else
+    info.SetContext(std::string(context1), std::string(context2));
+  info.AppendLocation(TLocation{kind, fileName, std::string(detail1), std::string(detail2), std::string(detail3)});
+  if (scanning_) AddIndexed(hash, &info);
+  // An update marks the project once and shows its count a few times a second, not for
+  // each of thousands of new rows.
+  if (!scanning_ || !modifiedShown_) SetModified();
+  if (scanning_) modifiedShown_ = true;
   if (newCount_ >= 0) {
     ++newCount_;
-    if (ShowStatus) ShowStatus(FormatText("%d new strings added.", {newCount_}), 0);
+    const auto now = std::chrono::steady_clock::now();
+    if (ShowStatus && (!scanning_ || now - statusShown_ >= std::chrono::milliseconds(100))) {
+      statusShown_ = now;
+      ShowStatus(FormatText("%d new strings added.", {newCount_}), 0);
+    }
   }
-  if (pending_.RowCount() >= kPendingRows) MovePending();
+  // While an update runs, look-ups go by the index: the main table is sorted once, when
+  // the scanning is done, instead of after every move.
+  if (pending_.RowCount() >= kPendingRows) {
+    if (scanning_)
+      MoveRows();
+    else
+      MovePending();
+  }
 }
 
 void TDictionaryUpdate::MovePending() {
+  MoveRows();
+  main_.Sort();
+}
+
+void TDictionaryUpdate::MoveRows() {
   if (pending_.RowCount() == 0) return;
   const int count = pending_.RowCount();
   std::vector<std::unique_ptr<TVxCustomStringList>> rows;
@@ -134,7 +303,6 @@ void TDictionaryUpdate::MovePending() {
     else
       main_.AddAnsiRow(std::unique_ptr<TVxStringList>(static_cast<TVxStringList*>(r.release())));
   }
-  main_.Sort();
 }
 
 void TDictionaryUpdate::AddGroupString(const AnsiString& text, const std::string& group, const std::string& setName) {
@@ -142,19 +310,19 @@ void TDictionaryUpdate::AddGroupString(const AnsiString& text, const std::string
 }
 
 void TDictionaryUpdate::AddSourceString(const AnsiString& text, const std::string& fileName) {
-  const std::string name = RecordedName(fileName);
+  const std::string& name = RecordedName(fileName, !ApplicationKindOf(ApplicationType).CaseSensitiveNames);
   AddString(lkSource, text, name, {}, {}, {}, ApplicationType == 9 ? std::string_view(name) : std::string_view(), {});
 }
 
 void TDictionaryUpdate::AddFormString(const AnsiString& value, const std::string& fileName, const AnsiString& className,
                                       const AnsiString& propertyName, const AnsiString& rootClass,
                                       const AnsiString& componentName) {
-  AddString(lkForm, value, RecordedName(fileName), className, componentName, propertyName, rootClass, componentName);
+  AddString(lkForm, value, RecordedName(fileName, !ApplicationKindOf(ApplicationType).CaseSensitiveNames), className, componentName, propertyName, rootClass, componentName);
 }
 
 void TDictionaryUpdate::AddResourceString(const AnsiString& text, int blockKind, const AnsiString& resourceName,
                                           const std::string& fileName) {
-  AddString(lkResource, text, AsciiLowerCopy(fileName), resourceName, {}, std::to_string(blockKind), {}, {});
+  AddString(lkResource, text, RecordedName(fileName, true), resourceName, {}, std::to_string(blockKind), {}, {});
 }
 
 void TDictionaryUpdate::AddHtmlString(const AnsiString& text, const std::string& fileName, const AnsiString& tagName) {
@@ -213,6 +381,89 @@ int TDictionaryUpdate::RemoveUnusedStrings() {
   return removed;
 }
 
+void TDictionaryUpdate::FileFailed(const std::string& file) {
+  complete_ = false;
+  incompleteFiles_.insert(FoldFileName(UnifySeparators(file)));
+}
+
+// The entry's files; what could not be listed is an error that makes the update
+// incomplete, a link left out is only told.
+const std::vector<std::string>& TDictionaryUpdate::ExpandLogged(TScanFile& entry) {
+  const auto& files = entry.Expand();
+  for (const TExpandNote& note : entry.Notes) {
+    Log.Begin(note.Path);
+    switch (note.What) {
+      case TExpandNote::MissingDirectory:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The directory does not exist")}));
+        break;
+      case TExpandNote::MissingFile:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The file does not exist")}));
+        break;
+      case TExpandNote::UnreadableDirectory:
+        Log.Outcome(FormatText("ERROR: %s", {TranslateText("The directory cannot be read")}));
+        break;
+      case TExpandNote::LinkLoop:
+        Log.Outcome(TranslateText("skipped: a link to a directory scanned already"));
+        break;
+      case TExpandNote::LinkOutside:
+        Log.Outcome(TranslateText("skipped: a link out of the scanned directory"));
+        break;
+    }
+    if (!note.Incomplete()) continue;
+    complete_ = false;
+    if (note.What == TExpandNote::MissingFile) {
+      incompleteFiles_.insert(FoldFileName(UnifySeparators(note.Path)));
+    } else {
+      std::string dir = FoldFileName(UnifySeparators(note.Path));
+      if (dir.empty() || dir.back() != '/') dir += '/';
+      incompleteDirectories_.push_back(std::move(dir));
+    }
+    if (dynamic_cast<TEXEFile*>(&entry)) executablesIncomplete_ = true;
+  }
+  return files;
+}
+
+bool TDictionaryUpdate::InIncompletePlace(const TLocation& location) const {
+  if (location.Kind == lkExecutable) return executablesIncomplete_;
+  if (!location.IsSourceKind() || location.FileName.empty()) return false;
+  const std::string name = FoldFileName(UnifySeparators(location.FileName));
+  if (incompleteFiles_.count(name)) return true;
+  return std::any_of(incompleteDirectories_.begin(), incompleteDirectories_.end(),
+                     [&](const std::string& dir) { return name.compare(0, dir.size(), dir) == 0; });
+}
+
+// Every row starts the update without locations; the old ones wait until it is known
+// which files could not be read.
+void TDictionaryUpdate::StashLocations() {
+  oldLocations_.clear();
+  oldLocations_.reserve(static_cast<std::size_t>(main_.RowCount()));
+  for (int row = 0; row < main_.RowCount(); ++row) {
+    TRowInfo& info = main_.RowInfo(row);
+    info.SetFlag(rfUnused, false);
+    if (info.LocationCount() == 0) continue;
+    oldLocations_.emplace_back(&info, info.TakeLocations());
+    // An unchanged tree gives the row as many places again.
+    info.ReserveLocations(oldLocations_.back().second.size());
+  }
+}
+
+void TDictionaryUpdate::KeepIncompleteRows() {
+  if (!complete_) {
+    for (auto& [info, locations] : oldLocations_) {
+      bool kept = false;
+      for (TLocation& location : locations) {
+        if (!InIncompletePlace(location)) continue;
+        doneRuns_.insert(static_cast<char>(location.Kind) + location.FileName);
+        info->AddLocation(std::move(location));
+        kept = true;
+      }
+      if (kept) info->SetFlag(rfUnused, false);
+    }
+  }
+  oldLocations_.clear();
+  oldLocations_.shrink_to_fit();
+}
+
 void TDictionaryUpdate::ScanEntry(TScanFile& entry) {
   if (dynamic_cast<TSourceFile*>(&entry)) return ScanSourceEntry(entry);
   if (dynamic_cast<TFormFile*>(&entry)) return ScanFormEntry(entry);
@@ -240,15 +491,16 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
   } catch (const EVxCancelled&) {
     throw;
   } catch (const std::exception& e) {
-    complete_ = false;
+    FileFailed(file);
     Log.Outcome(lineNumbers ? FormatText("ERROR at line %0:d: %1:s", {job.LineNumber, e.what()})
                             : FormatText("ERROR: %s", {e.what()}));
   }
+  for (const auto& note : job.Notes) Log.Line(note);
 }
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
   const auto& source = static_cast<const TSourceFile&>(entry);
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     TScanJob job = JobFor(entry, file);
     ScanLogged(file, job, SourceScannerKind(source.SourceFileType), true);
   }
@@ -257,7 +509,7 @@ void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
 void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
   auto& form = static_cast<TFormFile&>(entry);
   const int formKind = ApplicationScanKindOf(ApplicationType).FormKind;
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     FormMode = fmScan;
     CurrentTargets = &form.Targets;
     TScanJob job = JobFor(entry, file);
@@ -267,7 +519,7 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
     job.ClassLists = ClassLists;
     if (formKind == 0) {
       Log.Begin(RealFileName(file));
-      complete_ = false;
+      FileFailed(file);
       Log.Outcome(FormatText("ERROR: %s", {TranslateText("The application type has no forms")}));
       continue;
     }
@@ -277,9 +529,17 @@ void TDictionaryUpdate::ScanFormEntry(TScanFile& entry) {
 }
 
 void TDictionaryUpdate::ScanExeEntry(TScanFile& entry) {
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     platform::PeResources image;
-    if (!image.Open(file)) return;  // the rest of the entry's files are skipped
+    // The entry's other files are still read. Their strings record no file, so every
+    // string of an executable stays used when one could not be read.
+    if (!image.Open(file)) {
+      Log.Begin(RealFileName(file));
+      complete_ = false;
+      executablesIncomplete_ = true;
+      Log.Outcome(FormatText("ERROR: %s", {TranslateText("Not an executable file with resources")}));
+      continue;
+    }
     Log.Line(TranslateText("Scanning application file"));
     for (const auto& resource : image.StringTables()) {
       for (const auto& text : platform::DecodeStringTable(resource.Data)) {
@@ -291,7 +551,7 @@ void TDictionaryUpdate::ScanExeEntry(TScanFile& entry) {
 }
 
 void TDictionaryUpdate::ScanResourceEntry(TScanFile& entry) {
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     TScanJob job = JobFor(entry, file);
     ScanLogged(file, job, skResourceScript, true);
   }
@@ -300,7 +560,7 @@ void TDictionaryUpdate::ScanResourceEntry(TScanFile& entry) {
 void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
   const auto& text = static_cast<const TTextFile&>(entry);
   const char separator = text.SeparatorChar();
-  for (const auto& file : entry.Expand()) {
+  for (const auto& file : ExpandLogged(entry)) {
     Log.Begin(RealFileName(file));
     int lineNumber = 0;
     try {
@@ -324,7 +584,7 @@ void TDictionaryUpdate::ScanTextEntry(TScanFile& entry) {
     } catch (const EVxCancelled&) {
       throw;
     } catch (const std::exception& e) {
-      complete_ = false;
+      FileFailed(file);
       Log.Outcome(FormatText("ERROR at line %0:d: %1:s", {lineNumber, e.what()}));
     }
   }
@@ -363,10 +623,22 @@ std::vector<std::string> TDictionaryUpdate::AddLanguageNames() {
 
 void TDictionaryUpdate::Update(const std::string& logFileName) {
   if (ClearUndo) ClearUndo();
-  main_.ResetScanMarks();
+  StashLocations();
   // Look-ups halve the main table; a table sorted already stays as it is.
   main_.Sort();
   complete_ = true;
+  incompleteFiles_.clear();
+  incompleteDirectories_.clear();
+  executablesIncomplete_ = false;
+  scanning_ = true;
+  modifiedShown_ = false;
+  statusShown_ = {};
+  BuildIndex();
+  runKind_ = -1;
+  runFile_.clear();
+  doneRuns_.clear();
+  lastRawName_.clear();
+  lastRecordedName_.clear();
   Log.Open(logFileName);
   try {
     Log.Line(TranslateText("Start scanning..."));
@@ -386,6 +658,7 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
       }
     }
     SetCurrentExcludeChars({});
+    KeepIncompleteRows();
     if (DictionaryType != dtBundleFiles) {
       if (IncludeStrings) {
         for (int i = 0; i < IncludeStrings->Count(); ++i) {
@@ -409,6 +682,10 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
     for (const auto& s : ProjectStrings) AddGroupString(s, "Project Strings", "System");
     Log.Outcome(TranslateText("OK"));
     ProgressStep();
+    // Deleting rows ends the look-up by key.
+    scanning_ = false;
+    index_.clear();
+    indexKeys_.clear();
     Log.Begin(TranslateText("Excluding strings"));
     for (const auto& s : excludeList_) ExcludeString(s);
     Log.Outcome(TranslateText("OK"));
@@ -426,15 +703,23 @@ void TDictionaryUpdate::Update(const std::string& logFileName) {
                        : FormatText("Scanning completed, %s, Could not scan all files.", {added}));
   } catch (...) {
     newCount_ = -1;
+    scanning_ = false;
+    index_.clear();
+    // An update cut short has not scanned what it did not reach: nothing is unused.
+    complete_ = false;
+    for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, false);
+    for (auto& [info, locations] : oldLocations_)
+      for (TLocation& location : locations) info->AddLocation(std::move(location));
+    oldLocations_.clear();
     SetCurrentExcludeChars({});
     MovePending();
     if (RebuildPages) RebuildPages();
-    try {
-      Log.Close();
-    } catch (...) {
-    }
+    Log.Close();
     throw;
   }
+  scanning_ = false;
+  index_ = {};
+  indexKeys_ = {};
   MovePending();
   if (RebuildPages) RebuildPages();
   Log.Close();

@@ -4,15 +4,21 @@
 // strings, language and country names and project strings added, the exclude strings
 // removed, the rows not found marked unused, and a log written beside the project.
 //
-// New rows collect in the pending table, which is moved into the sorted main table every
-// 50 rows and at the end of an update.
+// New rows collect in the pending table, which is moved into the main table every 50 rows
+// and at the end of an update. Outside an update each move sorts the main table again;
+// during one, rows are found by an index of their keys and the table is sorted once,
+// when the scanning is done.
+#include <chrono>
 #include <functional>
 #include <string>
 #include <string_view>
+#include <unordered_map>
 #include <unordered_set>
+#include <utility>
 #include <vector>
 
 #include "editor/ProjectState.h"
+#include "editor/RowInfo.h"
 #include "model/Language.h"
 #include "scanning/ScanSink.h"
 #include "scanning/ScannerKinds.h"
@@ -39,6 +45,9 @@ class TDictionaryUpdate : public TScanSink {
   TDictionaryType DictionaryType = dtBinaryFile;
   TProjectMode Mode = pmProject;
   TScanFiles* ScanFiles = nullptr;
+  // Recorded file names below it keep its spelling; empty: the scan files' project
+  // directory.
+  std::string ProjectDirectory;
   TIncludeStrings* IncludeStrings = nullptr;
   const std::vector<TVxLanguage>* Languages = nullptr;
   std::vector<std::string> ProjectStrings;
@@ -60,8 +69,13 @@ class TDictionaryUpdate : public TScanSink {
   void SetExcludeStrings(std::vector<std::string> strings);
   const std::vector<std::string>& ExcludeStrings() const { return excludeList_; }
 
-  // The whole command. The log goes to logFileName (none when empty). An exception
-  // outside the per-file handling ends it after the closing steps.
+  // The whole command. The log goes to logFileName (none when empty); a log that cannot
+  // be written leaves Log.WriteError() set and the update goes on. An exception outside
+  // the per-file handling ends it after the closing steps.
+  //
+  // A row with a location in a file that could not be scanned completely, or below a
+  // directory of the scan files that could not be listed, keeps that location and stays
+  // used, so that an incomplete update never makes translations look unused.
   void Update(const std::string& logFileName);
 
   // The merge of one string (the steps of AddString). kind is a location kind.
@@ -86,6 +100,8 @@ class TDictionaryUpdate : public TScanSink {
   int RemoveUnusedStrings();
   // The pending rows to the end of the main table, which is sorted again.
   void MovePending();
+  // The same without the sort.
+  void MoveRows();
 
   // Scans one entry by its kind (step 4 of the update).
   void ScanEntry(TScanFile& entry);
@@ -100,9 +116,19 @@ class TDictionaryUpdate : public TScanSink {
   void SetCurrentExcludeChars(std::string chars);
 
  private:
-  std::string RecordedName(const std::string& fileName) const;
-  void AddLocation(TTranslationTable& table, int row, std::uint8_t kind, const std::string& fileName,
-                   std::string_view d1, std::string_view d2, std::string_view d3);
+  const std::string& RecordedName(const std::string& fileName, bool lowerCase);
+  const std::string& ProjectDir() const;
+  void NoteRun(std::uint8_t kind, const std::string& fileName);
+  void AddLocation(TRowInfo& info, std::uint8_t kind, const std::string& fileName, std::string_view d1,
+                   std::string_view d2, std::string_view d3);
+  void MakeKey(std::string_view native8, std::u16string_view native16, std::string_view context1,
+               std::string_view context2, bool utf8Contexts = false);
+  void BuildIndex();
+  const std::vector<std::string>& ExpandLogged(TScanFile& entry);
+  void FileFailed(const std::string& file);
+  bool InIncompletePlace(const TLocation& location) const;
+  void StashLocations();
+  void KeepIncompleteRows();
   // The names that the native column's code page cannot hold are left out and returned.
   std::vector<std::string> AddLanguageNames();
   TScanJob JobFor(TScanFile& entry, const std::string& file);
@@ -124,6 +150,42 @@ class TDictionaryUpdate : public TScanSink {
   int newCount_ = -1;
   int lastNewCount_ = 0;
   bool complete_ = true;
+
+  // The last recorded name, as a scanner reports one file's strings in a row.
+  std::string lastRawName_, lastRecordedName_;
+  bool lastLowerCase_ = false;
+
+  // While an update runs, a row's locations of the file being scanned are the last of its
+  // list, so only those are looked at for an equal one; a file met again (another entry's
+  // mask lists it too) looks at all of them.
+  bool scanning_ = false;
+  bool modifiedShown_ = false;
+  std::chrono::steady_clock::time_point statusShown_;
+  int runKind_ = -1;
+  std::string runFile_;
+  bool runRepeated_ = false;
+  std::unordered_set<std::string> doneRuns_;
+
+  // While an update runs, the rows of both tables by key, so that a look-up costs no
+  // collation key however often the main table has just been merged.
+  struct TIndexSlot {
+    std::uint64_t Hash = 0;
+    std::uint32_t Offset = 0, Size = 0;  // of the key in indexKeys_
+    TRowInfo* Info = nullptr;
+  };
+  TRowInfo* FindIndexed(std::uint64_t hash) const;
+  void AddIndexed(std::uint64_t hash, TRowInfo* info);
+  std::vector<TIndexSlot> index_;
+  std::size_t indexed_ = 0;
+  std::string indexKeys_;
+  std::string key_;
+
+  // What this update could not read: files and directories by their folded names.
+  std::unordered_set<std::string> incompleteFiles_;
+  std::vector<std::string> incompleteDirectories_;
+  bool executablesIncomplete_ = false;
+  // The rows' locations from before the update, for the rows of what could not be read.
+  std::vector<std::pair<TRowInfo*, std::vector<TLocation>>> oldLocations_;
 };
 
 }  // namespace pd

@@ -5,6 +5,7 @@
 
 #include "model/DetectProperties.h"
 #include "model/TargetProperties.h"
+#include "model/Translate.h"
 #include "platform/Error.h"
 #include "scanning/DFMScanner.h"
 #include "scanning/ScanSink.h"
@@ -79,12 +80,14 @@ TFormStringEvent TFormStringHandler::Event() {
 }
 
 void ReadDelphiForm(const std::string& fileName, const TFormStringEvent& onString,
-                    const TFormComponentEvent& onComponent, const TVclClassLists* lists, int* lineNumber) {
+                    const TFormComponentEvent& onComponent, const TVclClassLists* lists, int* lineNumber,
+                    const TFormSkippedEvent& onSkipped) {
   if (!IsTextForm(fileName)) {
     TDFMReader reader(fileName);
     reader.SetOnFormString(onString);
     reader.SetOnComponent(onComponent);
     reader.SetClassLists(lists);
+    reader.SetOnSkipped(onSkipped);
     reader.ReadForm();
     return;
   }
@@ -92,6 +95,7 @@ void ReadDelphiForm(const std::string& fileName, const TFormStringEvent& onStrin
   scanner.SetOnFormString(onString);
   scanner.SetOnComponent(onComponent);
   scanner.SetClassLists(lists);
+  scanner.SetOnSkipped(onSkipped);
   try {
     scanner.ScanForm();
   } catch (...) {
@@ -113,7 +117,11 @@ void ScanDelphiForm(TScanJob& job) {
     });
     onComponent = [sink](const AnsiString& className, const AnsiString&) { sink->SelectForComponent(className); };
   }
-  ReadDelphiForm(job.FileName, handler.Event(), onComponent, job.ClassLists, &job.LineNumber);
+  const TFormSkippedEvent onSkipped = [&job](const AnsiString& componentName, const AnsiString& propertyName) {
+    job.Notes.push_back(
+        FormatText("Skipped %s.%s: data in an unknown layout", {componentName, propertyName}));
+  };
+  ReadDelphiForm(job.FileName, handler.Event(), onComponent, job.ClassLists, &job.LineNumber, onSkipped);
 }
 
 }  // namespace pd

@@ -43,15 +43,16 @@ class TFormStringHandler {
   TFormStringEvent onString_;
 };
 
-// One Delphi form, text or binary by its first byte, through the given events. lineNumber
-// (may be absent) receives the text scanner's line as it goes.
+// One Delphi form, text or binary by its first bytes, through the given events. lineNumber
+// (may be absent) receives the text scanner's line as it goes; onSkipped (may be empty)
+// hears of view items that could not be decoded.
 void ReadDelphiForm(const std::string& fileName, const TFormStringEvent& onString,
                     const TFormComponentEvent& onComponent, const TVclClassLists* lists = nullptr,
-                    int* lineNumber = nullptr);
+                    int* lineNumber = nullptr, const TFormSkippedEvent& onSkipped = {});
 
 // The scan function of Delphi form files: in scan mode accepted strings go to the sink's
 // AddFormString and component classes to its SelectForComponent; in detect mode the
-// job's targets grow.
+// job's targets grow. View items passed over are noted in the job.
 void ScanDelphiForm(TScanJob& job);
 
 }  // namespace pd

@@ -1,9 +1,12 @@
 #include "scanning/ScanFile.h"
 
 #include <fnmatch.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
+#include <optional>
+#include <set>
 #include <system_error>
 
 #include "editor/FilePaths.h"
@@ -99,39 +102,151 @@ std::string TScanFile::AbsoluteMask() const {
 
 namespace {
 
-void ExpandDirectory(const fs::path& dir, const std::string& pattern, const std::vector<std::string>& exclude,
-                     bool subDirs, std::vector<std::string>& found) {
-  std::vector<std::string> files, dirs;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    const std::string name = it->path().filename().string();
-    std::error_code typeError;
-    if (it->is_directory(typeError)) {
-      if (subDirs) dirs.push_back(name);
-    } else if (it->is_regular_file(typeError)) {
-      if (fnmatch(pattern.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
-      if (std::any_of(exclude.begin(), exclude.end(), [&](const std::string& e) { return SameFileName(e, name); }))
-        continue;
-      files.push_back(name);
-    }
-  }
-  // The directory search's order is the file system's; a sorted one is stable.
-  std::sort(files.begin(), files.end());
-  std::sort(dirs.begin(), dirs.end());
-  const std::string prefix = dir.string() == "/" ? "/" : dir.string() + "/";
-  for (const auto& f : files) found.push_back(prefix + f);
-  for (const auto& d : dirs) ExpandDirectory(dir / d, pattern, exclude, subDirs, found);
+struct DirId {
+  dev_t Device;
+  ino_t Inode;
+  bool operator<(const DirId& o) const { return Device != o.Device ? Device < o.Device : Inode < o.Inode; }
+};
+
+std::optional<DirId> IdOf(const fs::path& dir) {
+  struct stat st {};
+  if (::stat(dir.c_str(), &st) != 0) return std::nullopt;
+  return DirId{st.st_dev, st.st_ino};
 }
+
+// One expansion: the real directories first, then the links to directories met on the
+// way, so that a directory reached both ways is listed under its own name.
+class Walk {
+ public:
+  Walk(const std::string& pattern, const std::vector<std::string>& exclude, bool subDirs, std::vector<std::string>& found,
+       std::vector<TExpandNote>& notes)
+      : pattern_(pattern), exclude_(exclude), subDirs_(subDirs), found_(found), notes_(notes) {}
+
+  void Run(const fs::path& root) {
+    std::error_code ec;
+    root_ = fs::canonical(root, ec).string();
+    if (ec) root_ = root.string();
+    if (const auto id = IdOf(root)) visited_.insert(*id);
+    List(root);
+    for (std::size_t i = 0; i < links_.size(); ++i) FollowLink(fs::path(links_[i]));
+  }
+
+ private:
+  void FollowLink(const fs::path& link) {
+    std::error_code ec;
+    const std::string target = fs::canonical(link, ec).string();
+    if (ec) return;
+    const bool inside = target == root_ || (target.size() > root_.size() && target.compare(0, root_.size(), root_) == 0 &&
+                                            (root_ == "/" || target[root_.size()] == '/'));
+    if (!inside) {
+      notes_.push_back({TExpandNote::LinkOutside, link.string()});
+      return;
+    }
+    const auto id = IdOf(link);
+    if (!id || !visited_.insert(*id).second) {
+      notes_.push_back({TExpandNote::LinkLoop, link.string()});
+      return;
+    }
+    List(link);
+  }
+
+  void List(const fs::path& dir) {
+    std::vector<std::string> files, dirs;
+    std::vector<fs::path> links;
+    std::error_code ec;
+    fs::directory_iterator it(dir, ec), end;
+    if (ec) {
+      notes_.push_back({TExpandNote::UnreadableDirectory, dir.string()});
+      return;
+    }
+    for (; !ec && it != end; it.increment(ec)) {
+      const std::string name = it->path().filename().string();
+      std::error_code typeError;
+      if (it->is_directory(typeError)) {
+        if (!subDirs_) continue;
+        if (it->is_symlink(typeError)) {
+          links.push_back(it->path());
+          continue;
+        }
+        // A directory mounted twice is entered once as well.
+        const auto id = IdOf(it->path());
+        if (id && !visited_.insert(*id).second) {
+          notes_.push_back({TExpandNote::LinkLoop, it->path().string()});
+          continue;
+        }
+        dirs.push_back(name);
+      } else if (it->is_regular_file(typeError)) {
+        if (fnmatch(pattern_.c_str(), name.c_str(), FNM_CASEFOLD) != 0) continue;
+        if (std::any_of(exclude_.begin(), exclude_.end(), [&](const std::string& e) { return SameFileName(e, name); }))
+          continue;
+        files.push_back(name);
+      }
+    }
+    if (ec) notes_.push_back({TExpandNote::UnreadableDirectory, dir.string()});
+    // The directory search's order is the file system's; a sorted one is stable.
+    std::sort(files.begin(), files.end());
+    std::sort(dirs.begin(), dirs.end());
+    std::sort(links.begin(), links.end());
+    links_.insert(links_.end(), links.begin(), links.end());
+    const std::string prefix = dir.string() == "/" ? "/" : dir.string() + "/";
+    for (const auto& f : files) found_.push_back(prefix + f);
+    for (const auto& d : dirs) List(dir / d);
+  }
+
+  const std::string& pattern_;
+  const std::vector<std::string>& exclude_;
+  bool subDirs_;
+  std::vector<std::string>& found_;
+  std::vector<TExpandNote>& notes_;
+  std::string root_;
+  std::set<DirId> visited_;
+  std::vector<fs::path> links_;
+};
+
+bool HasWildcards(std::string_view pattern) { return pattern.find_first_of("*?[") != std::string_view::npos; }
 
 }  // namespace
 
+std::string ResolvePathIgnoringCase(const std::string& path) {
+  std::error_code ec;
+  if (path.empty() || fs::exists(path, ec)) return path;
+  if (path[0] != '/') return {};
+  fs::path resolved("/");
+  for (const auto& part : fs::path(path).relative_path()) {
+    const std::string name = part.string();
+    if (name.empty()) continue;
+    if (fs::exists(resolved / name, ec)) {
+      resolved /= name;
+      continue;
+    }
+    std::string match;
+    for (fs::directory_iterator it(resolved, ec), end; !ec && it != end; it.increment(ec)) {
+      const std::string candidate = it->path().filename().string();
+      if (SameFileName(candidate, name) && (match.empty() || candidate < match)) match = candidate;
+    }
+    if (match.empty()) return {};
+    resolved /= match;
+  }
+  return resolved.string();
+}
+
 const std::vector<std::string>& TScanFile::Expand() {
   FoundFiles.clear();
+  Notes.clear();
   const std::string mask = AbsoluteMask();
   if (mask.empty()) return FoundFiles;
   std::string dir = ExtractFileDir(mask);
   if (dir.empty()) dir = "/";
-  ExpandDirectory(fs::path(dir), ExtractFileName(mask), ExcludeFiles, ScanSubDirs, FoundFiles);
+  const std::string pattern = ExtractFileName(mask);
+  const std::string existing = ResolvePathIgnoringCase(dir);
+  std::error_code ec;
+  if (existing.empty() || !fs::is_directory(existing, ec)) {
+    Notes.push_back({TExpandNote::MissingDirectory, dir});
+    return FoundFiles;
+  }
+  Walk(pattern, ExcludeFiles, ScanSubDirs, FoundFiles, Notes).Run(fs::path(existing));
+  if (FoundFiles.empty() && !HasWildcards(pattern))
+    Notes.push_back({TExpandNote::MissingFile, (dir == "/" ? "/" : dir + "/") + pattern});
   return FoundFiles;
 }
 

@@ -12,6 +12,21 @@
 
 namespace pd {
 
+// What an expansion could not list, or left out on purpose.
+struct TExpandNote {
+  enum Kind {
+    MissingDirectory,  // the mask's directory does not exist
+    MissingFile,       // a mask without wildcards names no file
+    UnreadableDirectory,
+    LinkLoop,          // a link to a directory listed already
+    LinkOutside,       // a link out of the mask's directory
+  };
+  Kind What;
+  std::string Path;
+  // The first three leave files unscanned: the update is incomplete.
+  bool Incomplete() const { return What == MissingDirectory || What == MissingFile || What == UnreadableDirectory; }
+};
+
 // The 45 characters a found string may not consist of alone (minus, plus, digits, blank,
 // euro, dollar, pound, punctuation, currency sign, quotes), in the Western code page.
 extern const std::string kDefaultExcludeChars;
@@ -48,8 +63,13 @@ class TScanFile {
   // The mask made absolute against the project directory.
   std::string AbsoluteMask() const;
   // The files of the mask, those of the directory first, then those of each
-  // subdirectory, recursively, when ScanSubDirs; names in ExcludeFiles left out.
+  // subdirectory, recursively, when ScanSubDirs; names in ExcludeFiles left out. A
+  // directory is entered once (by device and inode), and a link to a directory outside
+  // the mask's directory is not followed; Notes tells what was skipped or missing. A
+  // directory of the mask that does not exist as spelled is looked up without regard to
+  // case, as masks come from systems that ignore it.
   const std::vector<std::string>& Expand();
+  std::vector<TExpandNote> Notes;
 
   std::string ExcludeFilesText() const { return JoinList(ExcludeFiles); }
   void SetExcludeFilesText(std::string_view text) { ExcludeFiles = SplitList(text); }
@@ -62,6 +82,10 @@ class TScanFile {
  private:
   TScanProject project_;
 };
+
+// The path as it exists, each part looked up without regard to case where the spelling
+// given does not exist; empty when some part is not there.
+std::string ResolvePathIgnoringCase(const std::string& path);
 
 // A new entry of the "Type" value (compared without case); none for an unknown one.
 std::unique_ptr<TScanFile> CreateScanFile(std::string_view typeName, const TScanProject& project);

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace pd {
 
@@ -53,6 +54,9 @@ struct TScanJob {
   const TVclClassLists* ClassLists = nullptr;     // none: the initial lists
   // Set by the scan function to the scanner's line, so that a failure can name it.
   int LineNumber = 0;
+  // Parts of the file passed over that the log should mention (translated texts); the file
+  // still counts as scanned.
+  std::vector<std::string> Notes;
 };
 
 // Raises on a failure in the file; the update logs it and goes on with the next file.

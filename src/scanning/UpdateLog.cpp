@@ -10,21 +10,38 @@ TUpdateLog::~TUpdateLog() = default;  // an unclosed log leaves the old file as 
 void TUpdateLog::Open(const std::string& fileName) {
   file_.reset();
   text_.clear();
+  writeError_.clear();
   fileName_ = fileName;
-  if (!fileName.empty()) file_ = std::make_unique<platform::AtomicFile>(fileName);
   open_ = true;
+  if (fileName.empty()) return;
+  try {
+    file_ = std::make_unique<platform::AtomicFile>(fileName);
+  } catch (const std::exception& e) {
+    writeError_ = e.what();
+  }
 }
 
 void TUpdateLog::Close() {
   if (!open_) return;
   open_ = false;
   auto file = std::move(file_);
-  if (file) file->Commit();
+  if (!file) return;
+  try {
+    file->Commit();
+  } catch (const std::exception& e) {
+    writeError_ = e.what();
+  }
 }
 
 void TUpdateLog::Write(const std::string& bytes) {
   text_ += bytes;
-  if (file_) file_->Write(bytes);
+  if (!file_) return;
+  try {
+    file_->Write(bytes);
+  } catch (const std::exception& e) {
+    writeError_ = e.what();
+    file_.reset();  // the old log stays as it was
+  }
 }
 
 void TUpdateLog::Line(const std::string& text) {

@@ -20,8 +20,11 @@ class TUpdateLog {
 
   // Starts a new log for the file (nothing is written when the name is empty).
   void Open(const std::string& fileName);
-  // Commits the file; EInOutError when it cannot be renamed into place.
+  // Commits the file.
   void Close();
+  // Why the file could not be written (created, written or renamed into place), empty
+  // when it was; the lines are kept in Text() either way and the update goes on.
+  const std::string& WriteError() const { return writeError_; }
   bool IsOpen() const { return open_; }
   const std::string& FileName() const { return fileName_; }
 
@@ -40,6 +43,7 @@ class TUpdateLog {
   std::unique_ptr<platform::AtomicFile> file_;
   std::string text_;
   bool open_ = false;
+  std::string writeError_;
 };
 
 }  // namespace pd

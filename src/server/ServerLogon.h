@@ -7,16 +7,9 @@
 #include <vector>
 
 #include "server/GDSLink.h"
+#include "storage/DatabaseLogin.h"
 
 namespace pd {
-
-struct TLogon {
-  bool Valid = false;
-  bool SavePassword = true;
-  std::string UserName, Password;
-  virtual ~TLogon() = default;
-  virtual void Assign(const TLogon& other) { *this = other; }
-};
 
 struct TGDSLogon : TLogon {
   std::string Address;

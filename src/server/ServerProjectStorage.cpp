@@ -164,6 +164,7 @@ void RegisterServerStorage() {
                       TVxGDSLink link;
                       Login(link, project.State, content.Table->Unicode());
                       SaveToServer(link, project, content);
+                      return TStorageLayout{};  // the server keeps no account of files
                     }});
 }
 

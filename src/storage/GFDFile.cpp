@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <bit>
 #include <cstring>
+#include <type_traits>
 
 #include "platform/CodePage.h"
 
@@ -546,7 +547,12 @@ void TVxGFDFile::ReadAllStrings(std::vector<S>& strings, TVxContext& context, in
     strings.clear();
     strings.reserve(static_cast<std::size_t>(count));
     strings.push_back(read(nativeCodePage_));
-    ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadAnsi(codePage); });
+    // Contexts of UTF-16 rows are UTF-8, so that no character is lost on the way through
+    // the system code page.
+    if constexpr (std::is_same_v<S, WideString>)
+      ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadUtf8(codePage); });
+    else
+      ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadAnsi(codePage); });
     for (int i = 1; i < count; ++i) strings.push_back(read(pages.empty() ? 0 : pages[static_cast<size_t>(i)]));
     Fit(strings, columns);
     ++rowsRead_;

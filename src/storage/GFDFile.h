@@ -114,7 +114,7 @@ class TVxGFDFile {
   void ReadRow(int language, int codePage, TVxTranslation& row);
   // The next row with all its strings, 8-bit (each in its language's code page) or UTF-16,
   // cut or padded with empty strings to columns (columns < 0: as stored). The context parts
-  // are 8-bit in the system code page.
+  // are 8-bit in the system code page for 8-bit rows and UTF-8 for UTF-16 rows.
   void ReadRow(std::vector<AnsiString>& strings, TVxContext& context, int columns = -1);
   void ReadRow(std::vector<WideString>& strings, TVxContext& context, int columns = -1);
 

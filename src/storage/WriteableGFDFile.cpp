@@ -281,13 +281,19 @@ void TVxWriteableGFDFile::WriteRow(const std::vector<S>& strings, const TVxConte
   };
   Bytes r;
   put(r, 0);
+  const auto putContext = [&](const std::string& part) {
+    if constexpr (std::is_same_v<S, AnsiString>)
+      PutAnsi(r, part, acp);
+    else
+      PutUtf8(r, part, acp);  // UTF-16 rows keep their contexts in UTF-8
+  };
   switch (ContextKind()) {
     case 1:
-      PutAnsi(r, context.Context1, acp);
-      PutAnsi(r, context.Context2, acp);
+      putContext(context.Context1);
+      putContext(context.Context2);
       break;
-    case 2: PutAnsi(r, context.Context2, acp); break;
-    case 3: PutAnsi(r, context.Context1, acp); break;
+    case 2: putContext(context.Context2); break;
+    case 3: putContext(context.Context1); break;
     default: break;
   }
   for (std::size_t i = 1; i < count; ++i) put(r, i);

@@ -39,7 +39,7 @@ class TVxWriteableGFDFile : public TVxGFDFile {
   void AddLocale(const TVxLocale& locale);
   // strings[0] is the native string, strings[i] language i, each 8-bit in its language's
   // code page; cut or padded to the language count. The context is 8-bit in the system
-  // code page.
+  // code page with 8-bit strings, UTF-8 with UTF-16 strings.
   void AddRow(const std::vector<AnsiString>& strings, const TVxContext& context);
   void AddRow(const std::vector<WideString>& strings, const TVxContext& context);
   // Not written to version-1 files, which have no info block.

@@ -123,5 +123,77 @@ TEST_F(MapFileTest, NoMapFileReadsNothing) {
   EXPECT_FALSE(result.Old);
 }
 
+// A comma in a file name is quoted as a CSV field; lines of every older map read as they did.
+TEST_F(MapFileTest, CommasInLocationMembersAreQuoted) {
+  TStringTable table;
+  Rows(table, 1);
+  table.RowInfo(0).AddLocation(lkSource, Dir() + "/Extra, copy.pas", "12", "4", "");
+  table.RowInfo(0).AddLocation(lkForm, Dir() + "/\"quoted\".dfm", "A, B", "", "say \"hi\"");
+  WriteMapFile(project_, table);
+  const std::string text = platform::ReadFileBytes((dir_ / "app.pdm").string());
+  EXPECT_EQ(text.substr(0, text.find("\r\n")),
+            "0\t\t1,\"Extra, copy.pas\",12,4,\t2,\"\"\"quoted\"\".dfm\",\"A, B\",,say \"hi\"");
+  TStringTable back;
+  Rows(back, 1);
+  EXPECT_FALSE(ReadMapFile(project_, back).Old);
+  EXPECT_EQ(back.RowInfo(0).LocationList(), table.RowInfo(0).LocationList());
+
+  platform::WriteFileAtomic((dir_ / "app.pdm").string(), "0\t\t1,a\"b.pas,1,1,\t5,\"open.htm,,,P\r\n");
+  TStringTable old;
+  Rows(old, 1);
+  EXPECT_FALSE(ReadMapFile(project_, old).Old);
+  ASSERT_EQ(old.RowInfo(0).LocationCount(), 2);
+  EXPECT_EQ(old.RowInfo(0).Locations(0).FileName, Dir() + "/a\"b.pas");
+  EXPECT_EQ(old.RowInfo(0).Locations(1).FileName, Dir() + "/\"open.htm");  // a quote that never closes
+  EXPECT_EQ(old.RowInfo(0).Locations(1).Detail3, "P");
+}
+
+// The stamp line comes after the rows, where a reader that stops at the end of its table
+// never looks; a map written for other files goes by key, the rest is set aside.
+TEST_F(MapFileTest, StampedMapGoesByPositionOnlyForItsOwnFiles) {
+  TStringTable table;
+  Rows(table, 3);
+  for (int r = 0; r < 3; ++r) table.RowInfo(r).SetComment("of row" + std::to_string(r));
+  TStorageLayout saved;
+  saved.Known = true;
+  saved.Stamp = 0x1234;
+  saved.Rows = {2, 0, 1};
+  WriteMapFile(project_, table, &saved);
+  const std::string text = platform::ReadFileBytes((dir_ / "app.pdm").string());
+  EXPECT_EQ(text.substr(0, text.find("\r\n")), "0\tof row2");
+  EXPECT_NE(text.find("\r\n;stamp\t1\t0000000000001234\t3\t"), std::string::npos);
+
+  // The files it was written for: by position, in the saved order.
+  auto fresh = [&](std::vector<int> order) {
+    auto t = std::make_unique<TStringTable>();
+    for (int n : order) t->AddAnsiRow(AnsiRowOf({"row" + std::to_string(n), "x"}));
+    return t;
+  };
+  TStorageLayout loaded;
+  loaded.Known = true;
+  loaded.Stamp = 0x1234;
+  auto same = fresh({2, 0, 1});
+  TMapReadResult r = ReadMapFile(project_, *same, 0, &loaded);
+  EXPECT_FALSE(r.Mismatch);
+  EXPECT_EQ(same->RowInfo(0).Comment(), "of row2");
+
+  // Other files (a row added before the row order): by key only.
+  loaded.Stamp = 0x9999;
+  auto other = fresh({0, 5, 1});
+  r = ReadMapFile(project_, *other, 0, &loaded);
+  EXPECT_TRUE(r.Mismatch);
+  EXPECT_EQ(r.Matched, 2);
+  EXPECT_EQ(r.SetAside, 1);
+  EXPECT_EQ(other->RowInfo(0).Comment(), "of row0");
+  EXPECT_EQ(other->RowInfo(1).Comment(), "");
+  EXPECT_EQ(other->RowInfo(2).Comment(), "of row1");
+  EXPECT_EQ(platform::ReadFileBytes(UnmatchedMapFileName(project_)), "0\tof row2\r\n");
+
+  // Without the layout of a load (another storage) the lines go by position, as ever.
+  auto plain = fresh({0, 1, 2});
+  EXPECT_FALSE(ReadMapFile(project_, *plain).Old);
+  EXPECT_EQ(plain->RowInfo(0).Comment(), "of row2");
+}
+
 }  // namespace
 }  // namespace pd

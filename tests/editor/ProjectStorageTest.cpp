@@ -1,6 +1,7 @@
 // Saving a project's dictionary and loading it back, for each file type and layout, and
 // the project-level open and save paths around it.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <filesystem>
@@ -10,11 +11,16 @@
 #include "editor/DictionaryStorage.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
+#include "model/Format.h"
+#include "model/Test.h"
 #include "model/UserInterface.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/CredentialStore.h"
+#include "storage/BinaryDictionary.h"
+#include "storage/GFDFile.h"
 #include "storage/TextLanguageFile.h"
+#include "storage/WriteableGFDFile.h"
 
 namespace pd {
 namespace {
@@ -187,6 +193,71 @@ TEST_F(ProjectStorageTest, LanguageListReadsOldLinesAndBothCharacterSets) {
                                       "bad.languages, line 1: 'seven' is not a valid integer value");
 }
 
+// Each project test adds a language to every file with all languages, with its texts of
+// the rows; the run-time dictionary reads them, and loading the project leaves them out.
+TEST_F(ProjectStorageTest, ProjectTestsAddTheirLanguagesAndTexts) {
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    TProjectFile project = Project(0, layout, false);
+    project.Tests = {{vxttCover, "#"}, {vxttMultibyte, "932;1"}};
+    project.State.DictionaryFormat = 1;
+    const TDictionaryContent saved = Content(false, 3);
+    SaveGfdDictionary(project, saved);
+    if (layout == 1) {
+      const TLanguageFileContent list = ReadLanguageFile(Path("app.languages"));
+      ASSERT_EQ(list.Languages.size(), 5u);
+      EXPECT_TRUE(list.Languages[3].IsTest());
+      EXPECT_EQ(list.Languages[4].CodePage, 932);
+      // Per-language files hold the native and their own language only.
+      TVxGFDFile german;
+      german.Open(Path("app_de.gfd"));
+      EXPECT_EQ(german.ReadLanguages().size(), 2u);
+      continue;
+    }
+    TVxBinaryDictionary runtime;
+    runtime.SetStorage(vxsFile);
+    runtime.SetFileName(Path("app.gfd"));
+    runtime.SetCheckLevel(vxclNone);
+    runtime.SetLanguage(4);
+    runtime.SetTargetCodePage(932);
+    runtime.Open();
+    ASSERT_EQ(runtime.GetLanguageCount(), 5);
+    TVxLanguage cover, japanese;
+    runtime.GetLanguage(3, cover);
+    runtime.GetLanguage(4, japanese);
+    EXPECT_EQ(cover.Name, "Test (Cover)");
+    EXPECT_EQ(cover.Flags, vxlfTest | vxlfCodePageIndependent);
+    EXPECT_EQ(japanese.Flags, vxlfTest);
+    EXPECT_EQ(japanese.CodePage, 932);
+    EXPECT_EQ(japanese.PrimaryLanguage, 17);
+    bool found = false;
+    const std::string total = runtime.Translate("Total: %d", found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(platform::CodePage::ToUtf8(Format(total, {7}), 932), "\uff34\uff4f\uff54\uff41\uff4c\uff1a 7");
+    // A row its code page cannot hold has no Japanese text rather than question marks.
+    EXPECT_EQ(runtime.Translate("Caf\xE9", found).find('?'), std::string::npos);
+    runtime.SetLanguage(3);
+    EXPECT_EQ(Format(runtime.Translate("Total: %d", found), {7}), "#######7");
+
+    TDictionaryContent loaded;
+    LoadGfdDictionary(project, loaded);
+    ASSERT_EQ(loaded.Languages.size(), 3u);
+    EXPECT_EQ(Rows(loaded), Rows(saved));
+  }
+  // The files of source pages hold every language, so the test languages too.
+  TProjectFile pages = Project(1, 0, false);
+  pages.Tests = {{vxttMinimum, ""}};
+  SaveGfdDictionary(pages, Content(false, 3));
+  ASSERT_EQ(pages.TranslationFiles.size(), 2u);
+  for (const std::string& file : pages.TranslationFiles) {
+    TVxGFDFile page;
+    page.Open(file + ".gfd");
+    const auto languages = page.ReadLanguages();
+    ASSERT_EQ(languages.size(), 4u) << file;
+    EXPECT_TRUE(languages[3].IsTest());
+  }
+}
+
 // Answers every question with the given result and keeps the texts.
 struct ScriptedUi : TUserInterface {
   int Answer = mrYes;
@@ -297,6 +368,130 @@ TEST_F(ProjectStorageTest, DictionaryFileOpensWithItsFormAndSavesBack) {
   EXPECT_FALSE(opened.Converted);
   EXPECT_EQ(opened.ContextMode(), 3);
   EXPECT_EQ(Rows(opened), Rows(content));
+}
+
+// A save cut off between the dictionary and the map: the old map beside the new rows goes
+// by key, never by position, and says so.
+TEST_F(ProjectStorageTest, MapOfAnEarlierSaveIsMatchedByKeyAndTold) {
+  TProjectFile project = Project(0, 0, false);
+  project.State.DictionaryFormat = 1;
+  TDictionaryContent content = Content(false, 3);
+  for (int r = 0; r < content.Table->RowCount(); ++r)
+    content.Table->RowInfo(r).SetComment("about " + std::string(content.Table->AnsiCell(0, r)));
+  SaveDictionary(project, content, {});
+  const std::string oldMap = platform::ReadFileBytes(Path("app.pdm"));
+
+  // A row sorted before all others moves every row by one.
+  content.Table->AddAnsiRow(AnsiRowOf({"!Alert", "!Alarm", ""}, "TMainForm", "Alert"));
+  content.Table->Sort();
+  SaveDictionary(project, content, {});
+  platform::WriteFileAtomic(Path("app.pdm"), oldMap);
+
+  TProjectFile opened;
+  TDictionaryContent again;
+  const TOpenReport report = OpenProject(Path("app.pdp"), opened, again);
+  EXPECT_TRUE(report.Map.Mismatch);
+  EXPECT_TRUE(opened.State.Modified);
+  EXPECT_EQ(report.Map.Matched, 4);
+  EXPECT_EQ(report.Map.SetAside, 0);
+  for (int r = 0; r < again.Table->RowCount(); ++r) {
+    const std::string native = again.Table->AnsiCell(0, r);
+    EXPECT_EQ(again.Table->RowInfo(r).Comment(), native == "!Alert" ? "" : "about " + native) << native;
+  }
+  ScriptedUi ui;
+  AskUpgradeQuestions(opened, 3, report, ui, {});
+  ASSERT_EQ(ui.Texts.size(), 1u);
+  EXPECT_NE(ui.Texts[0].find("another state of the dictionary. Its 4 rows were matched"), std::string::npos);
+  TOpenReport partly = report;
+  partly.Map.Matched = 3;
+  partly.Map.SetAside = 1;
+  AskUpgradeQuestions(opened, 3, partly, ui, {});
+  ASSERT_EQ(ui.Texts.size(), 2u);
+  EXPECT_NE(ui.Texts[1].find("3 of its rows were matched by their native text and context; 1 rows could not be "
+                             "matched and were set aside in " + Path("app.pdm.unmatched")),
+            std::string::npos);
+
+  // A map without a stamp, as every older version wrote it, goes by position as ever.
+  SaveDictionary(opened, again, {});
+  std::string unstamped = platform::ReadFileBytes(Path("app.pdm"));
+  unstamped.erase(unstamped.rfind(";stamp"));
+  platform::WriteFileAtomic(Path("app.pdm"), unstamped);
+  TDictionaryContent third;
+  const TOpenReport plain = OpenProject(Path("app.pdp"), opened, third);
+  EXPECT_FALSE(plain.Map.Mismatch);
+  EXPECT_FALSE(plain.Map.Old);
+  for (int r = 0; r < third.Table->RowCount(); ++r)
+    EXPECT_EQ(third.Table->RowInfo(r).Comment(), again.Table->RowInfo(r).Comment()) << r;
+}
+
+// Read-only files are refused before anything is written, as root too.
+TEST_F(ProjectStorageTest, ReadOnlyProjectOrDictionaryIsRefusedAndNothingChanges) {
+  for (const char* readOnly : {"app.pdp", "app.pdm", "app.gfd"}) {
+    TProjectFile project = Project(0, 0, false);
+    TDictionaryContent content = Content(false, 0);
+    SaveDictionary(project, content, {});
+    const std::string gfd = platform::ReadFileBytes(Path("app.gfd"));
+    fs::permissions(Path(readOnly), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
+    content.Table->SetAnsiCell(1, 0, "changed");
+    testing::ExpectError<platform::EFileReadOnly>([&] { SaveDictionary(project, content, {}); },
+                                                  "The file " + Path(readOnly) + " is read-only. Nothing was saved.");
+    EXPECT_EQ(platform::ReadFileBytes(Path("app.gfd")), gfd) << readOnly;
+    fs::permissions(Path(readOnly), fs::perms::owner_read | fs::perms::owner_write);
+  }
+}
+
+TEST_F(ProjectStorageTest, FifoAsDictionaryFailsInsteadOfHanging) {
+  TProjectFile project = Project(0, 0, false);
+  TDictionaryContent content = Content(false, 0);
+  SaveDictionary(project, content, {});
+  fs::remove(Path("app.gfd"));
+  ASSERT_EQ(::mkfifo(Path("app.gfd").c_str(), 0644), 0);
+  TProjectFile opened;
+  TDictionaryContent again;
+  EXPECT_THROW(OpenProject(Path("app.pdp"), opened, again), EInOutError);
+  ProjectState state;
+  EXPECT_THROW(OpenGfdDictionaryFile(Path("app.gfd"), state, again), EInOutError);
+}
+
+// A test language stored before a real one is skipped, not the real one's texts.
+TEST_F(ProjectStorageTest, TestLanguageBeforeARealOneIsSkipped) {
+  TVxLanguage test = Lang("Test", 9, 1, "en");
+  test.Flags |= vxlfTest;
+  TVxWriteableGFDFile w;
+  w.BeginWrite(Path("plain.gfd"), 1, 3, 0, true);
+  for (const TVxLanguage& l : {Lang("English", 9, 1, "en"), test, Lang("German", 7, 1, "de")}) w.AddLanguage(l);
+  w.AddRow(std::vector<AnsiString>{"Open", "[Open]", "Offen"}, {});
+  w.Commit();
+  ProjectState state;
+  TDictionaryContent opened;
+  OpenGfdDictionaryFile(Path("plain.gfd"), state, opened);
+  ASSERT_EQ(opened.Languages.size(), 2u);
+  EXPECT_EQ(opened.Languages[1].Name, "German");
+  EXPECT_EQ(opened.Table->AnsiCell(1, 0), "Offen");
+}
+
+// With a file per source page a row of two source files is in both files; it comes back
+// once, whether the map tells so, is missing or is of an older form.
+TEST_F(ProjectStorageTest, RowOfTwoSourceFilesComesBackOnce) {
+  for (const char* map : {"stamped", "none", "unstamped"}) {
+    TProjectFile project = Project(1, 0, false);
+    TDictionaryContent content = Content(false, 1);
+    content.Table->RowInfo(0).AddLocation(lkSource, Path("orders.pas"));  // also in main.dfm
+    const int rows = content.Table->RowCount();
+    SaveDictionary(project, content, {});
+    if (std::string(map) == "none") fs::remove(Path("app.pdm"));
+    if (std::string(map) == "unstamped") {
+      std::string text = platform::ReadFileBytes(Path("app.pdm"));
+      platform::WriteFileAtomic(Path("app.pdm"), text.erase(text.rfind(";stamp")));
+    }
+    for (int cycle = 0; cycle < 2; ++cycle) {
+      TProjectFile opened;
+      TDictionaryContent again;
+      OpenProject(Path("app.pdp"), opened, again);
+      EXPECT_EQ(again.Table->RowCount(), rows) << map << " " << cycle;
+      SaveDictionary(opened, again, {});
+    }
+  }
 }
 
 TEST(LanguageIdentities, DuplicatesOfOneLanguageGetTheirOwnSubLanguage) {

@@ -48,3 +48,27 @@ TEST(RowInfo, AssignCopiesEverythingAndFlagsKeepFiveBits) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+// A row found in many places still takes each place once, however it was added, and
+// starts afresh once its places are cleared or handed over.
+TEST(RowInfo, ManyLocationsAreEachKeptOnce) {
+  TRowInfo info;
+  auto place = [](int i) { return TLocation{lkSource, "/p/u" + std::to_string(i % 500) + ".pas", "", "", ""}; };
+  for (int i = 0; i < 300; ++i) EXPECT_TRUE(info.AddLocation(place(i))) << i;
+  for (int i = 300; i < 400; ++i) info.AppendLocation(place(i));
+  for (int i = 0; i < 400; ++i) EXPECT_FALSE(info.AddLocation(place(i))) << i;
+  EXPECT_FALSE(info.AddLocation(lkSource, "/p/u7.pas"));
+  EXPECT_TRUE(info.AddLocation(lkForm, "/p/u7.pas"));
+  EXPECT_EQ(info.LocationCount(), 401);
+  EXPECT_EQ(info.Locations(399), place(399));
+  const auto taken = info.TakeLocations();
+  EXPECT_EQ(taken.size(), 401u);
+  EXPECT_TRUE(info.AddLocation(place(5)));
+  EXPECT_EQ(info.LocationCount(), 1);
+}
+
+}  // namespace
+}  // namespace pd

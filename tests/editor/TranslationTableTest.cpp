@@ -194,8 +194,8 @@ TEST(TranslationTable, EightBitAndWideSearchesMeetInBothKinds) {
   ansi.AddAnsiRow(AnsiRowOf({"Abbrechen"}, "Men\xFC"));
   TTranslationTable wide;
   wide.SetContextFlags(1);
-  wide.AddWideRow(WideRowOf({u"Öffnen"}, "Men\xFC"));
-  wide.AddWideRow(WideRowOf({u"Abbrechen"}, "Men\xFC"));
+  wide.AddWideRow(WideRowOf({u"Öffnen"}, "Menü"));  // UTF-16 rows keep UTF-8 contexts
+  wide.AddWideRow(WideRowOf({u"Abbrechen"}, "Menü"));
   for (TTranslationTable* table : {&ansi, &wide}) {
     for (const bool sorted : {false, true}) {
       if (sorted) table->Sort();
@@ -302,7 +302,7 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
       table.SetComparisonLocale(0x0409);
       auto makeRow = [&](const std::string& native, const std::string& c1, const std::string& c2) {
         if (unicode) {
-          table.AddWideRow(WideRowOf({cp::Utf8ToWide(native), u"t"}, c1, c2));
+          table.AddWideRow(WideRowOf({cp::Utf8ToWide(native), u"t"}, cp::ToUtf8(c1, 1252), cp::ToUtf8(c2, 1252)));
         } else {
           table.AddAnsiRow(AnsiRowOf({cp::FromUtf8(native, 1252), "t"}, c1, c2));
         }
@@ -320,6 +320,10 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
           native8 = table.AnsiCell(0, row);
           c18 = table.Context(row).Context1;
           c28 = table.Context(row).Context2;
+          if (unicode) {  // UTF-16 rows keep UTF-8 contexts
+            c18 = cp::FromUtf8(c18, 1252);
+            c28 = cp::FromUtf8(c28, 1252);
+          }
           if (pick(4) == 0) c18 = contexts[pick(contexts.size())];
         } else {
           native8 = cp::FromUtf8(randomNative(), 1252);
@@ -371,6 +375,44 @@ TEST(TranslationTable, AgreesWithPlainComparisonsOverRandomTables) {
             break;
         }
       }
+    }
+  }
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+// A table read in order (as a saved dictionary is) keeps its order without a sort; one
+// that is out of order by a single pair is sorted as from scratch. Either way every row
+// is found where a full sort puts it.
+TEST(TranslationTable, ATableInOrderKeepsItAndIsFoundAsAfterASort) {
+  const std::vector<std::tuple<std::u16string, std::string>> rows = {
+      {u"Open", "TB"}, {u"save", "TA"}, {u"Open", "TA"}, {u"Close", "TA"}, {u"\u00C4rger", "TA"},
+      {u"open", "TB"}, {u"Zoom", "TC"},  {u"About", "TA"}, {u"Open", "TC"}, {u"Save", "TA"}};
+  for (const int flags : {0, 1}) {
+    SCOPED_TRACE(flags);
+    TTranslationTable sorted;
+    sorted.SetContextFlags(flags);
+    for (const auto& [native, form] : rows) sorted.AddWideRow(WideRowOf({native, u""}, form));
+    sorted.Sort();
+    for (const bool swapLast : {false, true}) {
+      SCOPED_TRACE(swapLast);
+      std::vector<int> order;
+      for (int i = 0; i < sorted.RowCount(); ++i) order.push_back(i);
+      if (swapLast) std::swap(order[order.size() - 1], order[order.size() - 3]);
+      TTranslationTable copy;
+      copy.SetContextFlags(flags);
+      for (const int i : order) copy.AddWideRow(WideRowOf({sorted.WideCell(0, i), u""}, sorted.Context(i).Context1));
+      copy.Sort();
+      ASSERT_EQ(copy.RowCount(), sorted.RowCount());
+      for (int i = 0; i < copy.RowCount(); ++i) {
+        EXPECT_EQ(copy.WideCell(0, i), sorted.WideCell(0, i)) << i;
+        EXPECT_EQ(copy.Context(i).Context1, sorted.Context(i).Context1) << i;
+      }
+      for (const auto& [native, form] : rows) EXPECT_EQ(copy.Find(native, cp::Utf8ToWide(form)), sorted.Find(native, cp::Utf8ToWide(form)));
     }
   }
 }

@@ -1,11 +1,16 @@
 #include "platform/AtomicFile.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/file.h>
 #include <sys/stat.h>
+#include <unistd.h>
 
+#include <chrono>
 #include <filesystem>
 
 #include "platform/Error.h"
+#include "platform/Stream.h"
 
 namespace pd::platform {
 namespace {
@@ -54,6 +59,82 @@ TEST_F(AtomicFileTest, FailureNamesTheTarget) {
     FAIL();
   } catch (const EInOutError& e) {
     EXPECT_NE(std::string(e.what()).find(bad), std::string::npos);
+  }
+}
+
+TEST_F(AtomicFileTest, CommitRemovesTheStaleTemporariesOfItsTargetOnly) {
+  namespace fs = std::filesystem;
+  auto make = [&](const std::string& name, bool old) {
+    const std::string path = (dir_ / name).string();
+    WriteFileAtomic(path, "left over");
+    if (old) fs::last_write_time(path, fs::last_write_time(path) - std::chrono::seconds(30));
+    return path;
+  };
+  const std::string stale = make(".dict.gfd.AbC123", true);
+  const std::string fresh = make(".dict.gfd.XyZ789", false);  // a writer may have just made it
+  const std::string held = make(".dict.gfd.Held00", true);    // a live writer holds it
+  const std::string other = make(".other.gfd.AbC123", true);
+  const std::string notOurs = make(".dict.gfd.backup", true);  // a word, not a mkstemp name
+  const std::string shorter = make(".dict.gfd.AbC12", true);
+  const int fd = ::open(held.c_str(), O_RDONLY);
+  ASSERT_GE(fd, 0);
+  ASSERT_EQ(::flock(fd, LOCK_EX), 0);
+
+  WriteFileAtomic(target_, "new");
+  EXPECT_FALSE(fs::exists(stale));
+  EXPECT_TRUE(fs::exists(fresh));
+  EXPECT_TRUE(fs::exists(held));
+  EXPECT_TRUE(fs::exists(other));
+  EXPECT_TRUE(fs::exists(notOurs));
+  EXPECT_TRUE(fs::exists(shorter));
+  ::close(fd);
+  EXPECT_EQ(RemoveStaleTemporaries(target_), 1);  // unlocked now
+  EXPECT_FALSE(fs::exists(held));
+}
+
+// Checked on the mode bits, so that it holds when the tests run as root too.
+TEST_F(AtomicFileTest, ReadOnlyTargetIsRefusedAndKept) {
+  WriteFileAtomic(target_, "old");
+  ASSERT_EQ(::chmod(target_.c_str(), 0444), 0);
+  EXPECT_FALSE(MayReplace(target_));
+  EXPECT_THROW(WriteFileAtomic(target_, "new"), EFileReadOnly);
+  EXPECT_EQ(ReadFileBytes(target_), "old");
+  EXPECT_EQ(FileCount(), 1u);
+  ::chmod(target_.c_str(), 0644);
+  EXPECT_TRUE(MayReplace(target_));
+  EXPECT_TRUE(MayReplace((dir_ / "new.gfd").string()));
+}
+
+TEST_F(AtomicFileTest, SymbolicLinkIsWrittenThroughToItsFile) {
+  namespace fs = std::filesystem;
+  fs::create_directories(dir_ / "shared");
+  const std::string shared = (dir_ / "shared" / "common.gfd").string();
+  WriteFileAtomic(shared, "old");
+  fs::create_symlink("shared/common.gfd", target_);
+  EXPECT_EQ(ResolveLinks(target_), (dir_ / "shared/common.gfd").string());
+  WriteFileAtomic(target_, "new");
+  EXPECT_TRUE(fs::is_symlink(target_));
+  EXPECT_EQ(ReadFileBytes(shared), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir_ / "shared"), {}), 1);
+  // A link to a file not there yet makes that file.
+  fs::remove(shared);
+  WriteFileAtomic(target_, "again");
+  EXPECT_TRUE(fs::is_symlink(target_));
+  EXPECT_EQ(ReadFileBytes(shared), "again");
+}
+
+TEST_F(AtomicFileTest, OnlyRegularFilesAreReadAndAFifoDoesNotBlock) {
+  const std::string fifo = (dir_ / "pipe.gfd").string();
+  ASSERT_EQ(::mkfifo(fifo.c_str(), 0644), 0);
+  EXPECT_FALSE(FileExists(fifo));
+  for (const std::string& name : {fifo, dir_.string()}) {
+    EXPECT_THROW(ReadFileBytes(name), EInOutError) << name;
+    EXPECT_THROW(FileStream stream(name), EInOutError) << name;
+  }
+  try {
+    FileStream stream(fifo);
+  } catch (const EInOutError& e) {
+    EXPECT_EQ(std::string(e.what()), "Cannot open file " + fifo + ". It is not a regular file");
   }
 }
 

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <ostream>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "scanning/DFMReader.h"
@@ -73,6 +74,26 @@ inline std::string TreeData(const std::vector<Node>& roots) {
   return out;
 }
 
+// Tree view "Items.NodeData": a version byte, the root count, then each node as its record
+// size and a record of image indexes, data, child count (the later layout adds an expanded
+// image index and an enabled flag), the text's length and the text in UTF-16.
+inline std::string NodeDataBytes(const Node& n, bool later) {
+  std::string record = U32(0) + U32(0) + U32(static_cast<std::uint32_t>(-1)) + U32(static_cast<std::uint32_t>(-1));
+  if (later) record += U32(0);
+  record += U32(0) + U32(static_cast<std::uint32_t>(n.children.size()));
+  if (later) record += '\x01';
+  record += static_cast<char>(n.text.size());
+  for (const char c : n.text) record += std::string{c, '\0'};
+  std::string out = U32(static_cast<std::uint32_t>(record.size())) + record;
+  for (const Node& c : n.children) out += NodeDataBytes(c, later);
+  return out;
+}
+inline std::string NodeData(const std::vector<Node>& roots, bool later = true) {
+  std::string out = std::string(1, later ? '\x03' : '\x01') + U32(static_cast<std::uint32_t>(roots.size()));
+  for (const Node& r : roots) out += NodeDataBytes(r, later);
+  return out;
+}
+
 // List view "Items.Data": total size, item count, then per item its captions.
 inline std::string ListData(const std::vector<std::vector<std::string>>& items) {
   std::string body = U32(static_cast<std::uint32_t>(items.size()));
@@ -91,6 +112,13 @@ inline std::string Hex(const std::string& bytes) {
     out += digits[c >> 4];
     out += digits[c & 15];
   }
+  return out;
+}
+
+inline std::string Unhex(std::string_view hex) {
+  const auto digit = [](char c) { return c <= '9' ? c - '0' : c - 'A' + 10; };
+  std::string out;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2) out += static_cast<char>(digit(hex[i]) << 4 | digit(hex[i + 1]));
   return out;
 }
 

@@ -183,5 +183,35 @@ TEST(DFMFormStringHandler, DetectProposesTheRestInTheOrderMet) {
                                                            {"", "HelpKeyword", vxtkInclude}}));
 }
 
+TEST(DFMFormStringHandler, FormsReadByTheirFirstBytes) {
+  TVxTargetProperties targets = Targets({kAnyCaption});
+  const std::string root = Object("TForm1", "Form1", Prop("Caption", Str("Main")),
+                                  Object("TRadioGroup", "rgCaps", Prop("Caption", Str("Caps")), "", "\xF2" + Int8(0)));
+  const std::vector<Report> expected{{"Main", "TForm1", "Caption", "TForm1", ""},
+                                     {"Caps", "TRadioGroup", "Caption", "TForm1", "rgCaps"}};
+  EXPECT_EQ(Scan(Form(root, true), &targets), expected);
+  // Most binary forms of some trees have no resource header.
+  EXPECT_EQ(Scan(Form(root, false), &targets), expected);
+  EXPECT_EQ(Scan("object Form1: TForm1\r\n  Caption = 'Main'\r\n  object rgCaps: TRadioGroup[0]\r\n"
+                 "    Caption = 'Caps'\r\n  end\r\nend\r\n",
+                 &targets),
+            expected);
+}
+
+TEST(DFMFormStringHandler, SkippedViewItemsAreNotedInTheJob) {
+  ScanTempDir dir;
+  RecordingSink sink;
+  TVxTargetProperties targets = Targets({kAnyCaption});
+  TScanJob job;
+  job.FileName = dir.Put(
+      "Form1.dfm", Form(Object("TForm1", "Form1", Prop("Caption", Str("Main")),
+                               Object("TListView", "ListView1", Prop("Items.ItemData", Binary(U32(1)))))));
+  job.Sink = &sink;
+  job.Targets = &targets;
+  RunScanner(skDelphiForm, job);
+  EXPECT_EQ(Values(sink.strings), (std::vector<AnsiString>{"Main"}));
+  EXPECT_EQ(job.Notes, (std::vector<std::string>{"Skipped ListView1.Items.ItemData: data in an unknown layout"}));
+}
+
 }  // namespace
 }  // namespace pd

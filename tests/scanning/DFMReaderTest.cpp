@@ -24,7 +24,8 @@ std::vector<Report> ReadBytes(const std::string& bytes, std::vector<std::pair<An
   return found;
 }
 
-// What a reader raises for the bytes, or "" when it reads them.
+// What a reader raises for the bytes, or "" when it reads them; a message that names the
+// file ("<name> is not a VCL form file") is given from after the name.
 std::string FailureOf(const std::string& bytes, const std::string& name = "Form1.dfm") {
   ScanTempDir dir;
   const std::string file = dir.Put(name, bytes);
@@ -33,8 +34,8 @@ std::string FailureOf(const std::string& bytes, const std::string& name = "Form1
     reader.ReadForm();
   } catch (const EVxError& e) {
     const std::string message = e.what();
-    EXPECT_NE(message.find(file), std::string::npos) << message;
-    return message.substr(message.find(file) + file.size());
+    const std::size_t at = message.find(file);
+    return at == std::string::npos ? message : message.substr(at + file.size());
   }
   return "";
 }
@@ -181,7 +182,7 @@ TEST(DFMReader, SignatureWithAndWithoutResourceHeader) {
   }
 }
 
-TEST(DFMReader, DamagedStreamsFailWithTheFileAndThePlace) {
+TEST(DFMReader, DamagedStreamsFailWithThePlace) {
   const std::string good = Form(Object(
       "TForm1", "Form1", Prop("Caption", LStr("Main")) + Prop("Hint", WStr(u"Tip")),
       Object("TListBox", "ListBox1",
@@ -204,21 +205,15 @@ TEST(DFMReader, DamagedStreamsFailWithTheFileAndThePlace) {
   };
   const Case cases[] = {
       {"long string longer than the file", header + Prop("Caption", "\x0C" + U32(0xFFFFFFF0u) + "abc"),
-       ": Stream read error at byte " + std::to_string(header.size() + 13)},
+       "Stream read error at byte " + std::to_string(header.size() + 13)},
       {"wide string longer than the file", header + Prop("Caption", "\x12" + U32(0x7FFFFFFFu) + "a"),
-       ": Stream read error at byte " + std::to_string(header.size() + 13)},
+       "Stream read error at byte " + std::to_string(header.size() + 13)},
       {"binary longer than the file", header + Prop("Data", "\x0A" + U32(0xFFFFFFFFu)),
-       ": Stream read error at byte " + std::to_string(header.size() + 10)},
+       "Stream read error at byte " + std::to_string(header.size() + 10)},
       {"unknown value type", header + Prop("Caption", "\x30"),
-       ": Invalid property value type 48 at byte " + std::to_string(header.size() + 8)},
+       "Invalid property value type 48 at byte " + std::to_string(header.size() + 8)},
       {"collection item without its list", header + Prop("Panels", "\x0E" + Int8(1) + Str("x")),
-       ": Collection item expected at byte " + std::to_string(header.size() + 10)},
-      {"tree node larger than its data",
-       Form(Object("TTreeView", "T", Prop("Items.Data", Binary(U32(1) + U32(1000) + "x")))),
-       ": Stream read error at byte "},
-      {"tree node text past its record",
-       Form(Object("TTreeView", "T", Prop("Items.Data", Binary(U32(1) + U32(25) + std::string(24, '\0') + "\x05")))),
-       ": Stream read error at byte "},
+       "Collection item expected at byte " + std::to_string(header.size() + 10)},
   };
   for (const auto& c : cases) EXPECT_EQ(FailureOf(c.bytes).substr(0, c.failure.size()), c.failure) << c.name;
 }
@@ -230,21 +225,87 @@ TEST(DFMReader, DeepNestingFailsInsteadOfExhaustingTheStack) {
   std::string components = Form("");
   for (int i = 0; i < 100000; ++i) components += Short("TPanel") + Short("P") + kNull;
   EXPECT_NE(FailureOf(components).find("nested too deeply"), std::string::npos);
-  // A node claiming a child below it, over and over.
-  std::string nodes = U32(1);
-  for (int i = 0; i < 5000; ++i) nodes += U32(25) + U32(0) + U32(0) + U32(0) + U32(0) + U32(0) + U32(1) + Short("");
-  const std::string tree = Form(Object("TTreeView", "T", Prop("Items.Data", Binary(nodes))));
-  EXPECT_NE(FailureOf(tree).find("nested too deeply"), std::string::npos);
 }
 
-TEST(DFMReader, IsTextFormLooksAtTheFirstByte) {
+TEST(DFMReader, IsTextFormLooksAtTheFirstBytes) {
   ScanTempDir dir;
   const std::string root = Object("TForm1", "Form1", "");
   EXPECT_FALSE(IsTextForm(dir.Put("a.dfm", Form(root, true))));
-  // Without the resource header even a binary stream counts as text.
-  EXPECT_TRUE(IsTextForm(dir.Put("b.dfm", Form(root, false))));
+  EXPECT_FALSE(IsTextForm(dir.Put("b.dfm", Form(root, false))));
   EXPECT_TRUE(IsTextForm(dir.Put("c.dfm", "object Form1: TForm1\r\nend\r\n")));
   EXPECT_TRUE(IsTextForm(dir.Put("d.dfm", "")));
+  EXPECT_TRUE(IsTextForm(dir.Put("e.dfm", "TPF")));
+  EXPECT_TRUE(IsTextForm(dir.Put("f.dfm", "TPFX")));
+}
+
+TEST(DFMReader, NewerTreeViewItems) {
+  // Saved by a later version: version 3, root "1" with children "11" (child "111") and
+  // "12", then root "2".
+  const std::string saved = Unhex(
+      "0302000000200000000000000000000000FFFFFFFFFFFFFFFF00000000000000"
+      "000200000001013100220000000000000000000000FFFFFFFFFFFFFFFF000000"
+      "000000000001000000010231003100240000000000000000000000FFFFFFFFFF"
+      "FFFFFF0000000000000000000000000103310031003100220000000000000000"
+      "000000FFFFFFFFFFFFFFFF000000000000000000000000010231003200200000"
+      "000000000000000000FFFFFFFFFFFFFFFF000000000000000000000000010132"
+      "00");
+  platform::CodePage::SetSystemAnsiCodePage(1252);
+  const auto texts = [](const std::vector<Report>& found) {
+    std::vector<AnsiString> out;
+    for (const auto& r : found) out.push_back(r.value);
+    return out;
+  };
+  const auto tree = [](const std::string& data) {
+    return Form(Object("TForm1", "Form1", "", Object("TTreeView", "Tree1", Prop("Items.NodeData", Binary(data)))));
+  };
+  EXPECT_EQ(texts(ReadBytes(tree(saved))), (std::vector<AnsiString>{"1", "11", "111", "12", "2"}));
+  const std::vector<Node> nodes{{"Gr\xFC\xDF" "e", {{"Leaf", {}}}}, {"Two", {}}};
+  for (const bool later : {true, false})
+    EXPECT_EQ(texts(ReadBytes(tree(NodeData(nodes, later)))), (std::vector<AnsiString>{"Gr\xFC\xDF" "e", "Leaf", "Two"}))
+        << later;
+  const auto found = ReadBytes(tree(NodeData({{"Root", {}}})));
+  ASSERT_EQ(found.size(), 1u);
+  EXPECT_EQ(found[0], (Report{"Root", "TTreeView", "Items.NodeData", "TForm1", "Tree1"}));
+}
+
+TEST(DFMReader, ViewItemsThatDoNotDecodeAreSkippedAndNamed) {
+  // A node claiming a child below it, over and over.
+  std::string deep = U32(1);
+  for (int i = 0; i < 5000; ++i) deep += U32(25) + U32(0) + U32(0) + U32(0) + U32(0) + U32(0) + U32(1) + Short("");
+  std::string nodeDataRecordOfNoKnownSize = NodeData({{"Root", {}}});
+  nodeDataRecordOfNoKnownSize[5] += 1;
+  nodeDataRecordOfNoKnownSize += '\0';
+  struct Case {
+    const char* name;
+    std::string className, propertyName, data;
+  };
+  const Case cases[] = {
+      {"tree node larger than its data", "TTreeView", "Items.Data", U32(1) + U32(1000) + "x"},
+      {"tree node text past its record", "TTreeView", "Items.Data", U32(1) + U32(25) + std::string(24, '\0') + "\x05"},
+      {"tree nodes nested too deeply", "TTreeView", "Items.Data", deep},
+      {"another program's tree layout", "TTreeView", "Items.Data",
+       Unhex("F9FFFFFF020001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0200000000000000010200000041")},
+      {"node record of no known size", "TTreeView", "Items.NodeData", nodeDataRecordOfNoKnownSize},
+      {"list view items cut", "TListView", "Items.Data", ListData({{"Cap", "Sub"}}).substr(0, 20)},
+      {"list view item data", "TListView", "Items.ItemData", U32(1) + U32(2) + "abc"},
+  };
+  for (const auto& c : cases) {
+    ScanTempDir dir;
+    const std::string file = dir.Put(
+        "Form1.dfm",
+        Form(Object("TForm1", "Form1", Prop("Caption", Str("Before")),
+                    Object(c.className, "View1", Prop(c.propertyName, Binary(c.data)) + Prop("Hint", Str("After"))))));
+    TDFMReader reader(file);
+    std::vector<Report> found;
+    std::vector<std::pair<AnsiString, AnsiString>> skipped;
+    reader.SetOnFormString(Collect(found));
+    reader.SetOnSkipped([&](const AnsiString& component, const AnsiString& property) { skipped.emplace_back(component, property); });
+    reader.ReadForm();
+    ASSERT_EQ(found.size(), 2u) << c.name;
+    EXPECT_EQ(found[0].value, "Before") << c.name;
+    EXPECT_EQ(found[1].value, "After") << c.name;
+    EXPECT_EQ(skipped, (std::vector<std::pair<AnsiString, AnsiString>>{{"View1", c.propertyName}})) << c.name;
+  }
 }
 
 }  // namespace

@@ -222,26 +222,24 @@ TEST(DFMScanner, TranslatorTargetsInBothForms) {
   };
   const Failure failures[] = {
       {"newer version, text", text("TVxTranslator", "TargetsData", Lines({"      2", "      0)"})), true,
-       ", line 5: Unknown target properties data version: 2"},
+       "line 5: Unknown target properties data version: 2"},
       {"newer version, binary", binary("TVxTranslator", "TargetsData", List(Int8(2) + Int8(0))), false,
-       ": Unknown target properties data version: 2"},
+       "Unknown target properties data version: 2"},
       {"count beyond the entries", binary("TVxTranslator", "TargetsData", List(Int8(1) + Int32(1000000) + binaryEntries)),
-       false, ": Damaged target properties data at byte "},
+       false, "Damaged target properties data at byte "},
       {"more values than any target list has",
        binary("TVxTranslator", "TargetsData", List(Int8(1) + Int8(0) + std::string(2 * 100000, '\x02'))), false,
-       ": Damaged target properties data at byte "},
+       "Damaged target properties data at byte "},
       {"entry of another shape", text("TVxTranslator", "TargetsData", Lines({"      1", "      1", "      (", "        ''", "        0))"})),
-       true, ", line 8: Damaged target properties data"},
+       true, "line 8: Damaged target properties data"},
   };
   for (const auto& f : failures) {
     try {
       TargetsOf(f.bytes, f.text);
       ADD_FAILURE() << f.name;
     } catch (const EVxError& e) {
-      const std::string message = e.what();
-      const std::size_t at = message.find("Form1.dfm");
-      ASSERT_NE(at, std::string::npos) << message;
-      EXPECT_EQ(message.substr(at + 9, f.message.size()), f.message) << f.name;
+      // The log names the file before the message.
+      EXPECT_EQ(std::string(e.what()).substr(0, f.message.size()), f.message) << f.name;
     }
   }
 }
@@ -265,6 +263,9 @@ TEST(DFMScanner, PropertyLines) {
       {"list item joined over lines", "  Items.Strings = (\r\n    'a' +\r\n    'b'\r\n    'c')\r\n", {"ab", "c"}},
       {"binary data of other components skipped", "  Picture.Data = {\r\n    0102\r\n    0304}\r\n  Hint = 'x'\r\n", {"x"}},
       {"closing brace missing reads to the end", "  Picture.Data = {\r\n    0102\r\n", {}},
+      {"plus at the start of the next line", "  Caption = 'A'\r\n    + 'B'\r\n  Hint = 'x'\r\n", {"AB", "x"}},
+      {"list item continued by the next line", "  Items.Strings = (\r\n    'a'\r\n    +'b'\r\n    'c')\r\n", {"ab", "c"}},
+      {"a '#' that starts no code is no value", "  Caption = #$\r\n  Hint = #x\r\n  HelpKeyword = 'k'\r\n", {"k"}},
   };
   for (const auto& c : cases) {
     std::vector<AnsiString> values;
@@ -291,7 +292,7 @@ TEST(DFMScanner, ComponentsWithoutNameAndAfterNesting) {
   EXPECT_EQ(components[2], (std::pair<AnsiString, AnsiString>{"TMenuItem", ""}));
 }
 
-TEST(DFMScanner, Failures) {
+TEST(DFMScanner, FailuresNameTheLine) {
   ScanTempDir dir;
   auto failure = [&](const std::string& text) -> std::string {
     const std::string file = dir.Put("Bad.dfm", text);
@@ -299,9 +300,9 @@ TEST(DFMScanner, Failures) {
       TDFMScanner scanner(file);
       scanner.ScanForm();
     } catch (const EVxError& e) {
+      // Only "<name> is not a VCL form file" names the file; the log names it for the rest.
       const std::string message = e.what();
-      EXPECT_EQ(message.find(file), 0u) << message;
-      return message.substr(file.size());
+      return message.find(file) == 0 ? message.substr(file.size()) : message;
     }
     return "";
   };
@@ -310,13 +311,69 @@ TEST(DFMScanner, Failures) {
   EXPECT_EQ(failure("\xEF\xBB\xBFobject Form1: TForm1\r\nend\r\n"), "");
   // A binary stream without its resource header is no text form either.
   EXPECT_EQ(failure(Form(Object("TForm1", "Form1", ""), false)), " is not a VCL form file");
-  EXPECT_EQ(failure("object Form1: TForm1\r\n  Left = 1\r\n  Caption = #$\r\nend\r\n"),
-            ", line 3: '$' is not a valid integer value");
-  EXPECT_EQ(failure("object Form1: TForm1\r\n  object TreeView1: TTreeView\r\n    Items.Data = {\r\n      01000000FF}\r\n"),
-            ", line 4: Stream read error");
   std::string deep = "object Form1: TForm1\r\n";
   for (int i = 0; i < 10000; ++i) deep += "  Items = <\r\n";
-  EXPECT_EQ(failure(deep), ", line 258: Collections nested too deeply");
+  EXPECT_EQ(failure(deep), "line 258: Collections nested too deeply");
+}
+
+TEST(DFMScanner, ChildPositionIsNoPartOfTheClass) {
+  // The same components as the binary reader sees them (child position in the filer flags).
+  const std::string binary =
+      Form(Object("TForm1", "Form1", "",
+                  Object("TRadioGroup", "rgCaps", Prop("Caption", Str("Caps")), "", "\xF2" + Int8(0)) +
+                      Object("TMemo", "Memo1", Prop("Lines.Strings", List(Str("a") + Str("b"))), "", "\xF2" + Int8(12))));
+  const std::vector<Report> expected{{"Caps", "TRadioGroup", "Caption", "TForm1", "rgCaps"},
+                                     {"a\r\nb", "TMemo", "Lines.Strings", "TForm1", "Memo1"}};
+  ASSERT_EQ(ReadBinaryForm(binary), expected);
+  for (const char* suffix : {"[0]", " [0]"}) {
+    std::vector<std::pair<AnsiString, AnsiString>> components;
+    const std::string text = std::string("object Form1: TForm1\r\n  object rgCaps: TRadioGroup") + suffix +
+                             "\r\n    Caption = 'Caps'\r\n  end\r\n  inherited Memo1: TMemo" +
+                             (suffix[0] == ' ' ? " [12]" : "[12]") +
+                             "\r\n    Lines.Strings = (\r\n      'a'\r\n      'b')\r\n  end\r\nend\r\n";
+    EXPECT_EQ(ScanTextForm(text, &components), expected) << suffix;
+    EXPECT_EQ(components, (std::vector<std::pair<AnsiString, AnsiString>>{
+                              {"TForm1", "Form1"}, {"TRadioGroup", "rgCaps"}, {"TMemo", "Memo1"}}))
+        << suffix;
+  }
+  // Brackets that hold no position stay.
+  std::vector<std::pair<AnsiString, AnsiString>> components;
+  ScanTextForm("object Form1: TForm1\r\n  object A: TList[T]\r\n  end\r\nend\r\n", &components);
+  EXPECT_EQ(components.back().first, "TList[T]");
+}
+
+TEST(DFMScanner, ViewItemsInBothLayoutsAndSkippedOnes) {
+  const std::string nodeData = NodeData({{"Root", {{"Leaf", {}}}}});
+  const std::string text = Lines({"object Form1: TForm1",
+                                  "  object TreeView1: TTreeView",
+                                  "    Items.NodeData = {",
+                                  ("      " + Hex(nodeData.substr(0, 16))).c_str(),
+                                  ("      " + Hex(nodeData.substr(16)) + "}").c_str(),
+                                  "  end",
+                                  "  object TreeView2: TTreeView",
+                                  "    Items.Data = {",
+                                  "      F9FFFFFF020001000000FFFFFFFFFFFFFFFF}",
+                                  "    Hint = 'Kept'",
+                                  "  end",
+                                  "  object ListView1: TListView",
+                                  "    Items.ItemData = {",
+                                  "      0100000002000000}",
+                                  "  end",
+                                  "  Caption = 'After'",
+                                  "end"});
+  ScanTempDir dir;
+  TDFMScanner scanner(dir.Put("Form1.dfm", text));
+  std::vector<Report> found;
+  std::vector<std::pair<AnsiString, AnsiString>> skipped;
+  scanner.SetOnFormString(Collect(found));
+  scanner.SetOnSkipped([&](const AnsiString& component, const AnsiString& property) { skipped.emplace_back(component, property); });
+  scanner.ScanForm();
+  EXPECT_EQ(found, (std::vector<Report>{{"Root", "TTreeView", "Items.NodeData", "TForm1", "TreeView1"},
+                                        {"Leaf", "TTreeView", "Items.NodeData", "TForm1", "TreeView1"},
+                                        {"Kept", "TTreeView", "Hint", "TForm1", "TreeView2"},
+                                        {"After", "TForm1", "Caption", "TForm1", ""}}));
+  EXPECT_EQ(skipped, (std::vector<std::pair<AnsiString, AnsiString>>{{"TreeView2", "Items.Data"},
+                                                                     {"ListView1", "Items.ItemData"}}));
 }
 
 }  // namespace

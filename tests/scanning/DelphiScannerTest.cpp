@@ -45,7 +45,15 @@ TEST(DelphiScanner, Joins) {
       {"plus on one line", "s := 'One' + 'Two';", {{1, "OneTwo"}}},
       {"plus at the end of a line", "s := 'One' +\n  'Two';", {{2, "OneTwo"}}},
       {"plus after a comment at the end", "s := 'One' + // more\n  'Two';", {{2, "OneTwo"}}},
-      {"plus at the start of the next line", "s := 'One'\n  + 'Two';", {{1, "One"}, {2, "Two"}}},
+      {"plus at the start of the next line", "s := 'One'\n  + 'Two';", {{2, "OneTwo"}}},
+      {"string-constant unit layout",
+       "  SNoCode = 'Please select some '\n    +'code in the editor.';\n  SNext = 'Next';",
+       {{2, "Please select some code in the editor."}, {3, "Next"}}},
+      {"plus at the start over several lines", "s := 'A'\n + 'B'\n\t+#13\n + 'C';", {{4, "AB\rC"}}},
+      {"plus at the start after a comment", "s := 'A' // first part\n + 'B';", {{2, "AB"}}},
+      {"plus at the start, then code", "s := 'A'\n + IntToStr(1) + 'B';", {{1, "A"}, {2, "B"}}},
+      {"next line without plus is its own", "s := 'A'\n'B'\n", {{1, "A"}, {2, "B"}}},
+      {"plus at the start of the last line", "s := 'A'\n+", {{1, "A"}}},
       {"plus then code", "s := 'One' + IntToStr(1);", {{1, "One"}}},
       {"comment before the plus", "s := 'A' { note }+ 'B';", {{1, "AB"}}},
       {"blank after a comment ends it", "s := 'A'{ note } + 'B';", {{1, "A"}, {1, "B"}}},
@@ -95,20 +103,23 @@ TEST(DelphiScanner, FunctionsAndTags) {
   for (const auto& c : cases) EXPECT_EQ(ScanPascal(c.text, c.settings), c.found) << c.name;
 }
 
-TEST(DelphiScanner, MalformedCodesFailWithTheLine) {
-  for (const std::string bad : {"x := #;", "x := #$G;", "x := #a;", "x := #$", "x := #"}) {
-    ScanTempDir dir;
-    TDelphiScanner scanner;
-    const std::string file = dir.Put("Bad.pas", "s := 'ok';\n" + bad + "\n'later'");
-    try {
-      testing::ScanText(scanner, file, {});
-      ADD_FAILURE() << bad;
-    } catch (const EConvertError& e) {
-      EXPECT_EQ(std::string(e.what()).rfind(file + ", line 2: ", 0), 0u) << e.what();
-    }
-    EXPECT_EQ(scanner.LineNumber(), 2) << bad;
-    EXPECT_EQ(scanner.FileName(), file);
-  }
+TEST(DelphiScanner, NumberSignsThatStartNoCodeAreCode) {
+  const Case cases[] = {
+      {"octal code", "c := #&101#&12;", {{1, "A\n"}}},
+      {"binary code", "c := #%1000001'b';", {{1, "Ab"}}},
+      {"digits past one byte's are code", "c := #&1012; d := #%010000011;", {{1, "A"}, {1, "A"}}},
+      {"sign alone", "x := #;\ns := 'ok';", {{2, "ok"}}},
+      {"sign before a letter", "x := #a; s := 'ok';", {{1, "ok"}}},
+      {"hex sign without a digit", "x := #$G; y := #$", {}},
+      {"octal and binary signs without a digit", "x := #&8 + #%2 + #& + #%; s := 'ok';", {{1, "ok"}}},
+      {"sign at the end of a line", "s := 'a' + #\nt := 'b';", {{1, "a"}, {2, "b"}}},
+      {"script line", "#!/usr/bin/env instantfpc\nbegin\n  WriteLn('Hello');\nend.", {{3, "Hello"}}},
+      {"assembler", "asm\n  move.w #X, d0\n  move.l #$10, d1\nend;\ns := 'after';", {{3, "\x10"}, {5, "after"}}},
+      {"preprocessor lines in a branch",
+       "{$ifdef CPP}\n#include <stdio.h>\n#define NAME \"x\"\n{$endif}\ns := 'Pascal';",
+       {{5, "Pascal"}}},
+  };
+  for (const auto& c : cases) EXPECT_EQ(ScanPascal(c.text), c.found) << c.name;
 }
 
 TEST(DelphiScanner, BadInputScansToTheEnd) {

@@ -9,10 +9,12 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "scanning/EXEFile.h"
+#include "scanning/FormFile.h"
 #include "scanning/IncludeStrings.h"
 #include "scanning/ScanFiles.h"
 #include "scanning/ScanTextFile.h"
 #include "scanning/SourceFile.h"
+#include "DFMFormBuilder.h"
 #include "ScanTestSupport.h"
 
 namespace pd {
@@ -63,6 +65,22 @@ class UpdateTest : public ::testing::Test {
     e->SetTypeFromMask();
     e->ScanSubDirs = subDirs;
     files.Add(std::move(e));
+  }
+  void AddForms(const std::string& mask) {
+    auto e = std::make_unique<TFormFile>(project);
+    e->SetDefaults();
+    e->FileName = mask;
+    e->ScanSubDirs = false;
+    e->Targets.Add({"", "Caption", vxtkInclude});
+    files.Add(std::move(e));
+  }
+  // A binary form with the caption; cut inside its component tree when broken.
+  std::string BinaryForm(const std::string& name, const std::string& caption, bool broken = false) {
+    namespace d = testing::dfm;
+    std::string form = d::Form(d::Object("TForm1", "Form1", d::Prop("Caption", d::Str(caption)),
+                                         d::Object("TLabel", "Label1", d::Prop("Caption", d::Str(caption + " label")))));
+    if (broken) form.resize(form.size() - 12);
+    return dir.Put(name, form);
   }
   std::string Unit(const std::string& name, const std::string& body) {
     return dir.Put(name, "unit " + name + ";\r\ninterface\r\nimplementation\r\n" + body + "end.\r\n");
@@ -247,6 +265,7 @@ TEST_F(UpdateTest, ExcludedStringsLoseTheirFirstRowAtTheEnd) {
 
 TEST_F(UpdateTest, LogFileAndFailingFiles) {
   Unit("good.pas", "  a := Translate('Good');\r\n");
+  // A "#" that starts no character code is code: the file scans.
   Unit("bad.pas", "  a := Translate(#);\r\n");
   AddSource(dir.File("bad.pas"));
   AddSource(dir.File("good.pas"));
@@ -269,7 +288,7 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   const std::string text = platform::ReadFileBytes(log);
   EXPECT_EQ(text, update.Log.Text());
   EXPECT_EQ(text.rfind("Start scanning...\r\n", 0), 0u);
-  EXPECT_NE(text.find("bad.pas, ERROR at line 4: "), std::string::npos) << text;
+  EXPECT_NE(text.find("bad.pas, OK\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("good.pas, OK\r\n"), std::string::npos);
   EXPECT_NE(text.find("x.cpp, ERROR at line 0: No scanner for C/C++ file files\r\n"), std::string::npos) << text;
   EXPECT_NE(text.find("Language and country names, OK\r\nProject strings, OK\r\nExcluding strings, OK\r\n"
@@ -282,6 +301,127 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   EXPECT_EQ(duringUpdate, "old log");
   for (const auto& e : fs::directory_iterator(dir.File("")))
     EXPECT_NE(e.path().filename().string()[0], '.') << e.path();
+}
+
+// What an update could not read keeps its rows: a form cut inside its component tree, a
+// scan directory that is gone and a named file that is gone. Each is an error in the log
+// with its name and makes the update incomplete; a row only in a file that was read and
+// no longer has it still turns unused.
+TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
+  enum Break { kCutForm, kGoneDirectory, kGoneFile };
+  for (const Break what : {kCutForm, kGoneDirectory, kGoneFile}) {
+    SCOPED_TRACE(what);
+    TTranslationTable m, p;
+    TDictionaryUpdate u(m, p);
+    TScanFiles list;
+    list.Project = project;
+    u.ScanFiles = &list;
+    files.Clear();
+    fs::remove_all(dir.File("Sub"));
+    fs::create_directories(dir.File("Sub"));
+    Unit("a.pas", "  a := Translate('In A');\r\n  b := Translate('Leaves A');\r\n");
+    const std::string b = BinaryForm("b.dfm", "Only in B");
+    Unit("Sub/c.pas", "  a := Translate('Only in C');\r\n");
+    AddSource(dir.File("a.pas"));
+    AddForms(dir.File("*.dfm"));
+    AddSource(what == kGoneFile ? dir.File("Sub/c.pas") : dir.File("Sub/*.pas"));
+    list = files;
+    u.Update({});
+    ASSERT_TRUE(u.Complete()) << u.Log.Text();
+    ASSERT_EQ(m.RowCount(), 5);
+    const auto locationsOf = [&](const char* native) { return m.RowInfo(m.Find(native)).LocationList(); };
+    const auto bLocations = locationsOf("Only in B"), cLocations = locationsOf("Only in C");
+
+    Unit("a.pas", "  a := Translate('In A');\r\n");
+    std::string gone;
+    switch (what) {
+      case kCutForm: BinaryForm("b.dfm", "Only in B", true); gone = b; break;
+      case kGoneDirectory: fs::remove_all(dir.File("Sub")); gone = dir.File("Sub"); break;
+      case kGoneFile: fs::remove(dir.File("Sub/c.pas")); gone = dir.File("Sub/c.pas"); break;
+    }
+    u.Update({});
+    EXPECT_FALSE(u.Complete());
+    EXPECT_NE(u.Log.Text().find(gone + ", ERROR"), std::string::npos) << u.Log.Text();
+    EXPECT_NE(u.Log.Text().find("Could not scan all files"), std::string::npos);
+    EXPECT_TRUE(m.RowInfo(m.Find("Leaves A")).HasFlag(rfUnused));
+    EXPECT_FALSE(m.RowInfo(m.Find("In A")).HasFlag(rfUnused));
+    const char* kept = what == kCutForm ? "Only in B" : "Only in C";
+    EXPECT_FALSE(m.RowInfo(m.Find(kept)).HasFlag(rfUnused));
+    EXPECT_EQ(locationsOf(kept), what == kCutForm ? bLocations : cLocations);
+    EXPECT_EQ(u.RemoveUnusedStrings(), 1);
+    EXPECT_GE(m.Find(kept), 0);
+
+    // Once it reads again, a row it no longer has goes the usual way.
+    if (what == kCutForm) {
+      BinaryForm("b.dfm", "Renamed");
+      u.Update({});
+      EXPECT_TRUE(u.Complete()) << u.Log.Text();
+      EXPECT_TRUE(m.RowInfo(m.Find("Only in B")).HasFlag(rfUnused));
+    }
+  }
+}
+
+// Recorded names are made relative to the project directory first (its spelling in any
+// case), then lower-cased, so that the map file can store them relative.
+TEST_F(UpdateTest, RecordedNamesKeepTheProjectDirectoryAsSpelled) {
+  struct Case {
+    int applicationType;
+    const char* file;
+    const char* recorded;
+  } cases[] = {
+      {1, "/Data/My Proj/Src/Main.PAS", "/Data/My Proj/src/main.pas"},
+      {1, "/data/my proj/Src/Main.PAS", "/Data/My Proj/src/main.pas"},
+      {1, "/Data/My Proj2/Main.PAS", "/data/my proj2/main.pas"},
+      {1, "/Other/Main.PAS", "/other/main.pas"},
+      {1, "Src/Main.PAS", "src/main.pas"},
+      {9, "/data/my proj/Res/Labels.properties", "/Data/My Proj/Res/Labels.properties"},
+  };
+  for (const auto& c : cases) {
+    TTranslationTable m, p;
+    TDictionaryUpdate u(m, p);
+    u.ProjectDirectory = "/Data/My Proj";
+    u.ApplicationType = c.applicationType;
+    u.AddSourceString("Text", c.file);
+    u.AddFormString("Form text", c.file, "TLabel", "Caption", "TForm1", "Label1");
+    u.AddResourceString("Script", 0, "STRINGTABLE", c.file);
+    u.MovePending();
+    EXPECT_EQ(m.RowInfo(m.Find("Text")).Locations(0).FileName, c.recorded) << c.file;
+    if (c.applicationType == 1) {
+      EXPECT_EQ(m.RowInfo(m.Find("Form text")).Locations(0).FileName, c.recorded) << c.file;
+      EXPECT_EQ(m.RowInfo(m.Find("Script")).Locations(0).FileName, c.recorded) << c.file;
+    }
+  }
+}
+
+// A string met again in the same file, in the same file listed by a second entry, and in
+// many files: each place once, in the order found.
+TEST_F(UpdateTest, EachLocationOnceWhereverTheStringIsMetAgain) {
+  for (int i = 0; i < 300; ++i)
+    Unit("u" + std::to_string(1000 + i) + ".pas", "  a := Translate('Shared');\r\n  b := Translate('Shared');\r\n");
+  AddSource(dir.File("*.pas"));
+  AddSource(dir.File("u1005.pas"));
+  update.Update({});
+  ASSERT_EQ(main.RowCount(), 1);
+  const auto& locations = main.RowInfo(0).LocationList();
+  ASSERT_EQ(locations.size(), 300u);
+  for (int i = 0; i < 300; ++i) EXPECT_EQ(locations[i].FileName, dir.File("u" + std::to_string(1000 + i) + ".pas"));
+  update.Update({});
+  EXPECT_EQ(main.RowInfo(0).LocationList(), locations);
+}
+
+// A log that cannot be written does not stop the update; it says why.
+TEST_F(UpdateTest, ALogThatCannotBeWrittenLeavesTheUpdateDone) {
+  Unit("a.pas", "  a := Translate('Found');\r\n");
+  AddSource(dir.File("a.pas"));
+  fs::create_directories(dir.File("project.log"));  // in the way of the rename
+  update.Update(dir.File("project.log"));
+  EXPECT_EQ(Natives(), std::vector<std::string>{"Found"});
+  EXPECT_TRUE(update.Complete());
+  EXPECT_NE(update.Log.WriteError().find("project.log"), std::string::npos) << update.Log.WriteError();
+  update.Update(dir.File("missing/project.log"));
+  EXPECT_FALSE(update.Log.WriteError().empty());
+  update.Update(dir.File("fine.log"));
+  EXPECT_EQ(update.Log.WriteError(), "");
 }
 
 TEST_F(UpdateTest, IncludeSetsProjectStringsAndLanguageNames) {
@@ -390,11 +530,16 @@ TEST_F(UpdateTest, ExecutableEntriesReadStringTables) {
   EXPECT_EQ(main.RowInfo(0).LocationList(), (std::vector<TLocation>{TLocation{lkExecutable, "", "", "", ""}}));
   EXPECT_NE(update.Log.Text().find("Scanning application file\r\nScanning application file\r\n"), std::string::npos);
 
-  // A file that does not load ends the entry: the images after it are not read.
+  // A file that is no image is an error of its own: the images after it are still read,
+  // and as executable strings record no file, none of them turns unused.
   fs::rename(dir.File("zz.dll"), dir.File("a.dll"));
   update.Update({});
-  EXPECT_TRUE(Find(Rows(), "Ready")->Unused);
-  EXPECT_TRUE(update.Complete());
+  EXPECT_EQ(Natives().size(), 6u);
+  for (const auto& row : Rows()) EXPECT_FALSE(row.Unused) << row.Native;
+  EXPECT_FALSE(update.Complete());
+  EXPECT_NE(update.Log.Text().find("a.dll, ERROR: Not an executable file with resources\r\nScanning application file\r\n"),
+            std::string::npos)
+      << update.Log.Text();
 }
 
 TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
@@ -405,6 +550,46 @@ TEST_F(UpdateTest, UnicodeDictionaryConvertsFromTheSystemCodePage) {
   ASSERT_EQ(main.RowCount(), 1);
   EXPECT_EQ(main.WideCell(0, 0), u"Gr\u00FC\u00DFe");
   EXPECT_EQ(main.RowInfo(0).LocationCount(), 2);
+}
+
+// A UTF-16 table keeps the contexts of its rows in UTF-8: an update finds the rows of a
+// form whose class name is not ASCII again, and adds none twice.
+TEST_F(UpdateTest, UnicodeRowsWithContextsAreFoundAgainByTheNextUpdate) {
+  namespace d = testing::dfm;
+  main.SetUnicode(true);
+  main.SetContextFlags(3);
+  dir.Put("f.dfm", d::Form(d::Object("TF\xC4rm", "F\xC4rm1", d::Prop("Caption", d::Str("Gr\xFC\xDF" "e")))));
+  AddForms(dir.File("*.dfm"));
+  update.Update({});
+  ASSERT_EQ(main.RowCount(), 1) << update.Log.Text();
+  EXPECT_EQ(main.Context(0).Context1, "TF\u00C4rm");
+  update.Update({});
+  EXPECT_EQ(main.RowCount(), 1);
+  EXPECT_EQ(update.LastNewCount(), 0);
+  EXPECT_FALSE(main.RowInfo(0).HasFlag(rfUnused));
+  EXPECT_EQ(main.RowInfo(0).LocationCount(), 1);
+}
+
+// A form's error follows the log's prefix without the file again; view items that do not
+// decode are named on a line of their own, and the form's other strings are kept.
+TEST_F(UpdateTest, FormErrorsAndSkippedViewItemsInTheLog) {
+  std::string deep = "object Form1: TForm1\r\n";
+  for (int i = 0; i < 300; ++i) deep += "  Items = <\r\n";
+  dir.Put("deep.dfm", deep);
+  dir.Put("tree.dfm",
+          "object Form2: TForm2\r\n  Caption = 'Kept'\r\n  object TreeView1: TTreeView\r\n"
+          "    Items.Data = {\r\n      F9FFFFFF02000100}\r\n  end\r\nend\r\n");
+  auto forms = std::make_unique<TFormFile>(project);
+  forms->SetDefaults();
+  forms->Targets.Add({"", "Caption", vxtkInclude});
+  forms->FileName = dir.File("*.dfm");
+  files.Add(std::move(forms));
+  update.Update(dir.File("project.log"));
+  const std::string text = update.Log.Text();
+  EXPECT_NE(text.find("deep.dfm, ERROR: line 258: Collections nested too deeply\r\n"), std::string::npos) << text;
+  EXPECT_NE(text.find("tree.dfm, OK\r\nSkipped TreeView1.Items.Data: data in an unknown layout\r\n"), std::string::npos)
+      << text;
+  EXPECT_EQ(Natives(), (std::vector<std::string>{"Kept"}));
 }
 
 }  // namespace

@@ -45,6 +45,48 @@ TEST(ScanFile, ExpandListsTheDirectoryThenEachSubdirectoryLeavingOutExcludedName
   EXPECT_EQ(entry.Expand().size(), 2u);
 }
 
+// Links to directories: a loop, a link to a directory of the tree and a link out of it.
+// Each directory is listed once under its own name, nothing outside the mask's directory
+// is read, and each link left out is noted; a mask's directory is found whatever the case
+// of its spelling, and a missing one or a missing named file is noted too.
+TEST(ScanFile, ExpandEntersEachDirectoryOnceAndStaysBelowTheMask) {
+  namespace fs = std::filesystem;
+  ScanTempDir dir;
+  for (const char* name : {"Tree/a.pas", "Tree/sub/b.pas", "Tree/zlast/c.pas", "Outside/x.pas"}) Touch(dir, name);
+  const fs::path tree = dir.File("Tree");
+  fs::create_directory_symlink("..", tree / "sub" / "loop");
+  fs::create_directory_symlink(tree / "zlast", tree / "alias");
+  fs::create_directory_symlink(dir.File("Outside"), tree / "out");
+  TSourceFile entry({tree.string(), 1});
+  entry.SetDefaults();
+  entry.FileName = tree.string() + "/*.pas";
+  EXPECT_EQ(Relative(entry.Expand(), tree.string()), (std::vector<std::string>{"a.pas", "sub/b.pas", "zlast/c.pas"}));
+  std::vector<std::pair<TExpandNote::Kind, std::string>> notes;
+  for (const auto& n : entry.Notes) notes.emplace_back(n.What, RelativePath(n.Path, tree.string()));
+  EXPECT_EQ(notes, (std::vector<std::pair<TExpandNote::Kind, std::string>>{{TExpandNote::LinkLoop, "alias"},
+                                                                           {TExpandNote::LinkOutside, "out"},
+                                                                           {TExpandNote::LinkLoop, "sub/loop"}}));
+  for (const auto& n : entry.Notes) EXPECT_FALSE(n.Incomplete());
+
+  struct Case {
+    std::string mask;
+    std::vector<std::string> found;
+    std::vector<TExpandNote::Kind> notes;
+  } cases[] = {
+      {dir.File("TREE/SUB/*.pas"), {"sub/b.pas"}, {TExpandNote::LinkOutside}},
+      {dir.File("Tree/gone/*.pas"), {}, {TExpandNote::MissingDirectory}},
+      {dir.File("Tree/zlast/gone.pas"), {}, {TExpandNote::MissingFile}},
+      {dir.File("Tree/zlast/C.PAS"), {"zlast/c.pas"}, {}},
+  };
+  for (const auto& c : cases) {
+    entry.FileName = c.mask;
+    EXPECT_EQ(Relative(entry.Expand(), tree.string()), c.found) << c.mask;
+    std::vector<TExpandNote::Kind> kinds;
+    for (const auto& n : entry.Notes) kinds.push_back(n.What);
+    EXPECT_EQ(kinds, c.notes) << c.mask;
+  }
+}
+
 TEST(ScanFile, DefaultsFollowTheApplicationType) {
   const TScanProject delphi{"/p", 1}, java{"/p", 3};
   TSourceFile source(delphi);

@@ -71,9 +71,11 @@ TEST(UpdateProject, NewAndUnusedRowsAndASecondUpdateChangesNothing) {
   const std::string log = (root / "app.log").string();
   update.Update(log);
 
-  const std::string pas = AsciiLowerCopy((root / "main.pas").string());
-  const std::string tools = AsciiLowerCopy((root / "tools/tools.pas").string());
-  const std::string dfm = AsciiLowerCopy((root / "main.dfm").string());
+  // The project directory keeps its capitals, so that the map file stores the names
+  // relative to it; only the names below it are lower-cased.
+  const std::string pas = (root / "main.pas").string();
+  const std::string tools = (root / "tools/tools.pas").string();
+  const std::string dfm = (root / "main.dfm").string();
   const std::vector<Row> expected = {
       {"Cannot read %s", false, {{lkSource, tools, "", "", ""}}},
       {"Gone away", true, {}},

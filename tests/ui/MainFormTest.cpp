@@ -20,20 +20,26 @@
 #include "UiTestSupport.h"
 #include "TableHelpers.h"
 #include "editor/ColumnLanguages.h"
+#include "editor/DictionaryGrid.h"
+#include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/TestLanguageDialog.h"
+#include "editor/ui/TestLanguagesDialog.h"
 #include "editor/ui/UpDown.h"
-#include "model/IsoLocaleTable.h"
+#include "locales/ui/LanguageCommands.h"
+#include "model/LocaleConverter.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/IniFile.h"
 #include "platform/ProgramPaths.h"
 #include "platform/ui/FileDialogs.h"
 #include "platform/ui/Help.h"
+#include "scanning/ui/UpdateCommands.h"
 
 namespace pd {
 namespace {
@@ -539,9 +545,9 @@ TEST_F(MainFormTest, CommandsNotCarriedOutAreErrorsAndNothingIsSaved) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"InvoiceDesk", "-t", "-e"}, "Filling test translations is not available in this version"},
-      {{"InvoiceDesk", "-t1,X", "-s", "-e"}, "Filling test translations is not available in this version"},
-      {{"InvoiceDesk", "-r", "-e"}, "Removing test translations is not available in this version"},
+      {{"-t", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-t1,X", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-r", "-e"}, "Removing test translations needs an open dictionary"},
       {{"-s", "-e"}, "Updating the dictionary needs an open project"},
       {{"InvoiceDesk.gfd", "-s", "-e"}, "Updating the dictionary needs an open project"},
   };
@@ -867,15 +873,15 @@ TEST_F(MainFormTest, AMissingIsoLocaleTableIsToldAndStartGoesOn) {
                                    " \r\nYou can not open ISO coded GFD files");
   EXPECT_EQ(ui_.Asked[0].Type, mtInformation);
   EXPECT_EQ(ui_.Asked[0].Buttons, unsigned(mbYes));
-  EXPECT_EQ(IsoLocaleTableFile(), table);
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
 
   ui_.Asked.clear();
   form_.reset();
   MakeFile("isotonls.txt");
   Open({}, [&](TMainFormOptions& o) { o.IsoTableFile = table; });
   EXPECT_TRUE(ui_.Asked.empty());
-  EXPECT_EQ(IsoLocaleTableFile(), table);
-  SetIsoLocaleTableFile("");
+  EXPECT_EQ(TVxLocaleConverter::TableFile(), table);
+  TVxLocaleConverter::SetTableFile("");
 }
 
 // The help pages that the build copies beside the program.
@@ -1200,11 +1206,197 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
   EXPECT_TRUE(form.EditState().IsIgnoredAmbiguous("&Open"));
 }
 
+// The command line gives every language a single-byte test, fills and saves; a second
+// run removes the test strings again and the rows are those of before.
+TEST_F(MainFormFileTest, CommandLineFillsTestsAndRemovesThemAgain) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  auto cells = [](TMainForm& form) {
+    std::vector<std::string> all;
+    const TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+    for (int r = 0; r < grid.RowCount(); ++r)
+      for (int c = 0; c < grid.LanguageCount(); ++c)
+        all.push_back(platform::CodePage::WideToUtf8(grid.GetCellWide(c, r)));
+    return all;
+  };
+  Open({pdp});
+  form_->ProcessCommandLine();
+  ASSERT_TRUE(form_->State().Opened);
+  const std::vector<std::string> original = cells(*form_);
+  const TVxDictionaryGrid& before = form_->GridWidget()->Grid();
+  long long empty = 0;
+  for (int r = 0; r < before.RowCount(); ++r)
+    if (before.GetCellWide(3, r).empty() && !(before.Table().RowInfo(r).Flags() & rfDoNotTranslate)) ++empty;
+  ASSERT_GT(empty, 0);
+  const int rows = before.RowCount();
+  ASSERT_EQ(before.LanguageCount(), 4);
+
+  reported_.clear();
+  Open({pdp, "-t3:10110_X200;100;70;50;30;20;1252", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_TRUE(form_->Terminated());
+  const std::string spanish = form_->GridWidget()->Grid().Languages(3).Name;
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings filled"),
+            reported_.end());
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(), "German: 0 test strings filled"), reported_.end());
+  EXPECT_FALSE(form_->State().Modified);  // saved
+
+  Open({pdp});
+  form_->ProcessCommandLine();
+  const std::vector<std::string> filled = cells(*form_);
+  EXPECT_NE(filled, original);
+  const TVxDictionaryGrid& grid = form_->GridWidget()->Grid();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttSinglebyte);
+  for (int r = 0; r < grid.RowCount(); ++r)
+    if (rows == grid.RowCount() && original[static_cast<std::size_t>(r * 4 + 3)].empty() &&
+        !(grid.Table().RowInfo(r).Flags() & rfDoNotTranslate)) {
+      EXPECT_EQ(grid.GetCellWide(3, r), grid.Languages(3).FilledTest->Transform(grid.GetCellWide(0, r)));
+    }
+
+  reported_.clear();
+  Open({pdp, "-r", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings removed"),
+            reported_.end());
+  Open({pdp});
+  form_->ProcessCommandLine();
+  EXPECT_EQ(cells(*form_), original);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FilledTest.Type(), vxttNone);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FillTest.Type(), vxttSinglebyte);
+}
+
+// Language > Test > Properties asks first for a column without a test, then fills the
+// column when told to; Project > Tests > Properties edits the project's list.
+TEST_F(MainFormFileTest, TestPropertiesOfAColumnAndOfTheProject) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  form.ClearModified();
+
+  ui_.Answers = {mrNo};
+  grid.SetCurrentCell(3, 0);
+  form.UpdateCommands();
+  EXPECT_FALSE(A("TestFillMenu")->isEnabled());
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_NE(ui_.Asked[0].Text.find("It is not recommended to add test languages"), std::string::npos);
+  EXPECT_FALSE(form.State().Modified);
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes, mrYes};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TTestLanguageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPage(tpCover);
+    dialog->CoverEdit()->setText("#");
+    dialog->accept();
+  });
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 2u);
+  EXPECT_EQ(ui_.Asked[1].Text, "Do you want to apply the test to the language column?");
+  EXPECT_EQ(grid.Languages(3).FillTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_TRUE(A("TestRemoveMenu")->isEnabled());
+  EXPECT_TRUE(A("TestsRemoveMenu")->isEnabled());
+  EXPECT_TRUE(form.State().Modified);
+  long long covered = 0;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const WideString cell = grid.GetCellWide(3, r);
+    if (!cell.empty() && cell == TVxCoverTest(u'#').Transform(grid.GetCellWide(0, r))) ++covered;
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_EQ(form.PanelText(3), "Test strings filled.");
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes};
+  QTimer::singleShot(0, [] {
+    auto* list = qobject_cast<TTestLanguagesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(list, nullptr);
+    list->AddDefaultClick();
+    list->accept();
+  });
+  A("TestsPropertiesMenu")->trigger();
+  ASSERT_GE(form.Project().Tests.size(), 3u);
+  EXPECT_EQ(form.Project().Tests[0], (TTestRecord{vxttCover, "."}));
+}
+
 }  // namespace
 }  // namespace pd
 
 namespace pd {
 namespace {
+
+// The loop that lost translations: a row found only in one form is translated, the form
+// breaks, the project is updated, the unused rows are removed and the project saved. The
+// row keeps its place and its translation, the map file names the form relative to the
+// project, and the reopened project still knows that its last update was incomplete.
+TEST_F(MainFormFileTest, ARowOfABrokenFileKeepsItsTranslationThroughRemoveUnusedAndSave) {
+  for (const auto& e : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
+    CopyExample(e.path().filename().string());
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  TMainForm& form = Open();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  form.Scanning().Update(true);
+  ASSERT_TRUE(form.Scanning().LastComplete());
+  TTranslationTable* table = form.MutableTable();
+  int row = -1;
+  for (int r = 0; r < table->RowCount() && row < 0; ++r) {
+    const auto& l = table->RowInfo(r).LocationList();
+    if (!l.empty() && std::all_of(l.begin(), l.end(), [](const TLocation& x) {
+          return x.Kind == lkForm && ExtractFileName(x.FileName) == "stddlg.dfm";
+        }))
+      row = r;
+  }
+  ASSERT_GE(row, 0);
+  const WideString native = table->WideCell(0, row);
+  table->SetWideCell(1, row, u"\u00DCbersetzt");
+  form.SetModified();
+  form.SaveMenuClick();
+  ASSERT_FALSE(form.State().Modified);
+  EXPECT_NE(platform::ReadFileBytes((dir_ / "InvoiceDesk.pdm").string()).find("\t2,stddlg.dfm,"), std::string::npos);
+
+  // A binary form cut inside its component tree.
+  const std::string stream = std::string("TPF0") + '\x0F' + "TStandardDialog" + '\x0E' + "StandardDialog" + '\x07' +
+                             "Caption" + '\x06' + '\x06' + "Dia";
+  platform::WriteFileAtomic((dir_ / "StdDlg.dfm").string(),
+                            std::string("\xFF\x0A\x00TFORM1\x00\x30\x10", 11) + std::string("\x40\x00\x00\x00", 4) + stream);
+  const auto rowOf = [&]() -> int {
+    const TTranslationTable* t = form.Table();
+    for (int r = 0; r < t->RowCount(); ++r)
+      if (t->WideCell(0, r) == native) return r;
+    return -1;
+  };
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  form.Scanning().Update(true);
+  EXPECT_FALSE(form.Scanning().LastComplete());
+  ASSERT_GE(rowOf(), 0);
+  EXPECT_FALSE(form.Table()->RowInfo(rowOf()).HasFlag(rfUnused));
+  form.SaveMenuClick();
+
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_FALSE(form.Scanning().LastComplete());
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes};
+  form.Scanning().RemoveUnusedStrings();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text.rfind("The last update could not scan all files (see the update log ", 0), 0u)
+      << ui_.Asked[0].Text;
+  EXPECT_NE(ui_.Asked[0].Text.find("InvoiceDesk.log"), std::string::npos);
+  form.SaveMenuClick();
+
+  form.CloseMenuClick();
+  form.ReopenClick(pdp);
+  ASSERT_GE(rowOf(), 0);
+  EXPECT_EQ(form.Table()->WideCell(1, rowOf()), u"\u00DCbersetzt");
+}
 
 TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRemembersItsPlace) {
   for (const auto& entry : fs::directory_iterator(fs::path(PD_EXAMPLES) / "invoice"))
@@ -1245,6 +1437,35 @@ TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRe
   options.RegisterFileTypes = false;
   TMainForm second(again, {}, options);
   EXPECT_EQ(second.size(), QSize(700, 500));
+}
+
+// The header popup's Test items act on the popup's column, only in the project mode.
+TEST_F(MainFormFileTest, HeaderPopupTestItems) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  auto popupItem = [&](int column, const char* name) {
+    QMenu* popup = form.Languages().Popup(column);
+    auto* test = popup->findChild<QAction*>("TestPopup");
+    EXPECT_TRUE(test && test->isEnabled() && test->menu());
+    return test && test->menu() ? test->menu()->findChild<QAction*>(name) : nullptr;
+  };
+  ASSERT_NE(popupItem(3, "TestPropertiesPopup"), nullptr);
+  EXPECT_TRUE(popupItem(3, "TestPropertiesPopup")->isEnabled());
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
+  grid.Languages(3).FillTest = TVxCoverTest(u'#');
+  QAction* fill = popupItem(3, "TestFillPopup");
+  ASSERT_TRUE(fill->isEnabled());
+  fill->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(1).FilledTest.Type(), vxttNone);  // only the popup's column
+  EXPECT_TRUE(popupItem(3, "TestRemovePopup")->isEnabled());
+  popupItem(3, "TestRemovePopup")->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttNone);
+  form.State().Mode = pmDictionaryFile;
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
 }
 
 }  // namespace

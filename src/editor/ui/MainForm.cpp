@@ -45,10 +45,12 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
+#include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "model/Dictionary.h"
-#include "model/IsoLocaleTable.h"
+#include "model/LocaleConverter.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
@@ -124,6 +126,8 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateTestCommands();
+  CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
   progress_ = std::make_unique<TProgress>([this](const std::string& text) {
@@ -147,7 +151,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
       Report(FormatText(missing, {options_.IsoTableFile}));
     }
     // The converter reads the table from there whether or not it exists now.
-    SetIsoLocaleTableFile(options_.IsoTableFile);
+    TVxLocaleConverter::SetTableFile(options_.IsoTableFile);
   }
   RebuildReopenMenu();
   ResetProject();
@@ -315,10 +319,10 @@ void TMainForm::CreateMenus() {
           3071, false);
   AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
           3072, false);
-  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Test translations of every language", 308);
-  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Sets the tests of every language", 3081, false);
-  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills every language with test translations", 3082, false);
-  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations of every language", 3083, false);
+  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Manages the test languages", 308);
+  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Edits the test languages", 3081, false);
+  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills the test translations", 3082, false);
+  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations", 3083, false);
   project->addSeparator()->setObjectName("ProjectSeparator2");
   AddItem(project, "DictionaryTypeMenu", "&Dictionary Type...", "", "Changes the storage of the dictionary", 309,
           false);
@@ -350,11 +354,13 @@ void TMainForm::CreateMenus() {
   AddItem(language, "DefaultLanguageMenu", "Def&ault Language", "", "Makes the language the default language", 406,
           false);
   language->addSeparator();
-  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Test translations of the current language", 407);
-  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Sets the test of the current language", 4071,
+  QMenu* languageTest =
+      AddMenu(language, "LanguageTestMenu", "T&est", "Manages the test of the selected language", 407);
+  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Edits the test language of the selected language",
+          4071, false);
+  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with the test translations", 4072,
           false);
-  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with test translations", 4072, false);
-  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations of the current language",
+  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations from the current language",
           4073, false);
   language->addSeparator();
   AddItem(language, "EditFontMenu", "&Edit Font...", "", "Sets the edit font of the language", 408, false);
@@ -783,6 +789,8 @@ bool TMainForm::SaveDispatch() {
     if (!grid_->Grid().ValidateEdit()) return false;
     grid_->Grid().EndEdit();
   }
+  // A native column without a code page that needs one is asked for it first.
+  if (state_.Mode == pmProject) languages_->AskNativeCodePage();
   const TSaveHooks hooks{[this](const std::string& text, int duration) { ShowMessage(text, duration); },
                          &UserInterface()};
   try {
@@ -1046,6 +1054,7 @@ void TMainForm::UpdateCommands() {
   ViewMenuClick();
   EditMenuClick();
   TranslationMenuClick();
+  TestMenusClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -1242,6 +1251,7 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  ApplyColumnTests();
   for (int column = 0; column < grid_->Grid().LanguageCount(); ++column)
     if (const int weight = settings_.ColumnWidth(grid_->Grid().Languages(column).Name); weight > 0)
       grid_->Grid().SetColumnWeight(column, weight);
@@ -1309,6 +1319,7 @@ void TMainForm::SyncLanguageViews() {
     project_.Languages[i].Visible = columns_.Visible(i);
     project_.Languages[i].Enabled = columns_.Enabled(i);
   }
+  SyncColumnTests();
 }
 
 void TMainForm::CloseMenuClick() {
@@ -1322,7 +1333,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
-  RememberPlacement();
+  if (options_.RememberPlacement) RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
@@ -1384,7 +1395,7 @@ void TMainForm::showEvent(QShowEvent* event) {
     ProcessCommandLine();
     if (terminated_) {
       close();
-      QApplication::quit();
+      QApplication::exit(commandLineUpdateFailed_ ? 1 : 0);
     }
   });
 }
@@ -1409,24 +1420,26 @@ void TMainForm::ProcessCommandLine() {
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
   // A file that did not open has said why; no command runs on it and nothing is saved.
   bool failed = !cl.FileName.empty() && !state_.Opened;
-  // Commands this version cannot carry out are refused before anything changes.
-  if (!failed && (cl.FillTests || cl.RemoveTests)) {
-    const char* text = cl.FillTests ? UiText("Filling test translations is not available in this version")
-                                    : UiText("Removing test translations is not available in this version");
-    MessageText(text, mtError, mbOK);
-    Report(TranslateText(text));
-    failed = true;
-  }
   if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
       Report(TranslateText("Dictionary updated. ") + scanning_->LastResult());
+      if (!scanning_->LastComplete()) {
+        commandLineUpdateFailed_ = true;
+        Report(FormatText("Could not scan all files, see the update log %s", {scanning_->LogFileName()}));
+      }
+      if (!scanning_->LastLogError().empty()) {
+        commandLineUpdateFailed_ = true;
+        Report(FormatText("The update log %s could not be written: %s",
+                          {scanning_->LogFileName(), scanning_->LastLogError()}));
+      }
     } else {
       MessageText("Updating the dictionary needs an open project", mtError, mbOK);
       Report(TranslateText("Updating the dictionary needs an open project"));
       failed = true;
     }
   }
+  if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.
     for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));

@@ -17,6 +17,7 @@
 #include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TestStrings.h"
 #include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
@@ -30,6 +31,8 @@ class QToolButton;
 
 namespace pd {
 
+struct TCommandLine;
+
 class TVxDictionary;
 class TDictionaryGridWidget;
 class TVxHintWindow;
@@ -42,6 +45,8 @@ struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
+class TLanguageCommands;
+class TLocaleCommands;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -64,6 +69,8 @@ struct TMainFormOptions {
   std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
+  // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
+  bool RememberPlacement = true;
 };
 
 class TMainForm : public QMainWindow {
@@ -95,6 +102,9 @@ class TMainForm : public QMainWindow {
   bool Terminated() const { return terminated_; }
   // The command line was refused with a warning.
   bool CommandLineRefused() const { return commandLineRefused_; }
+  // The command line's update could not scan every file or write its log: an unattended
+  // run ends with a failure status.
+  bool CommandLineUpdateFailed() const { return commandLineUpdateFailed_; }
 
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
@@ -112,6 +122,9 @@ class TMainForm : public QMainWindow {
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
+  // The languages' commands and the header's language popup.
+  TLanguageCommands& Languages() const { return *languages_; }
+  TLocaleCommands& LocaleCommands() const { return *localeCommands_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
 
@@ -276,9 +289,31 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  // The test languages' commands (MainFormTests.cpp).
+  void CreateTestCommands();
+  void TestMenusClick();
+  TTestStringsCount RunTestStrings(int column, bool fill);
+  TTestStringsCount FillTests(int column);
+  TTestStringsCount RemoveTests(int column);
+  // -t and -r; false, after an error, when nothing is open to fill.
+  bool CommandLineTests(const TCommandLine& cl);
+  void TestsPropertiesClick();
+  void EditColumnTest(int column);
+  // The header popup's Test items of the column, by the Language menu's rules and only in
+  // the project mode.
+  void AddTestPopupItems(QMenu* menu, int column);
+  // Each column's tests from the project's view settings, and back.
+  void ApplyColumnTests();
+  void SyncColumnTests();
+
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
+  // The languages' commands, the Language menu's rules (MainFormLanguages.cpp).
+  void CreateLanguageCommands();
+  // The system locale table's file, pdesk.gfl beside pdesk.ini by default.
+  std::string SystemLocaleFile() const;
+  void LanguageMenuClick();
   // Runs a change of the rows; the current cell then moves to the row of its string.
   void KeepCurrentString(const std::function<void()>& change);
   // The size and place the settings remember, or most of the screen the first time.
@@ -295,6 +330,8 @@ class TMainForm : public QMainWindow {
   int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
+  std::unique_ptr<TLanguageCommands> languages_;
+  std::unique_ptr<TLocaleCommands> localeCommands_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
@@ -314,6 +351,7 @@ class TMainForm : public QMainWindow {
   QAction* findSeparator_ = nullptr;
   bool commandLineDone_ = false;
   bool commandLineRefused_ = false;
+  bool commandLineUpdateFailed_ = false;
   bool terminated_ = false;
   TEditCommandState editState_;
   std::unique_ptr<TEditCommands> editCommands_;

@@ -16,6 +16,7 @@
 #include "editor/ui/HintWindow.h"
 #include "editor/ui/InplaceEdit.h"
 #include "editor/ui/MainForm.h"
+#include "locales/ui/LanguageCommands.h"
 #include "scanning/ui/UpdateCommands.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
@@ -495,7 +496,7 @@ bool TMainForm::GridMousePress(QMouseEvent* event) {
   }
   if (!right) return false;
   if (hit.Kind == K::ColumnHeader && hit.Col >= 0) {
-    if (QMenu* language = Menu("LanguageMenu")) language->popup(global);
+    languages_->Popup(hit.Col)->popup(global);
     return true;
   }
   if (hit.Kind == K::RowHeader && onRow) {

@@ -53,6 +53,8 @@ void TUpdateCommands::LoadFrom(const TProjectFile& project) {
   for (const auto& selection : project.IncludeSelections)
     if (TIncludeStringFile* set = IncludeStrings.FindByName(selection.Name)) set->Selected = selection.Groups;
   ClassLists = TVclClassLists();
+  lastComplete_ = !project.ScanIncomplete;
+  lastLogError_.clear();
   if (!project.ListViews.empty()) ClassLists.ListViews = project.ListViews;
   if (!project.TreeViews.empty()) ClassLists.TreeViews = project.TreeViews;
 }
@@ -66,6 +68,7 @@ void TUpdateCommands::SaveTo(TProjectFile& project) const {
     project.IncludeSelections.push_back({IncludeStrings.Items(i).Name, IncludeStrings.Items(i).Selected});
   project.ListViews = ClassLists.ListViews;
   project.TreeViews = ClassLists.TreeViews;
+  project.ScanIncomplete = !lastComplete_;
 }
 
 void TUpdateCommands::MakeDefault() {
@@ -81,6 +84,8 @@ void TUpdateCommands::Clear() {
   IncludeStrings.ClearSelections();
   ClassLists = TVclClassLists();
   Pending.Clear();
+  lastComplete_ = true;
+  lastLogError_.clear();
 }
 
 std::string TUpdateCommands::LogFileName() const {
@@ -99,6 +104,7 @@ void TUpdateCommands::Configure(TDictionaryUpdate& update) {
   ScanFiles.Project = Project();
   ScanFiles.NoDetect = NoDetect();
   update.ScanFiles = &ScanFiles;
+  update.ProjectDirectory = ScanFiles.Project.Directory;
   update.IncludeStrings = &IncludeStrings;
   update.ProjectStrings = ProjectStrings;
   update.SetExcludeStrings(ExcludeStrings);
@@ -134,6 +140,14 @@ void TUpdateCommands::Update(bool silent) {
     update.Log.OnText = [this](const std::string& text, bool append) { logForm_->AddText(text, append); };
   }
   QApplication::setOverrideCursor(Qt::WaitCursor);
+  // Whether it ends or is cut short, what it could not scan is kept with the project.
+  auto finish = [&] {
+    QApplication::restoreOverrideCursor();
+    running_ = false;
+    lastLogError_ = update.Log.WriteError();
+    if (update.Complete() != lastComplete_ && host_.SetModified) host_.SetModified();
+    lastComplete_ = update.Complete();
+  };
   try {
     if (host_.WithProgress) host_.WithProgress([&] { update.Update(logName); });
     else update.Update(logName);
@@ -144,15 +158,15 @@ void TUpdateCommands::Update(bool silent) {
     if (logForm_ && logForm_->isVisible()) logForm_->AddText(TranslateText("Update cancelled"), false);
     if (host_.ShowMessage) host_.ShowMessage(TranslateText("Update cancelled"), 3000);
   } catch (const std::exception& e) {
-    QApplication::restoreOverrideCursor();
-    running_ = false;
+    finish();
     MessageText(e.what(), mtError, mbOK);
     return;
   }
-  QApplication::restoreOverrideCursor();
-  running_ = false;
+  finish();
   lastNewCount_ = update.LastNewCount();
-  lastComplete_ = update.Complete();
+  // A batch run says so itself; a window shows the log but not that it is not on disk.
+  if (!silent && !lastLogError_.empty())
+    MessageFormat("The update log %s could not be written: %s", {logName, lastLogError_}, mtError, mbOK);
 }
 
 std::string TUpdateCommands::LastResult() const { return FormatText("%d new strings added", {lastNewCount_}); }
@@ -160,11 +174,20 @@ std::string TUpdateCommands::LastResult() const { return FormatText("%d new stri
 void TUpdateCommands::RemoveUnusedStrings() {
   TTranslationTable* table = host_.Table ? host_.Table() : nullptr;
   if (!table) return;
-  if (MessageText("This will remove permanently all the rows that are not used.\r\n"
-                  "A row is not used if it can not be found when updating the project.\r\n"
-                  "Are you sure that you want to continue?",
-                  mtWarning, mbYes | mbNo) != mrYes)
-    return;
+  // After an incomplete update the rows of the files it could not read are kept; the
+  // user hears of it before deciding.
+  const int answer =
+      lastComplete_
+          ? MessageText("This will remove permanently all the rows that are not used.\r\n"
+                        "A row is not used if it can not be found when updating the project.\r\n"
+                        "Are you sure that you want to continue?",
+                        mtWarning, mbYes | mbNo)
+          : MessageFormat("The last update could not scan all files (see the update log %s).\r\n"
+                          "The rows found in the files it could not scan are kept.\r\n"
+                          "This will remove permanently all the rows that are not used.\r\n"
+                          "Are you sure that you want to continue?",
+                          {LogFileName()}, mtWarning, mbYes | mbNo);
+  if (answer != mrYes) return;
   TDictionaryUpdate update(*table, PendingRows());
   update.OnModified = host_.SetModified;
   if (update.RemoveUnusedStrings() > 0 && host_.RebuildPages) host_.RebuildPages();

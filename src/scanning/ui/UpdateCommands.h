@@ -70,9 +70,12 @@ class TUpdateCommands : public QObject {
   std::string LogFileName() const;
   TUpdateLogForm* LogForm();
   bool Running() const { return running_; }
-  // "%d new strings added" of the last update, and whether it scanned every file.
+  // "%d new strings added" of the last update, and whether it scanned every file (kept
+  // in the project file, so that a reopened project still knows).
   std::string LastResult() const;
   bool LastComplete() const { return lastComplete_; }
+  // Why the last update's log could not be written; empty when it was.
+  const std::string& LastLogError() const { return lastLogError_; }
 
   void Update(bool silent);
   void RemoveUnusedStrings();
@@ -93,6 +96,7 @@ class TUpdateCommands : public QObject {
   bool running_ = false;
   int lastNewCount_ = 0;
   bool lastComplete_ = true;
+  std::string lastLogError_;
 };
 
 }  // namespace pd

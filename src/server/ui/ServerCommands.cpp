@@ -6,6 +6,8 @@
 #include "server/ServerLogon.h"
 #include "server/ui/DictionaryAccessDialog.h"
 #include "server/ui/GDSManagerDialog.h"
+#include "storage/ui/PasswordDialog.h"
+#include "model/Translate.h"
 
 namespace pd {
 
@@ -27,6 +29,19 @@ bool AccessRightsMenuClick(ProjectState& state, QWidget* parent) {
   if (dialog.exec() != QDialog::Accepted) return false;
   state.DictionaryOwner = dialog.Owner();
   state.DictionaryUsers = dialog.Users();
+  return true;
+}
+
+bool AskServerLogin(QWidget* parent, const std::string& address, std::string& user, std::string& password) {
+  TVxPasswordDialog dialog(parent);
+  dialog.setWindowTitle(Tr(UiText("Dictionary Server Login")));
+  dialog.SetGroupCaption(FormatText(UiText("User for %s"), {address}));
+  dialog.SetSavePasswordVisible(false);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  TLogon logon;
+  dialog.GetLogon(logon);
+  user = logon.UserName;
+  password = logon.Password;
   return true;
 }
 
