@@ -17,6 +17,10 @@
 #include "server/ui/DSUserDialog.h"
 #include "server/ui/DictionaryAccessDialog.h"
 #include "server/ui/GDSManagerDialog.h"
+#include "server/ui/ServerCommands.h"
+#include "editor/ProjectState.h"
+#include <QApplication>
+#include <QTimer>
 
 namespace pd {
 namespace {
@@ -58,6 +62,26 @@ TEST(ServerDialogs, AccessRightsButtonsFollowTheSelection) {
   EXPECT_EQ(info.Description(), "The invoices");
   info.show();
   Picture(info, "DictionaryInfoDialog");
+}
+
+TEST(ServerDialogs, ReadAccessOfDatabaseTables) {
+  test::App();
+  ProjectState state;
+  state.DictionaryType = dtOdbcTables;
+  state.GrantedUser = "reader";
+  QTimer::singleShot(0, [] {
+    QWidget* w = QApplication::activeModalWidget();
+    ASSERT_NE(w, nullptr);
+    auto* edit = w->findChild<QLineEdit*>("UserNameEdit");
+    EXPECT_EQ(edit->text(), "reader");
+    edit->setText("viewer");
+    Picture(*w, "ReadAccessDialog");
+    static_cast<QDialog*>(w)->accept();
+  });
+  EXPECT_TRUE(AccessRightsMenuClick(state, nullptr));
+  EXPECT_EQ(state.GrantedUser, "viewer");
+  state.DictionaryType = dtBinaryFile;
+  EXPECT_FALSE(AccessRightsMenuClick(state, nullptr));
 }
 
 TEST(ServerDialogs, UserDialogRefusesAndKeepsMaster) {

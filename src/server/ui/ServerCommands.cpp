@@ -1,5 +1,9 @@
 #include "server/ui/ServerCommands.h"
 
+#include <QGroupBox>
+#include <QLineEdit>
+#include <QVBoxLayout>
+
 #include "editor/ProjectState.h"
 #include "model/UserInterface.h"
 #include "platform/Error.h"
@@ -11,7 +15,29 @@
 
 namespace pd {
 
+namespace {
+
+// BDE and ODBC tables: the one user granted read access.
+bool ReadAccessDialog(ProjectState& state, QWidget* parent) {
+  TBaseDialog dialog(UiText("Read Access"), 312, parent);
+  dialog.setObjectName("ReadAccessDialog");
+  auto* group = new QGroupBox(Tr(UiText("User Name:")), &dialog);
+  auto* layout = new QVBoxLayout(group);
+  auto* edit = new QLineEdit(QString::fromStdString(state.GrantedUser), group);
+  edit->setObjectName("UserNameEdit");
+  edit->setMinimumWidth(260);
+  layout->addWidget(edit);
+  dialog.Content()->addWidget(group);
+  if (dialog.exec() != QDialog::Accepted) return false;
+  state.GrantedUser = edit->text().toStdString();
+  return true;
+}
+
+}  // namespace
+
 bool AccessRightsMenuClick(ProjectState& state, QWidget* parent) {
+  if (state.DictionaryType == dtBdeTables || state.DictionaryType == dtOdbcTables)
+    return ReadAccessDialog(state, parent);
   if (state.DictionaryType != dtServer) return false;
   std::vector<TGDSUserRecord> users;
   {
