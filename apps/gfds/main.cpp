@@ -1,7 +1,7 @@
 // gfds, the dictionary server.
 //   gfds init STORE                      sets the store up; the password of "master" comes on stdin
 //   gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--stop-on-stdin-eof]
-// STORE is a SQLite file. The server listens on 127.0.0.1:1099 unless told otherwise; with
+// STORE is a SQLite file or a postgresql:// URI. The server listens on 127.0.0.1:1099 unless told otherwise; with
 // port 0 it prints the port it was given on its first line. LOGIN carries its password in
 // the clear: listen on loopback, or put a TLS tunnel in front of it.
 #include <fcntl.h>
@@ -31,6 +31,14 @@ void OnSignal(int) {
   }
 }
 
+// The store as it may be shown: a URI without its password.
+std::string Shown(const std::string& store) {
+  auto at = store.find('@');
+  auto scheme = store.find("://");
+  if (at == std::string::npos || scheme == std::string::npos || at < scheme) return store;
+  return store.substr(0, scheme + 3) + "..." + store.substr(at);
+}
+
 int Usage() {
   std::cerr << "usage: gfds init STORE  (the password of \"master\" on standard input)\n"
                "       gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--stop-on-stdin-eof]\n";
@@ -47,7 +55,7 @@ int Init(const std::string& store) {
   }
   auto s = pd::gfds::OpenStore(store);
   if (!s->Init(pd::gfds::HashPassword(password))) {
-    std::cerr << "gfds: " << store << " is set up already\n";
+    std::cerr << "gfds: " << Shown(store) << " is set up already\n";
     return 1;
   }
   return 0;
@@ -80,7 +88,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   }
   auto s = pd::gfds::OpenStore(store);
   if (!s->Initialised()) {
-    std::cerr << "gfds: " << store << " is not set up; run gfds init first\n";
+    std::cerr << "gfds: " << Shown(store) << " is not set up; run gfds init first\n";
     return 1;
   }
   pd::gfds::TGfdsServer server(*s, host, port);
@@ -95,7 +103,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   ::sigaction(SIGINT, &sa, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
   if (port == 0) std::cout << server.Port() << std::endl;
-  std::cerr << "gfds: serving " << store << " on " << host << ":" << server.Port() << "\n";
+  std::cerr << "gfds: serving " << Shown(store) << " on " << host << ":" << server.Port() << "\n";
   std::vector<int> wake{pipeFds[0]};
   if (stopOnStdin) wake.push_back(0);
   server.Run(stopping, wake);

@@ -418,6 +418,8 @@ std::string TGfdsSession::EditDictionary(TGftpReader& r) {
   std::string key = Lower(meta ? meta->Name : name);
   auto lock = shared_.EditLocks.find(key);
   if (lock != shared_.EditLocks.end() && lock->second != this) throw TRefuse{8};
+  // Another gfds process on the same store may be writing it.
+  if (!shared_.Store.LockForEdit(key)) throw TRefuse{8};
   TDictionaryContent c;
   if (meta) {
     c.Meta = *meta;
@@ -491,8 +493,17 @@ void TGfdsSession::Post() {
 
 void TGfdsSession::DropEdit() {
   if (!edit_) return;
-  for (auto it = shared_.EditLocks.begin(); it != shared_.EditLocks.end();)
-    it = it->second == this ? shared_.EditLocks.erase(it) : std::next(it);
+  for (auto it = shared_.EditLocks.begin(); it != shared_.EditLocks.end();) {
+    if (it->second != this) {
+      ++it;
+      continue;
+    }
+    try {
+      shared_.Store.UnlockEdit(it->first);
+    } catch (const std::exception&) {
+    }
+    it = shared_.EditLocks.erase(it);
+  }
   edit_.reset();
 }
 
@@ -536,7 +547,15 @@ void TGfdsSession::DeleteDictionary(TGftpReader& r) {
   if (!CanManage(*meta)) throw TRefuse{5};
   auto lock = shared_.EditLocks.find(Lower(meta->Name));
   if (lock != shared_.EditLocks.end() && lock->second != this) throw TRefuse{8};
-  shared_.Store.DeleteDictionary(meta->Name);
+  const bool own = lock != shared_.EditLocks.end();
+  if (!own && !shared_.Store.LockForEdit(Lower(meta->Name))) throw TRefuse{8};
+  try {
+    shared_.Store.DeleteDictionary(meta->Name);
+  } catch (...) {
+    if (!own) shared_.Store.UnlockEdit(Lower(meta->Name));
+    throw;
+  }
+  if (!own) shared_.Store.UnlockEdit(Lower(meta->Name));
   WriteLog(4, "delete dictionary " + meta->Name);
 }
 

@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "gfds/PgStore.h"
 #include "gfds/Store.h"
 
 namespace pd::gfds {
@@ -372,7 +373,7 @@ class TSqliteStore : public TGfdsStore {
 
 std::unique_ptr<TGfdsStore> OpenStore(const std::string& location) {
   if (location.rfind("postgresql://", 0) == 0 || location.rfind("postgres://", 0) == 0)
-    throw EGfdsStoreError("this gfds has no PostgreSQL store yet");
+    return OpenPgStore(location);
   return std::make_unique<TSqliteStore>(location);
 }
 

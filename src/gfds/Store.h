@@ -4,6 +4,7 @@
 // and hands out one committed version at a time, so no load sees two saves mixed.
 #include <memory>
 #include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -73,6 +74,11 @@ class TGfdsStore {
 
   virtual TLogSettings Log() = 0;
   virtual void SetLog(const TLogSettings& log) = 0;
+
+  // The edit lock of a dictionary among the gfds processes that share a store (by the
+  // lower-case name); a store of one process has nothing to share.
+  virtual bool LockForEdit(const std::string& key) { return true; }
+  virtual void UnlockEdit(const std::string& key) {}
 };
 
 class EGfdsStoreError : public std::runtime_error {

@@ -9,13 +9,19 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
+#include <fstream>
 #include <cstdlib>
 #include <filesystem>
 #include <stdexcept>
 #include <string>
 #include <thread>
 #include <vector>
+
+#ifdef PD_GFDS_WITH_PG
+#include <libpq-fe.h>
+#endif
 
 extern char** environ;
 
@@ -30,12 +36,53 @@ inline std::filesystem::path FreshFolder(const std::string& name) {
   return dir;
 }
 
+#ifdef PD_GFDS_WITH_PG
+// With PD_GFDS_STORE=postgres the store is a fresh database on the test PostgreSQL server
+// (PD_PG_STATE names its state file); empty when that server does not run here.
+inline std::string PostgresStore(const std::string& name) {
+  const char* kind = std::getenv("PD_GFDS_STORE");
+  const char* stateFile = std::getenv("PD_PG_STATE");
+  if (!kind || std::string(kind) != "postgres" || !stateFile) return {};
+  std::ifstream in(stateFile);
+  std::string line, port, user, password;
+  while (std::getline(in, line)) {
+    if (line.rfind("skip:", 0) == 0) return {};
+    if (line.rfind("port=", 0) == 0) port = line.substr(5);
+    if (line.rfind("user=", 0) == 0) user = line.substr(5);
+    if (line.rfind("password=", 0) == 0) password = line.substr(9);
+  }
+  if (port.empty()) return {};
+  const std::string base = "postgresql://" + user + ":" + password + "@127.0.0.1:" + port + "/";
+  std::string db;
+  for (char c : name) db += std::isalnum(static_cast<unsigned char>(c)) ? c : '_';
+  db = "gfds_" + db;
+  PGconn* admin = PQconnectdb((base + "postgres").c_str());
+  if (PQstatus(admin) != CONNECTION_OK) {
+    PQfinish(admin);
+    throw std::runtime_error("the test PostgreSQL server does not answer");
+  }
+  PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + db).c_str()));
+  PQclear(PQexec(admin, ("CREATE DATABASE " + db).c_str()));
+  PQfinish(admin);
+  return base + db;
+}
+#else
+inline std::string PostgresStore(const std::string&) { return {}; }
+#endif
+
 class TGfdsProcess {
  public:
   explicit TGfdsProcess(const std::string& name, const std::string& master = "secret",
                         std::vector<std::string> extra = {})
-      : dir_(FreshFolder(name)), store_((dir_ / "store.db").string()), extra_(std::move(extra)) {
+      : dir_(FreshFolder(name)), store_(PostgresStore(name)), extra_(std::move(extra)) {
+    if (store_.empty()) store_ = (dir_ / "store.db").string();
     Run({"init", store_}, master + "\n");
+    Start();
+  }
+  // A second server over a store that is set up already.
+  struct TExisting {};
+  TGfdsProcess(TExisting, const std::string& name, const std::string& store)
+      : dir_(FreshFolder(name)), store_(store), owner_(false) {
     Start();
   }
   ~TGfdsProcess() {
@@ -44,6 +91,7 @@ class TGfdsProcess {
     if (lifeRead_ >= 0) ::close(lifeRead_);
     std::error_code ec;
     std::filesystem::remove_all(dir_, ec);
+    (void)owner_;
   }
 
   // Starts serving the same store again (after Kill or Stop).
@@ -97,6 +145,7 @@ class TGfdsProcess {
   std::uint16_t Port() const { return port_; }
   const std::filesystem::path& Folder() const { return dir_; }
   const std::string& Store() const { return store_; }
+  bool Postgres() const { return store_.rfind("postgresql://", 0) == 0; }
 
   // Runs gfds with the arguments and the text on stdin; its exit status.
   static int Run(const std::vector<std::string>& arguments, const std::string& input) {
@@ -146,6 +195,7 @@ class TGfdsProcess {
   std::filesystem::path dir_;
   std::string store_;
   std::vector<std::string> extra_;
+  bool owner_ = true;
   pid_t pid_ = 0;
   std::uint16_t port_ = 0;
   int lifeline_ = -1;

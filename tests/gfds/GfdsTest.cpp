@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <csignal>
 #include <fstream>
 #include <thread>
@@ -213,8 +214,15 @@ TEST(Gfds, SeparatorsInTextsAreRefused) {
   body += std::string(1, '\0') + "c";
   std::string m = body + std::string(1, '\0');
   a.c.Socket.Write(m.data(), m.size(), 1000);
-  EXPECT_EQ(a.c.ReadReply(5000).Status, 0);
-  EXPECT_EQ(a.c.ReadReply(5000).Status, 13);
+  // Two replies; they may come in one piece.
+  std::string replies;
+  char buf[256];
+  while (std::count(replies.begin(), replies.end(), '\0') < 2) {
+    long n = a.c.Socket.Read(buf, sizeof buf, 5000);
+    ASSERT_GT(n, 0);
+    replies.append(buf, static_cast<std::size_t>(n));
+  }
+  EXPECT_EQ(replies, std::string("0\0" "13\0", 5));
   EXPECT_EQ(a.Send("POST"), 0);
   EXPECT_EQ(Load(a, "d").size(), 1u);
 }
@@ -362,6 +370,28 @@ TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
   EXPECT_EQ(names, (std::vector<std::string>{"app", "other"}));
   EXPECT_FALSE(ListServerDictionaries("", names));
   SetServerCredentialsPrompt(nullptr);
+}
+
+// Two gfds processes over one PostgreSQL database: a dictionary one of them is editing is
+// locked for the other until the editing connection goes, and each sees the other's saves.
+TEST(Gfds, TwoProcessesShareTheEditLocks) {
+  TGfdsProcess a("twoprocesses");
+  if (!a.Postgres()) GTEST_SKIP() << "a SQLite store has one process";
+  TGfdsProcess b(TGfdsProcess::TExisting{}, "twoprocesses-b", a.Store());
+  TClient y(b.Port());
+  ASSERT_EQ(y.Login("master", "secret"), 0);
+  {
+    TClient x(a.Port());
+    ASSERT_EQ(x.Login("master", "secret"), 0);
+    ASSERT_EQ(Save(x, "shared", {{"one", "1"}}), 0);
+    EXPECT_EQ(Load(y, "shared"), (std::vector<std::pair<std::string, std::string>>{{"one", "1"}}));
+    ASSERT_EQ(Save(x, "shared", {{"two", "2"}}, false), 0);
+    EXPECT_EQ(y.Send("EDIT DICTIONARY", {"SHARED", "1", "1", "0", "3"}), 8);
+    EXPECT_EQ(y.Send("DELETE DICTIONARY", {"shared"}), 8);
+  }
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  EXPECT_EQ(Load(y, "shared"), (std::vector<std::pair<std::string, std::string>>{{"one", "1"}}));
+  EXPECT_EQ(Save(y, "shared", {{"three", "3"}}), 0);
 }
 
 }  // namespace
