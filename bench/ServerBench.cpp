@@ -4,9 +4,11 @@
 //    and replies (the protocol's floor: one round trip a row). Goal: within 1.5x of the
 //    ping-pong.
 // 2. 50 concurrent clients, each saving and loading its own dictionary through one gfds
-//    (SQLite), against the same saves written straight into a store by 50 writers. Goal:
-//    within 2x. Afterwards each dictionary equals its last acknowledged save.
+//    (SQLite) or two gfds over one PostgreSQL database, against the same saves written
+//    straight into the store by 50 writers. Goal: within 2x. Afterwards each dictionary
+//    equals its last acknowledged save and no load saw two versions.
 #include <arpa/inet.h>
+#include <libpq-fe.h>
 #include <benchmark/benchmark.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -17,6 +19,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <cstdlib>
+#include <fstream>
 #include <mutex>
 #include <string>
 #include <thread>
@@ -250,13 +254,66 @@ void LoadBenchmark(benchmark::State& state) {
 }
 BENCHMARK(LoadBenchmark)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
-void ConcurrentBenchmark(benchmark::State& state) {
-  test::TGfdsProcess g("bench-concurrent", "secret", {"--max-connections", "64"});
+// The private PostgreSQL server of the tests, started for this run; empty when it cannot.
+struct TPostgres {
+  std::string State, Base;
+  TPostgres() {
+    State = (test::FreshFolder("bench-pg") / "state").string();
+    if (std::system(("'" PD_PG_FIXTURE "' start '" + State + "' >/dev/null").c_str()) != 0) return;
+    std::ifstream in(State);
+    std::string line, port, user, password;
+    while (std::getline(in, line)) {
+      if (line.rfind("skip:", 0) == 0) return;
+      if (line.rfind("port=", 0) == 0) port = line.substr(5);
+      if (line.rfind("user=", 0) == 0) user = line.substr(5);
+      if (line.rfind("password=", 0) == 0) password = line.substr(9);
+    }
+    if (!port.empty()) Base = "postgresql://" + user + ":" + password + "@127.0.0.1:" + port + "/";
+  }
+  ~TPostgres() { std::system(("'" PD_PG_FIXTURE "' stop '" + State + "'").c_str()); }
+  std::string Database(const std::string& name) const {
+    PGconn* admin = PQconnectdb((Base + "postgres").c_str());
+    PQclear(PQexec(admin, ("DROP DATABASE IF EXISTS " + name).c_str()));
+    PQclear(PQexec(admin, ("CREATE DATABASE " + name).c_str()));
+    PQfinish(admin);
+    return Base + name;
+  }
+};
+
+TPostgres& Postgres() {
+  static TPostgres pg;
+  return pg;
+}
+
+void Concurrent(benchmark::State& state, bool postgres) {
+  std::string storeUri;
+  if (postgres) {
+    if (Postgres().Base.empty()) {
+      state.SkipWithError("PostgreSQL does not run here");
+      for (auto _ : state) {
+      }
+      return;
+    }
+    storeUri = Postgres().Database("gfds_bench");
+    if (test::TGfdsProcess::Run({"init", storeUri}, "secret\n") != 0) state.SkipWithError("gfds init failed");
+  }
+  std::unique_ptr<test::TGfdsProcess> firstServer, second;
+  if (postgres) {
+    firstServer = std::make_unique<test::TGfdsProcess>(test::TGfdsProcess::TExisting{}, "bench-pg-a", storeUri,
+                                                 std::vector<std::string>{"--max-connections", "64"});
+    second = std::make_unique<test::TGfdsProcess>(test::TGfdsProcess::TExisting{}, "bench-pg-b", storeUri,
+                                                  std::vector<std::string>{"--max-connections", "64"});
+  } else {
+    firstServer = std::make_unique<test::TGfdsProcess>("bench-concurrent", "secret",
+                                                 std::vector<std::string>{"--max-connections", "64"});
+  }
+  test::TGfdsProcess& g = *firstServer;
   for (auto _ : state) {
     std::vector<std::unique_ptr<TVxGDSLink>> links;
     for (int i = 0; i < kClients; ++i) {
       links.push_back(std::make_unique<TVxGDSLink>());
-      Login(*links.back(), g.Port());  // the logins (argon2id) are outside the measure
+      // Half the clients on each server; the logins (argon2id) are outside the measure.
+      Login(*links.back(), second && i % 2 ? second->Port() : g.Port());
     }
     std::atomic<int> failures{0};
     std::vector<int> acknowledged(kClients, 0);
@@ -281,9 +338,9 @@ void ConcurrentBenchmark(benchmark::State& state) {
     const double served = std::chrono::duration<double>(Clock::now() - t0).count();
     links.clear();
 
-    // The same saves straight into a store by 50 writers (one SQLite file, serialised).
+    // The same saves straight into a store by 50 writers (one connection, serialised).
     const auto dir = test::FreshFolder("bench-direct");
-    auto store = gfds::OpenStore((dir / "direct.db").string());
+    auto store = gfds::OpenStore(postgres ? Postgres().Database("gfds_direct") : (dir / "direct.db").string());
     std::mutex lock;
     auto d0 = Clock::now();
     threads.clear();
@@ -318,12 +375,17 @@ void ConcurrentBenchmark(benchmark::State& state) {
     state.counters["served_s"] = served;
     state.counters["direct_s"] = direct;
     state.counters["served_vs_direct"] = served / direct;
-    std::printf("50 clients through gfds %.3f s; 50 writers into the store %.3f s; ratio %.2fx (goal <= 2x); "
+    std::printf("%s: 50 clients through %s %.3f s; 50 writers into the store %.3f s; ratio %.2fx (goal <= 2x); "
                 "failures %d\n",
-                served, direct, served / direct, failures.load());
+                postgres ? "PostgreSQL" : "SQLite", postgres ? "two gfds" : "one gfds", served, direct,
+                served / direct, failures.load());
   }
 }
-BENCHMARK(ConcurrentBenchmark)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+
+void ConcurrentSqlite(benchmark::State& state) { Concurrent(state, false); }
+void ConcurrentPostgres(benchmark::State& state) { Concurrent(state, true); }
+BENCHMARK(ConcurrentSqlite)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
+BENCHMARK(ConcurrentPostgres)->Iterations(1)->Unit(benchmark::kSecond)->UseRealTime();
 
 }  // namespace
 

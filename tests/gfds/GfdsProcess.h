@@ -81,8 +81,8 @@ class TGfdsProcess {
   }
   // A second server over a store that is set up already.
   struct TExisting {};
-  TGfdsProcess(TExisting, const std::string& name, const std::string& store)
-      : dir_(FreshFolder(name)), store_(store), owner_(false) {
+  TGfdsProcess(TExisting, const std::string& name, const std::string& store, std::vector<std::string> extra = {})
+      : dir_(FreshFolder(name)), store_(store), extra_(std::move(extra)), owner_(false) {
     Start();
   }
   ~TGfdsProcess() {
