@@ -1,3 +1,5 @@
+#include "server/ServerLogon.h"
+#include "server/ui/ServerCommands.h"
 #include "editor/ui/MainForm.h"
 #include "model/ui/QtTranslator.h"
 
@@ -350,7 +352,11 @@ void TMainForm::CreateMenus() {
           false);
   AddItem(project, "LanguagesMenu", "&Languages...", "", "Edits the languages of the dictionary", 310, false);
   AddItem(project, "LocalesMenu", "L&ocales...", "", "Edits the locales of the dictionary", 311, false);
-  AddItem(project, "AccessRightsMenu", "&Access Rights...", "", "Grants users access to the dictionary", 312, false);
+  connect(AddItem(project, "AccessRightsMenu", "&Access Rights...", "", "Grants users access to the dictionary", 312,
+                  true),
+          &QAction::triggered, this, [this] {
+            if (AccessRightsMenuClick(state_, this)) SetModified();
+          });
   project->addSeparator()->setObjectName("ProjectSeparator3");
   AddItem(project, "DefaultEditFontMenu", "Edit Fo&nt...", "", "Sets the edit font of every language", 313, false);
   connect(AddItem(project, "ProjectOptionsMenu", "&Options...", "", "Edits the project options", 314, true),
@@ -426,8 +432,9 @@ void TMainForm::CreateMenus() {
   AddItem(tools, "UpdateSystemLocalesMenu", "&Update System Locales", "", "Reads the locales of the system", 704,
           false);
   tools->addSeparator();
-  AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server", 705,
-          false);
+  connect(AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server",
+                  705, true),
+          &QAction::triggered, this, [this] { GDSManagerMenuClick(settings_.Servers, this); });
   QMenu* composer = AddMenu(tools, "ComposerMenu", "Code Page &Composer", "Composes characters of a code page", 706);
   AddItem(composer, "BalticMenu", "&Baltic...", "", "Composes characters of the Baltic code page", 7061, false);
   AddItem(composer, "EastEuropeMenu", "&East Europe...", "", "Composes characters of the East European code page",
@@ -1146,7 +1153,7 @@ void TMainForm::FileMenuClick() {
 
 void TMainForm::ProjectMenuClick() {
   // No server logon exists yet, so no user of one.
-  const TProjectMenuRules r = ProjectMenuRules(state_, std::string());
+  const TProjectMenuRules r = ProjectMenuRules(state_, ServerLogon().Valid ? ServerLogon().UserName : std::string());
   for (const char* name : {"UpdateDictionaryMenu", "IncludeMenu", "ExcludeStringsMenu", "RemoveUnusedStringsMenu",
                            "ProjectItemsSeparator", "CheckMenu", "DictionaryTypeMenu"})
     SetVisible(Action(name), r.ProjectItemsVisible);
