@@ -374,7 +374,7 @@ TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
 
 // Two gfds processes over one PostgreSQL database: a dictionary one of them is editing is
 // locked for the other until the editing connection goes, and each sees the other's saves.
-TEST(Gfds, TwoProcessesShareTheEditLocks) {
+TEST(GfdsOnPostgres, TwoProcessesShareTheEditLocks) {
   TGfdsProcess a("twoprocesses");
   if (!a.Postgres()) GTEST_SKIP() << "a SQLite store has one process";
   TGfdsProcess b(TGfdsProcess::TExisting{}, "twoprocesses-b", a.Store());
