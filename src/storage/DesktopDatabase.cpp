@@ -63,6 +63,7 @@ class TDesktopWriter : public TVxTableWriter {
   ~TDesktopWriter() override {
     if (!finished_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  using TVxTableWriter::Add;
   void Add(const std::vector<TVxValue>& values) override {
     statement_.Bind(values);
     statement_.Step();

@@ -327,10 +327,10 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
   }
   {
     auto writer = db.Insert(table(names.Translation), static_cast<int>(columnCount));
-    std::vector<TVxValue> values;
     for (std::size_t r = 0; r < data.Rows.size(); ++r) {
       const auto& row = data.Rows[r];
-      values.clear();
+      std::vector<TVxValue> values;
+      values.reserve(columnCount);
       const std::size_t texts = data.Languages.size() + data.TestLanguages.size();
       for (std::size_t i = 0; i < texts; ++i) {
         const std::string& text = i < row.Texts.size() ? row.Texts[i] : std::string();
@@ -344,7 +344,7 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
         }
       }
       try {
-        writer->Add(values);
+        writer->Add(std::move(values));
         advance();
       } catch (const EVxBatchError& e) {
         throw BatchFailure(data, e);
@@ -531,13 +531,13 @@ bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxD
     while (reader->Next()) {
       TVxDictionaryTableData::TRow row;
       row.Texts.reserve(data.Languages.size());
-      row.Texts.push_back(reader->Text(0));
+      row.Texts.push_back(reader->TakeText(0));
       int column = 1;
-      if (data.ContextMode & 1) row.Context1 = reader->Text(column++);
-      if (data.ContextMode & 2) row.Context2 = reader->Text(column++);
+      if (data.ContextMode & 1) row.Context1 = reader->TakeText(column++);
+      if (data.ContextMode & 2) row.Context2 = reader->TakeText(column++);
       for (std::size_t i = 1; i < data.Languages.size(); ++i) {
         const int c = static_cast<int>(i) + contexts;
-        row.Texts.push_back(c < columns ? reader->Text(c) : std::string());
+        row.Texts.push_back(c < columns ? reader->TakeText(c) : std::string());
       }
       data.Rows.push_back(std::move(row));
       advance();

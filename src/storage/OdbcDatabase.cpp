@@ -18,8 +18,10 @@ class TOdbcWriter : public TVxTableWriter {
     // Drivers take at least 999 parameters in one statement.
     batch_ = std::max(1, std::min(kMaxBatch, 999 / std::max(columns, 1)));
   }
-  void Add(const std::vector<TVxValue>& values) override {
-    values_.insert(values_.end(), values.begin(), values.end());
+  void Add(const std::vector<TVxValue>& values) override { Add(std::vector<TVxValue>(values)); }
+  void Add(std::vector<TVxValue>&& values) override {
+    if (values_.empty()) values_.reserve(static_cast<std::size_t>(batch_) * values.size());
+    values_.insert(values_.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     ++rows_;
     if (++pending_ == batch_) Flush();
   }
@@ -48,7 +50,7 @@ class TOdbcWriter : public TVxTableWriter {
     std::vector<TVxValue> values = std::move(values_);
     values_.clear();
     try {
-      statement->Execute(values);
+      statement->Execute(std::move(values));
     } catch (const EVxError& e) {
       throw EVxBatchError(e.what(), first, count);
     }
@@ -71,6 +73,7 @@ class TOdbcReader : public TVxTableReader {
   bool IsSmallInt(int column) const override { return result_->Columns().at(column).Type == SQL_SMALLINT; }
   bool Next() override { return result_->Fetch(); }
   std::string Text(int column) const override { return result_->AsText(column); }
+  std::string TakeText(int column) override { return result_->TakeText(column); }
   long long Integer(int column) const override { return result_->AsInteger(column); }
 
  private:

@@ -32,14 +32,14 @@ void TVxStatement::Prepare(const std::string& text) {
   paramCount_ = count;
 }
 
-void TVxStatement::Bind(const std::vector<TVxValue>& params) {
+void TVxStatement::Bind(std::vector<TVxValue> params) {
   if (static_cast<int>(params.size()) != paramCount_)
     throw EVxOdbcError("The statement takes " + std::to_string(paramCount_) + " values, not " +
                        std::to_string(params.size()));
   const TVxOdbcCalls& c = OdbcCalls();
   // The driver reads the values at execution: they live here until the next Execute.
-  bound_ = params;
-  lengths_.assign(params.size(), 0);
+  bound_ = std::move(params);
+  lengths_.assign(bound_.size(), 0);
   for (std::size_t i = 0; i < bound_.size(); ++i) {
     const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
     SQLRETURN rc;
@@ -60,10 +60,12 @@ void TVxStatement::Bind(const std::vector<TVxValue>& params) {
   }
 }
 
-void TVxStatement::Execute(const std::vector<TVxValue>& params) {
+void TVxStatement::Execute(const std::vector<TVxValue>& params) { Execute(std::vector<TVxValue>(params)); }
+
+void TVxStatement::Execute(std::vector<TVxValue>&& params) {
   const TVxOdbcCalls& c = OdbcCalls();
   c.FreeStmt(handle_, SQL_CLOSE);
-  Bind(params);
+  Bind(std::move(params));
   SQLRETURN rc = c.Execute(handle_);
   if (rc != SQL_NO_DATA) TVxEnvironment::Check(rc, SQL_HANDLE_STMT, handle_);
   Executed();

@@ -26,6 +26,8 @@ class TVxStatement {
   int ParamCount() const { return paramCount_; }
   // Binds the values to the prepared markers (as many as the statement has) and runs it.
   void Execute(const std::vector<TVxValue>& params = {});
+  // The same, taking the values over instead of copying them.
+  void Execute(std::vector<TVxValue>&& params);
   void Close();
   SQLHSTMT Handle() const { return handle_; }
 
@@ -35,7 +37,7 @@ class TVxStatement {
   SQLHSTMT handle_ = SQL_NULL_HSTMT;
 
  private:
-  void Bind(const std::vector<TVxValue>& params);
+  void Bind(std::vector<TVxValue> params);
   int paramCount_ = 0;
   std::vector<TVxValue> bound_;
   std::vector<SQLLEN> lengths_;
