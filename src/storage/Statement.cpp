@@ -43,11 +43,15 @@ void TVxStatement::Bind(std::vector<TVxValue> params) {
   for (std::size_t i = 0; i < bound_.size(); ++i) {
     const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
     SQLRETURN rc;
-    if (auto* text = std::get_if<std::string>(&bound_[i])) {
-      lengths_[i] = static_cast<SQLLEN>(text->size());
-      const SQLULEN size = text->empty() ? 1 : text->size();
-      rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0, text->data(),
-                           lengths_[i], &lengths_[i]);
+    std::string_view text;
+    const bool isText = std::holds_alternative<std::string>(bound_[i]) || std::holds_alternative<std::string_view>(bound_[i]);
+    if (auto* owned = std::get_if<std::string>(&bound_[i])) text = *owned;
+    if (auto* view = std::get_if<std::string_view>(&bound_[i])) text = *view;
+    if (isText) {
+      lengths_[i] = static_cast<SQLLEN>(text.size());
+      const SQLULEN size = text.empty() ? 1 : text.size();
+      rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0,
+                           const_cast<char*>(text.data()), lengths_[i], &lengths_[i]);
     } else if (auto* number64 = std::get_if<long long>(&bound_[i])) {
       rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, number64, 0,
                            nullptr);

@@ -2,6 +2,7 @@
 // One statement on a connection. Values always travel as bound parameters ("?").
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace pd {
 
 class TVxConnection;
 
-// A parameter or cell value: null, a number or UTF-8 text.
-using TVxValue = std::variant<std::monostate, long long, std::string>;
+// A parameter or cell value: null, a number or UTF-8 text. A text view saves copying many
+// rows; its owner keeps the text until the statement has run.
+using TVxValue = std::variant<std::monostate, long long, std::string, std::string_view>;
 
 class TVxStatement {
  public:
