@@ -10,25 +10,42 @@ namespace pd {
 namespace {
 
 // Rows go in batches of one multi-row INSERT: a statement per row costs a round trip
-// each, which on a server is most of the time of a save.
+// each, which on a server is most of the time of a save. On PostgreSQL rows of texts go as
+// one array literal per column (still bound values) unnested by the server: the driver
+// handles one parameter per column instead of one per cell.
 class TOdbcWriter : public TVxTableWriter {
  public:
-  TOdbcWriter(TVxConnection& connection, std::string table, int columns)
-      : connection_(connection), table_(std::move(table)), columns_(columns) {
+  TOdbcWriter(TVxConnection& connection, std::string table, int columns, bool textArrays)
+      : connection_(connection), table_(std::move(table)), columns_(columns), textArrays_(textArrays) {
     // Drivers take at least 999 parameters in one statement.
     batch_ = std::max(1, std::min(kMaxBatch, 999 / std::max(columns, 1)));
   }
   void Add(const std::vector<TVxValue>& values) override { Add(std::vector<TVxValue>(values)); }
   void Add(std::vector<TVxValue>&& values) override {
-    if (values_.empty()) values_.reserve(static_cast<std::size_t>(batch_) * values.size());
+    // The first row decides; a number later on ends the arrays (a text array does not go
+    // into a number column).
+    if (rows_ == 0) {
+      arrays_ = textArrays_ && AllText(values);
+    } else if (arrays_ && !AllText(values)) {
+      Flush();
+      arrays_ = false;
+    }
+    if (values_.empty()) values_.reserve(static_cast<std::size_t>(Batch()) * values.size());
     values_.insert(values_.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     ++rows_;
-    if (++pending_ == batch_) Flush();
+    if (++pending_ == Batch()) Flush();
   }
   void Finish() override { Flush(); }
 
  private:
   static constexpr int kMaxBatch = 100;
+  static constexpr int kArrayBatch = 1000;
+  int Batch() const { return arrays_ ? kArrayBatch : batch_; }
+  bool AllText(const std::vector<TVxValue>& values) const {
+    if (static_cast<int>(values.size()) != columns_) return false;
+    return std::none_of(values.begin(), values.end(),
+                        [](const TVxValue& v) { return std::holds_alternative<long long>(v); });
+  }
   std::string Sql(int rows) const {
     std::string one = "(";
     for (int i = 0; i < columns_; ++i) one += i ? ", ?" : "?";
@@ -37,17 +54,48 @@ class TOdbcWriter : public TVxTableWriter {
     for (int r = 0; r < rows; ++r) sql += (r ? ", " : "") + one;
     return sql;
   }
+  std::string ArraySql() const {
+    std::string sql = "INSERT INTO " + table_ + " SELECT * FROM unnest(";
+    for (int i = 0; i < columns_; ++i) sql += i ? ", CAST(? AS text[])" : "CAST(? AS text[])";
+    return sql + ")";
+  }
+  // The array literal of one column: elements quoted, their quotes and backslashes escaped.
+  std::vector<TVxValue> Arrays() const {
+    std::vector<TVxValue> arrays;
+    for (int c = 0; c < columns_; ++c) {
+      std::string a = "{";
+      for (int r = 0; r < pending_; ++r) {
+        if (r) a += ',';
+        const TVxValue& v = values_[static_cast<std::size_t>(r * columns_ + c)];
+        std::string_view text;
+        if (auto* owned = std::get_if<std::string>(&v)) text = *owned;
+        else if (auto* view = std::get_if<std::string_view>(&v)) text = *view;
+        else {
+          a += "NULL";
+          continue;
+        }
+        a += '"';
+        for (char ch : text) {
+          if (ch == '"' || ch == '\\') a += '\\';
+          a += ch;
+        }
+        a += '"';
+      }
+      arrays.emplace_back(a + "}");
+    }
+    return arrays;
+  }
   void Flush() {
     if (pending_ == 0) return;
-    std::unique_ptr<TVxStatement>& statement = pending_ == batch_ ? full_ : rest_;
+    std::unique_ptr<TVxStatement>& statement = arrays_ ? array_ : pending_ == batch_ ? full_ : rest_;
     if (!statement) {
       statement = std::make_unique<TVxStatement>(connection_);
-      statement->Prepare(Sql(pending_));
+      statement->Prepare(arrays_ ? ArraySql() : Sql(pending_));
     }
     const int first = rows_ - pending_ + 1;
     const int count = pending_;
+    std::vector<TVxValue> values = arrays_ ? Arrays() : std::move(values_);
     pending_ = 0;
-    std::vector<TVxValue> values = std::move(values_);
     values_.clear();
     try {
       statement->Execute(std::move(values));
@@ -58,11 +106,13 @@ class TOdbcWriter : public TVxTableWriter {
   TVxConnection& connection_;
   std::string table_;
   int columns_;
+  bool textArrays_;
+  bool arrays_ = false;
   int batch_ = 1;
   int pending_ = 0;
   int rows_ = 0;
   std::vector<TVxValue> values_;
-  std::unique_ptr<TVxStatement> full_, rest_;
+  std::unique_ptr<TVxStatement> full_, rest_, array_;
 };
 
 class TOdbcReader : public TVxTableReader {
@@ -150,7 +200,7 @@ void TVxOdbcDatabase::RenameTable(const std::string& from, const std::string& to
 }
 
 std::unique_ptr<TVxTableWriter> TVxOdbcDatabase::Insert(const std::string& table, int columnCount) {
-  return std::make_unique<TOdbcWriter>(connection_, TableReference(table), columnCount);
+  return std::make_unique<TOdbcWriter>(connection_, TableReference(table), columnCount, IsPostgreSql());
 }
 
 std::unique_ptr<TVxTableReader> TVxOdbcDatabase::Select(const std::string& table,
@@ -174,7 +224,7 @@ void TVxOdbcDatabase::GrantRead(const std::string& table, const std::string& use
 
 bool TVxOdbcDatabase::TransactionalDefinitions() { return connection_.TransactionsCoverDefinitions(); }
 
-bool TVxOdbcDatabase::LongKeysNeedHashIndex() const {
+bool TVxOdbcDatabase::IsPostgreSql() const {
   if (!dbms_) dbms_ = connection_.DbmsName();
   return dbms_->find("PostgreSQL") != std::string::npos;
 }
