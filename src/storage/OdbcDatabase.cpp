@@ -61,27 +61,40 @@ class TOdbcWriter : public TVxTableWriter {
   }
   // The array literal of one column: elements quoted, their quotes and backslashes escaped.
   std::vector<TVxValue> Arrays() const {
+    auto textOf = [](const TVxValue& v, std::string_view& text) {
+      if (auto* owned = std::get_if<std::string>(&v)) text = *owned;
+      else if (auto* view = std::get_if<std::string_view>(&v)) text = *view;
+      else return false;
+      return true;
+    };
     std::vector<TVxValue> arrays;
     for (int c = 0; c < columns_; ++c) {
-      std::string a = "{";
+      std::size_t size = 2;
+      std::string_view text;
+      for (int r = 0; r < pending_; ++r)
+        size += (textOf(values_[static_cast<std::size_t>(r * columns_ + c)], text) ? text.size() + 2 : 4) + 1;
+      std::string a;
+      a.reserve(size + size / 8);
+      a += '{';
       for (int r = 0; r < pending_; ++r) {
         if (r) a += ',';
-        const TVxValue& v = values_[static_cast<std::size_t>(r * columns_ + c)];
-        std::string_view text;
-        if (auto* owned = std::get_if<std::string>(&v)) text = *owned;
-        else if (auto* view = std::get_if<std::string_view>(&v)) text = *view;
-        else {
+        if (!textOf(values_[static_cast<std::size_t>(r * columns_ + c)], text)) {
           a += "NULL";
           continue;
         }
         a += '"';
-        for (char ch : text) {
-          if (ch == '"' || ch == '\\') a += '\\';
-          a += ch;
+        for (std::size_t from = 0;;) {
+          const std::size_t special = text.find_first_of("\"\\", from);
+          a.append(text.substr(from, special == std::string_view::npos ? std::string_view::npos : special - from));
+          if (special == std::string_view::npos) break;
+          a += '\\';
+          a += text[special];
+          from = special + 1;
         }
         a += '"';
       }
-      arrays.emplace_back(a + "}");
+      a += '}';
+      arrays.emplace_back(std::move(a));
     }
     return arrays;
   }
