@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 namespace pd {
@@ -132,7 +133,8 @@ bool TVxResultSet::Fetch() {
         break;
       }
       if (indicator == SQL_NO_TOTAL || indicator >= width) {
-        value.append(buffer, static_cast<std::size_t>(width) - 1);
+        // A driver may stop a piece short of a character it would cut: the zero ends it.
+        value.append(buffer, strnlen(buffer, static_cast<std::size_t>(width) - 1));
         if (rc == SQL_SUCCESS) break;
         continue;
       }

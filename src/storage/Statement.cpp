@@ -44,9 +44,13 @@ void TVxStatement::Bind(std::vector<TVxValue> params) {
     const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
     SQLRETURN rc;
     std::string_view text;
-    const bool isText = std::holds_alternative<std::string>(bound_[i]) || std::holds_alternative<std::string_view>(bound_[i]);
-    if (auto* owned = std::get_if<std::string>(&bound_[i])) text = *owned;
-    if (auto* view = std::get_if<std::string_view>(&bound_[i])) text = *view;
+    bool isText = true;
+    if (auto* owned = std::get_if<std::string>(&bound_[i]))
+      text = *owned;
+    else if (auto* view = std::get_if<std::string_view>(&bound_[i]))
+      text = *view;
+    else
+      isText = false;
     if (isText) {
       lengths_[i] = static_cast<SQLLEN>(text.size());
       const SQLULEN size = text.empty() ? 1 : text.size();
