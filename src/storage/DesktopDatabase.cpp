@@ -35,6 +35,8 @@ class TStatement {
       int rc;
       if (auto* text = std::get_if<std::string>(&values[i]))
         rc = sqlite3_bind_text(stmt_, n, text->data(), static_cast<int>(text->size()), SQLITE_TRANSIENT);
+      else if (auto* view = std::get_if<std::string_view>(&values[i]))
+        rc = sqlite3_bind_text(stmt_, n, view->data(), static_cast<int>(view->size()), SQLITE_TRANSIENT);
       else if (auto* number = std::get_if<long long>(&values[i]))
         rc = sqlite3_bind_int64(stmt_, n, *number);
       else
@@ -63,6 +65,7 @@ class TDesktopWriter : public TVxTableWriter {
   ~TDesktopWriter() override {
     if (!finished_) sqlite3_exec(db_, "ROLLBACK", nullptr, nullptr, nullptr);
   }
+  using TVxTableWriter::Add;
   void Add(const std::vector<TVxValue>& values) override {
     statement_.Bind(values);
     statement_.Step();

@@ -112,11 +112,14 @@ std::vector<TVxFieldDef> TranslationTableFields(const TVxTableDatabase& db, cons
   const std::size_t languages = data.Languages.size(), tests = data.TestLanguages.size();
   std::vector<std::size_t> widths(languages + tests, 0);
   std::size_t form = 0, component = 0;
+  // A text has no more characters than bytes: only one longer than the widest so far is counted.
+  auto widen = [](std::size_t& width, const std::string& text) {
+    if (text.size() > width) width = std::max(width, Characters(text));
+  };
   for (const auto& row : data.Rows) {
-    for (std::size_t i = 0; i < row.Texts.size() && i < widths.size(); ++i)
-      widths[i] = std::max(widths[i], Characters(row.Texts[i]));
-    form = std::max(form, Characters(row.Context1));
-    component = std::max(component, Characters(row.Context2));
+    for (std::size_t i = 0; i < row.Texts.size() && i < widths.size(); ++i) widen(widths[i], row.Texts[i]);
+    widen(form, row.Context1);
+    widen(component, row.Context2);
   }
   const std::size_t width = static_cast<std::size_t>(std::max(fieldWidth, 2));
   std::vector<std::string> names;
@@ -327,24 +330,29 @@ void FillTables(TVxTableDatabase& db, const TVxTableNames& names, const TVxDicti
   }
   {
     auto writer = db.Insert(table(names.Translation), static_cast<int>(columnCount));
-    std::vector<TVxValue> values;
     for (std::size_t r = 0; r < data.Rows.size(); ++r) {
       const auto& row = data.Rows[r];
-      values.clear();
+      std::vector<TVxValue> values;
+      values.reserve(columnCount);
       const std::size_t texts = data.Languages.size() + data.TestLanguages.size();
       for (std::size_t i = 0; i < texts; ++i) {
-        const std::string& text = i < row.Texts.size() ? row.Texts[i] : std::string();
+        static const std::string none;
+        // A reference to the row's own text (a temporary would be a copy the view outlives).
+        const std::string& text = i < row.Texts.size() ? row.Texts[i] : none;
+        // The rows outlive the writer: their texts go to it as views, not copies.
         if (text.empty())
           values.emplace_back(std::monostate());
         else
-          values.emplace_back(text);
+          values.emplace_back(std::string_view(text));
         if (i == 0) {
-          if (data.ContextMode & 1) values.emplace_back(row.Context1.empty() ? TVxValue() : TVxValue(row.Context1));
-          if (data.ContextMode & 2) values.emplace_back(row.Context2.empty() ? TVxValue() : TVxValue(row.Context2));
+          if (data.ContextMode & 1)
+            values.emplace_back(row.Context1.empty() ? TVxValue() : TVxValue(std::string_view(row.Context1)));
+          if (data.ContextMode & 2)
+            values.emplace_back(row.Context2.empty() ? TVxValue() : TVxValue(std::string_view(row.Context2)));
         }
       }
       try {
-        writer->Add(values);
+        writer->Add(std::move(values));
         advance();
       } catch (const EVxBatchError& e) {
         throw BatchFailure(data, e);
@@ -531,13 +539,13 @@ bool LoadDictionaryTables(TVxTableDatabase& db, const TVxTableNames& names, TVxD
     while (reader->Next()) {
       TVxDictionaryTableData::TRow row;
       row.Texts.reserve(data.Languages.size());
-      row.Texts.push_back(reader->Text(0));
+      row.Texts.push_back(reader->TakeText(0));
       int column = 1;
-      if (data.ContextMode & 1) row.Context1 = reader->Text(column++);
-      if (data.ContextMode & 2) row.Context2 = reader->Text(column++);
+      if (data.ContextMode & 1) row.Context1 = reader->TakeText(column++);
+      if (data.ContextMode & 2) row.Context2 = reader->TakeText(column++);
       for (std::size_t i = 1; i < data.Languages.size(); ++i) {
         const int c = static_cast<int>(i) + contexts;
-        row.Texts.push_back(c < columns ? reader->Text(c) : std::string());
+        row.Texts.push_back(c < columns ? reader->TakeText(c) : std::string());
       }
       data.Rows.push_back(std::move(row));
       advance();

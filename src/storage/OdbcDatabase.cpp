@@ -10,23 +10,42 @@ namespace pd {
 namespace {
 
 // Rows go in batches of one multi-row INSERT: a statement per row costs a round trip
-// each, which on a server is most of the time of a save.
+// each, which on a server is most of the time of a save. On PostgreSQL rows of texts go as
+// one array literal per column (still bound values) unnested by the server: the driver
+// handles one parameter per column instead of one per cell.
 class TOdbcWriter : public TVxTableWriter {
  public:
-  TOdbcWriter(TVxConnection& connection, std::string table, int columns)
-      : connection_(connection), table_(std::move(table)), columns_(columns) {
+  TOdbcWriter(TVxConnection& connection, std::string table, int columns, bool textArrays)
+      : connection_(connection), table_(std::move(table)), columns_(columns), textArrays_(textArrays) {
     // Drivers take at least 999 parameters in one statement.
     batch_ = std::max(1, std::min(kMaxBatch, 999 / std::max(columns, 1)));
   }
-  void Add(const std::vector<TVxValue>& values) override {
-    values_.insert(values_.end(), values.begin(), values.end());
+  void Add(const std::vector<TVxValue>& values) override { Add(std::vector<TVxValue>(values)); }
+  void Add(std::vector<TVxValue>&& values) override {
+    // The first row decides; a number later on ends the arrays (a text array does not go
+    // into a number column).
+    if (rows_ == 0) {
+      arrays_ = textArrays_ && AllText(values);
+    } else if (arrays_ && !AllText(values)) {
+      Flush();
+      arrays_ = false;
+    }
+    if (values_.empty()) values_.reserve(static_cast<std::size_t>(Batch()) * values.size());
+    values_.insert(values_.end(), std::make_move_iterator(values.begin()), std::make_move_iterator(values.end()));
     ++rows_;
-    if (++pending_ == batch_) Flush();
+    if (++pending_ == Batch()) Flush();
   }
   void Finish() override { Flush(); }
 
  private:
   static constexpr int kMaxBatch = 100;
+  static constexpr int kArrayBatch = 1000;
+  int Batch() const { return arrays_ ? kArrayBatch : batch_; }
+  bool AllText(const std::vector<TVxValue>& values) const {
+    if (static_cast<int>(values.size()) != columns_) return false;
+    return std::none_of(values.begin(), values.end(),
+                        [](const TVxValue& v) { return std::holds_alternative<long long>(v); });
+  }
   std::string Sql(int rows) const {
     std::string one = "(";
     for (int i = 0; i < columns_; ++i) one += i ? ", ?" : "?";
@@ -35,20 +54,64 @@ class TOdbcWriter : public TVxTableWriter {
     for (int r = 0; r < rows; ++r) sql += (r ? ", " : "") + one;
     return sql;
   }
+  std::string ArraySql() const {
+    std::string sql = "INSERT INTO " + table_ + " SELECT * FROM unnest(";
+    for (int i = 0; i < columns_; ++i) sql += i ? ", CAST(? AS text[])" : "CAST(? AS text[])";
+    return sql + ")";
+  }
+  // The array literal of one column: elements quoted, their quotes and backslashes escaped.
+  std::vector<TVxValue> Arrays() const {
+    auto textOf = [](const TVxValue& v, std::string_view& text) {
+      if (auto* owned = std::get_if<std::string>(&v)) text = *owned;
+      else if (auto* view = std::get_if<std::string_view>(&v)) text = *view;
+      else return false;
+      return true;
+    };
+    std::vector<TVxValue> arrays;
+    for (int c = 0; c < columns_; ++c) {
+      std::size_t size = 2;
+      std::string_view text;
+      for (int r = 0; r < pending_; ++r)
+        size += (textOf(values_[static_cast<std::size_t>(r * columns_ + c)], text) ? text.size() + 2 : 4) + 1;
+      std::string a;
+      a.reserve(size + size / 8);
+      a += '{';
+      for (int r = 0; r < pending_; ++r) {
+        if (r) a += ',';
+        if (!textOf(values_[static_cast<std::size_t>(r * columns_ + c)], text)) {
+          a += "NULL";
+          continue;
+        }
+        a += '"';
+        for (std::size_t from = 0;;) {
+          const std::size_t special = text.find_first_of("\"\\", from);
+          a.append(text.substr(from, special == std::string_view::npos ? std::string_view::npos : special - from));
+          if (special == std::string_view::npos) break;
+          a += '\\';
+          a += text[special];
+          from = special + 1;
+        }
+        a += '"';
+      }
+      a += '}';
+      arrays.emplace_back(std::move(a));
+    }
+    return arrays;
+  }
   void Flush() {
     if (pending_ == 0) return;
-    std::unique_ptr<TVxStatement>& statement = pending_ == batch_ ? full_ : rest_;
+    std::unique_ptr<TVxStatement>& statement = arrays_ ? array_ : pending_ == batch_ ? full_ : rest_;
     if (!statement) {
       statement = std::make_unique<TVxStatement>(connection_);
-      statement->Prepare(Sql(pending_));
+      statement->Prepare(arrays_ ? ArraySql() : Sql(pending_));
     }
     const int first = rows_ - pending_ + 1;
     const int count = pending_;
+    std::vector<TVxValue> values = arrays_ ? Arrays() : std::move(values_);
     pending_ = 0;
-    std::vector<TVxValue> values = std::move(values_);
     values_.clear();
     try {
-      statement->Execute(values);
+      statement->Execute(std::move(values));
     } catch (const EVxError& e) {
       throw EVxBatchError(e.what(), first, count);
     }
@@ -56,11 +119,13 @@ class TOdbcWriter : public TVxTableWriter {
   TVxConnection& connection_;
   std::string table_;
   int columns_;
+  bool textArrays_;
+  bool arrays_ = false;
   int batch_ = 1;
   int pending_ = 0;
   int rows_ = 0;
   std::vector<TVxValue> values_;
-  std::unique_ptr<TVxStatement> full_, rest_;
+  std::unique_ptr<TVxStatement> full_, rest_, array_;
 };
 
 class TOdbcReader : public TVxTableReader {
@@ -71,6 +136,7 @@ class TOdbcReader : public TVxTableReader {
   bool IsSmallInt(int column) const override { return result_->Columns().at(column).Type == SQL_SMALLINT; }
   bool Next() override { return result_->Fetch(); }
   std::string Text(int column) const override { return result_->AsText(column); }
+  std::string TakeText(int column) override { return result_->TakeText(column); }
   long long Integer(int column) const override { return result_->AsInteger(column); }
 
  private:
@@ -147,7 +213,7 @@ void TVxOdbcDatabase::RenameTable(const std::string& from, const std::string& to
 }
 
 std::unique_ptr<TVxTableWriter> TVxOdbcDatabase::Insert(const std::string& table, int columnCount) {
-  return std::make_unique<TOdbcWriter>(connection_, TableReference(table), columnCount);
+  return std::make_unique<TOdbcWriter>(connection_, TableReference(table), columnCount, IsPostgreSql());
 }
 
 std::unique_ptr<TVxTableReader> TVxOdbcDatabase::Select(const std::string& table,
@@ -171,7 +237,7 @@ void TVxOdbcDatabase::GrantRead(const std::string& table, const std::string& use
 
 bool TVxOdbcDatabase::TransactionalDefinitions() { return connection_.TransactionsCoverDefinitions(); }
 
-bool TVxOdbcDatabase::LongKeysNeedHashIndex() const {
+bool TVxOdbcDatabase::IsPostgreSql() const {
   if (!dbms_) dbms_ = connection_.DbmsName();
   return dbms_->find("PostgreSQL") != std::string::npos;
 }

@@ -29,7 +29,8 @@ class TVxOdbcDatabase : public TVxTableDatabase {
   void Commit() override { connection_.Commit(); }
   void Rollback() override { connection_.Rollback(); }
   bool SqlColumnNames() const override { return true; }
-  bool LongKeysNeedHashIndex() const override;
+  bool LongKeysNeedHashIndex() const override { return IsPostgreSql(); }
+  bool IsPostgreSql() const;
 
  private:
   TVxConnection& connection_;

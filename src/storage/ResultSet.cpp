@@ -1,6 +1,8 @@
 #include "storage/ResultSet.h"
 
+#include <algorithm>
 #include <cstdlib>
+#include <cstring>
 #include <strings.h>
 
 namespace pd {
@@ -116,18 +118,23 @@ bool TVxResultSet::Fetch() {
     std::string& value = values_[i];
     value.clear();
     columns_[i].IsNull = false;
+    // A driver may fill the whole buffer (strncpy pads it): it is as large as the column's
+    // texts need, and a longer value comes in more pieces.
+    const std::size_t size = columns_[i].Size;
+    const SQLLEN width = static_cast<SQLLEN>(size == 0 || size > 1023 ? sizeof buffer : std::max<std::size_t>(size * 4 + 1, 64));
     // Long values come in pieces, each ending in a terminating zero that is not data.
     for (;;) {
       SQLLEN indicator = 0;
-      rc = c.GetData(handle_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffer, sizeof buffer, &indicator);
+      rc = c.GetData(handle_, static_cast<SQLUSMALLINT>(i + 1), SQL_C_CHAR, buffer, width, &indicator);
       if (rc == SQL_NO_DATA) break;
       TVxEnvironment::Check(rc, SQL_HANDLE_STMT, handle_);
       if (indicator == SQL_NULL_DATA) {
         columns_[i].IsNull = true;
         break;
       }
-      if (indicator == SQL_NO_TOTAL || indicator >= static_cast<SQLLEN>(sizeof buffer)) {
-        value.append(buffer, sizeof buffer - 1);
+      if (indicator == SQL_NO_TOTAL || indicator >= width) {
+        // A driver may stop a piece short of a character it would cut: the zero ends it.
+        value.append(buffer, strnlen(buffer, static_cast<std::size_t>(width) - 1));
         if (rc == SQL_SUCCESS) break;
         continue;
       }

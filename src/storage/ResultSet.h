@@ -33,6 +33,8 @@ class TVxResultSet : public TVxStatement {
   bool Fetch();
   // Null and empty cells read as "" and 0.
   const std::string& AsText(int column) const;
+  // Hands the cell over; it reads as "" until the next Fetch.
+  std::string TakeText(int column) { return std::move(values_.at(column)); }
   long long AsInteger(int column) const;
   bool IsNull(int column) const { return columns_.at(column).IsNull; }
 

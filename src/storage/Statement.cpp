@@ -32,22 +32,30 @@ void TVxStatement::Prepare(const std::string& text) {
   paramCount_ = count;
 }
 
-void TVxStatement::Bind(const std::vector<TVxValue>& params) {
+void TVxStatement::Bind(std::vector<TVxValue> params) {
   if (static_cast<int>(params.size()) != paramCount_)
     throw EVxOdbcError("The statement takes " + std::to_string(paramCount_) + " values, not " +
                        std::to_string(params.size()));
   const TVxOdbcCalls& c = OdbcCalls();
   // The driver reads the values at execution: they live here until the next Execute.
-  bound_ = params;
-  lengths_.assign(params.size(), 0);
+  bound_ = std::move(params);
+  lengths_.assign(bound_.size(), 0);
   for (std::size_t i = 0; i < bound_.size(); ++i) {
     const SQLUSMALLINT number = static_cast<SQLUSMALLINT>(i + 1);
     SQLRETURN rc;
-    if (auto* text = std::get_if<std::string>(&bound_[i])) {
-      lengths_[i] = static_cast<SQLLEN>(text->size());
-      const SQLULEN size = text->empty() ? 1 : text->size();
-      rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0, text->data(),
-                           lengths_[i], &lengths_[i]);
+    std::string_view text;
+    bool isText = true;
+    if (auto* owned = std::get_if<std::string>(&bound_[i]))
+      text = *owned;
+    else if (auto* view = std::get_if<std::string_view>(&bound_[i]))
+      text = *view;
+    else
+      isText = false;
+    if (isText) {
+      lengths_[i] = static_cast<SQLLEN>(text.size());
+      const SQLULEN size = text.empty() ? 1 : text.size();
+      rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_CHAR, SQL_VARCHAR, size, 0,
+                           const_cast<char*>(text.data()), lengths_[i], &lengths_[i]);
     } else if (auto* number64 = std::get_if<long long>(&bound_[i])) {
       rc = c.BindParameter(handle_, number, SQL_PARAM_INPUT, SQL_C_SBIGINT, SQL_INTEGER, 0, 0, number64, 0,
                            nullptr);
@@ -60,10 +68,12 @@ void TVxStatement::Bind(const std::vector<TVxValue>& params) {
   }
 }
 
-void TVxStatement::Execute(const std::vector<TVxValue>& params) {
+void TVxStatement::Execute(const std::vector<TVxValue>& params) { Execute(std::vector<TVxValue>(params)); }
+
+void TVxStatement::Execute(std::vector<TVxValue>&& params) {
   const TVxOdbcCalls& c = OdbcCalls();
   c.FreeStmt(handle_, SQL_CLOSE);
-  Bind(params);
+  Bind(std::move(params));
   SQLRETURN rc = c.Execute(handle_);
   if (rc != SQL_NO_DATA) TVxEnvironment::Check(rc, SQL_HANDLE_STMT, handle_);
   Executed();

@@ -2,6 +2,7 @@
 // One statement on a connection. Values always travel as bound parameters ("?").
 #include <optional>
 #include <string>
+#include <string_view>
 #include <variant>
 #include <vector>
 
@@ -11,8 +12,9 @@ namespace pd {
 
 class TVxConnection;
 
-// A parameter or cell value: null, a number or UTF-8 text.
-using TVxValue = std::variant<std::monostate, long long, std::string>;
+// A parameter or cell value: null, a number or UTF-8 text. A text view saves copying many
+// rows; its owner keeps the text until the statement has run.
+using TVxValue = std::variant<std::monostate, long long, std::string, std::string_view>;
 
 class TVxStatement {
  public:
@@ -26,6 +28,8 @@ class TVxStatement {
   int ParamCount() const { return paramCount_; }
   // Binds the values to the prepared markers (as many as the statement has) and runs it.
   void Execute(const std::vector<TVxValue>& params = {});
+  // The same, taking the values over instead of copying them.
+  void Execute(std::vector<TVxValue>&& params);
   void Close();
   SQLHSTMT Handle() const { return handle_; }
 
@@ -35,7 +39,7 @@ class TVxStatement {
   SQLHSTMT handle_ = SQL_NULL_HSTMT;
 
  private:
-  void Bind(const std::vector<TVxValue>& params);
+  void Bind(std::vector<TVxValue> params);
   int paramCount_ = 0;
   std::vector<TVxValue> bound_;
   std::vector<SQLLEN> lengths_;

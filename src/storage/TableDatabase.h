@@ -23,6 +23,8 @@ class TVxTableWriter {
  public:
   virtual ~TVxTableWriter() = default;
   virtual void Add(const std::vector<TVxValue>& values) = 0;
+  // The same, taking the values over where the writer can.
+  virtual void Add(std::vector<TVxValue>&& values) { Add(static_cast<const std::vector<TVxValue>&>(values)); }
   // Makes the rows lasting; a writer dropped without it keeps none of them where it can.
   virtual void Finish() {}
 };
@@ -37,6 +39,8 @@ class TVxTableReader {
   virtual bool IsSmallInt(int column) const = 0;
   virtual bool Next() = 0;
   virtual std::string Text(int column) const = 0;
+  // The same for a cell not asked for again in this row: the reader may hand its own copy over.
+  virtual std::string TakeText(int column) { return Text(column); }
   virtual long long Integer(int column) const = 0;
 };
 

@@ -25,6 +25,8 @@ TVxDictionaryTableData Sample(int contextMode) {
   for (const auto& row : testing::SampleRows()) data.Rows.push_back({row.texts, row.context1, row.context2});
   data.Rows.push_back({{"It's; \"quoted\"", kInjection, "a;b"}, "Form'1", kInjection});
   data.Rows.push_back({{kInjection, "x", ""}, "F", "C"});
+  // What array literals and CSV treat specially stays text.
+  data.Rows.push_back({{"back\\slash {a,b}", "NULL", "\"\\\""}, "{}", "\\N"});
   // Longer than a B-tree index entry may be.
   data.Rows.push_back({{std::string(3000, 'n') + "end", "lang", ""}, "F", "C"});
   data.Locales.push_back(testing::SampleLocale());

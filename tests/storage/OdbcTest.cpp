@@ -34,11 +34,14 @@ TEST_F(OdbcTest, DataSourcesAreListedAndValuesTravelBound) {
     listed = listed || source.Name == testing::OdbcTestSetup::kSqliteDsn;
   EXPECT_TRUE(listed);
   const std::string hostile = "x'); DROP TABLE odbc_probe; --";
+  // Far longer than its column (SQLite keeps it): it is read in many pieces, cut inside characters.
+  std::string longText;
+  for (int i = 0; i < 700; ++i) longText += "z\xC3\xA9\xE2\x82\xAC";
   TVxStatement insert(connection_);
   insert.Prepare("INSERT INTO odbc_probe VALUES (?, ?)");
   EXPECT_EQ(insert.ParamCount(), 2);
   insert.Execute({hostile, 65001LL});
-  insert.Execute({std::string(5000, 'z'), TVxValue()});
+  insert.Execute({longText, TVxValue()});
   auto result = connection_.OpenQuery("SELECT * FROM odbc_probe WHERE Name = ?", {hostile});
   ASSERT_EQ(result->ColumnCount(), 2);
   EXPECT_EQ(result->Columns()[1].Name, "Number");
@@ -50,7 +53,7 @@ TEST_F(OdbcTest, DataSourcesAreListedAndValuesTravelBound) {
   // A long value arrives whole, a null as empty.
   result = connection_.OpenQuery("SELECT * FROM odbc_probe WHERE Number IS NULL");
   ASSERT_TRUE(result->Fetch());
-  EXPECT_EQ(result->AsText(0), std::string(5000, 'z'));
+  EXPECT_EQ(result->AsText(0), longText);
   EXPECT_TRUE(result->IsNull(1));
 }
 
