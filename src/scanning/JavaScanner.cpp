@@ -1,3 +1,4 @@
+#include "scanning/ScanText.h"
 #include "scanning/JavaScanner.h"
 
 #include <algorithm>
@@ -200,17 +201,6 @@ bool TJavaScanner::NextPiece() {
 
 namespace {
 
-std::vector<std::string_view> Tokens(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    const std::size_t start = i;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
-  }
-  return out;
-}
 
 bool IsIdent(char c) {
   return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_' || c == '$' ||
@@ -267,7 +257,7 @@ int TJavaScanner::BraceDelta(std::string_view line, bool& inComment) {
 void TJavaScanner::Declare(std::string_view line) {
   // private JLabel label1 = new JLabel();  or  JLabel label1 = new JLabel("x");
   const std::size_t eq = line.find('=');
-  const std::vector<std::string_view> tokens = Tokens(line.substr(0, eq));
+  const std::vector<std::string_view> tokens = BlankTokens(line.substr(0, eq));
   if (tokens.size() < 2) return;
   std::string_view type, name;
   if (eq == std::string_view::npos) {
@@ -306,7 +296,7 @@ void TJavaScanner::ScanFormLines(const AnsiString& initMethod) {
     Skip(ssBlanks);
     const std::string_view line = Rest();
     if (line.empty()) continue;
-    const std::vector<std::string_view> tokens = Tokens(line);
+    const std::vector<std::string_view> tokens = BlankTokens(line);
     if (formClass_.empty()) {
       const auto cls = std::find(tokens.begin(), tokens.end(), "class");
       if (cls != tokens.end() && cls + 1 != tokens.end()) {

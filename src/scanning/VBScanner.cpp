@@ -1,3 +1,4 @@
+#include "scanning/ScanText.h"
 #include "scanning/VBScanner.h"
 
 #include <vector>
@@ -30,17 +31,6 @@ bool WordAt(std::string_view text, std::size_t at, std::string_view lowered) {
 }
 void TrimRight(AnsiString& s) {
   while (!s.empty() && IsBlank(s.back())) s.pop_back();
-}
-std::vector<std::string_view> Tokens(std::string_view s) {
-  std::vector<std::string_view> out;
-  std::size_t i = 0;
-  while (i < s.size()) {
-    while (i < s.size() && IsBlank(s[i])) ++i;
-    const std::size_t start = i;
-    while (i < s.size() && !IsBlank(s[i])) ++i;
-    if (i > start) out.push_back(s.substr(start, i - start));
-  }
-  return out;
 }
 
 }  // namespace
@@ -229,7 +219,7 @@ void TVBScanner::ScanFormLines() {
   std::vector<Control> controls;
   std::vector<AnsiString> groups;
   auto open = [&](bool root) {
-    const std::vector<std::string_view> tokens = Tokens(Rest());
+    const std::vector<std::string_view> tokens = BlankTokens(Rest());
     controlClass_ = tokens.size() > 1 ? AnsiString(tokens[1]) : AnsiString();
     controlName_ = root || tokens.size() < 3 ? AnsiString() : AnsiString(tokens[2]);
     if (root) formName_ = tokens.size() > 2 ? AnsiString(tokens[2]) : AnsiString();
@@ -241,7 +231,7 @@ void TVBScanner::ScanFormLines() {
     const std::string_view rest = Rest();
     if (rest.empty()) continue;
     if (WordAt(rest, 0, "beginproperty")) {
-      const std::vector<std::string_view> tokens = Tokens(rest);
+      const std::vector<std::string_view> tokens = BlankTokens(rest);
       groups.emplace_back(tokens.size() > 1 ? tokens[1] : std::string_view());
       propertyGroup_ = groups.back();
     } else if (WordAt(rest, 0, "endproperty")) {
