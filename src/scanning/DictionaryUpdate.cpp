@@ -448,7 +448,7 @@ void TDictionaryUpdate::StashLocations() {
 }
 
 void TDictionaryUpdate::KeepIncompleteRows() {
-  if (!complete_) {
+  if (!incompleteFiles_.empty() || !incompleteDirectories_.empty() || executablesIncomplete_) {
     for (auto& [info, locations] : oldLocations_) {
       bool kept = false;
       for (TLocation& location : locations) {
@@ -496,6 +496,9 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
                             : FormatText("ERROR: %s", {e.what()}));
   }
   for (const auto& note : job.Notes) Log.Line(note);
+  // A part passed over may have held strings: the file's rows keep their places as those
+  // of a file that failed, while the update stays complete.
+  if (!job.Notes.empty()) incompleteFiles_.insert(FoldFileName(UnifySeparators(file)));
 }
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
