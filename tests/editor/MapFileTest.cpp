@@ -42,12 +42,20 @@ TEST_F(MapFileTest, FlagsCommentsAndLocationsRoundTrip) {
   table.RowInfo(1).AddLocation(lkInclude, "Dialog Strings", "Open", "", "");
   table.RowInfo(1).AddLocation(lkExecutable, "app.exe", "65", "1", "");
   table.RowInfo(2).AddLocation(lkHtml, Dir() + "/help/index.htm", "", "", "P");
+  // Only names below the directory are cut, and none that would read back as another.
+  table.RowInfo(2).AddLocation(lkForm, Dir() + "/forms/main.dfm", "TMainForm.Hint", "", "");
+  table.RowInfo(2).AddLocation(lkSource, Dir() + "_other/unit.pas", "", "", "");
+  table.RowInfo(2).AddLocation(lkSource, Dir() + "/sub\\name.pas", "", "", "");
   WriteMapFile(project_, table);
 
   const std::string text = platform::ReadFileBytes((dir_ / "app.pdm").string());
   EXPECT_EQ(text.substr(0, text.find("\r\n")),
             "21\tShown twice:<cr><lf>in the title<tb>and the tray\t2,forms/main.dfm,TMainForm.Caption,,"
             "\t1,/elsewhere/unit.pas,12,4,");
+  EXPECT_NE(text.find("\r\n0\t\t5,help/index.htm,,,P\t2,forms/main.dfm,TMainForm.Hint,,\t1," + Dir() +
+                      "_other/unit.pas,,,\t1," + Dir() + "/sub\\name.pas,,,\r\n"),
+            std::string::npos)
+      << text;
 
   TStringTable back;
   Rows(back, 3);
