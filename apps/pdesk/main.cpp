@@ -142,6 +142,7 @@ int main(int argc, char** argv) {
   options.ProgramDirectory = programDirectory;
   options.Report = report;
   // One line per long step, apart from what the run did.
+  options.RememberPlacement = !batch;
   if (batch) options.ReportProgress = [](const std::string& line) { std::fprintf(stderr, "pdesk: %s\n", line.c_str()); };
   if (batch) {
     // Nobody is there to choose a file: the command acts as if cancelled.

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "model/Language.h"
+#include "model/Test.h"
 
 namespace pd {
 
@@ -33,14 +34,18 @@ class TVxEditLanguage : public TVxLanguage {
   std::uint8_t ImeMode = imeDisable;
   std::string DisplayName;
   std::string SecondDisplayName;
+  // The generator Fill uses, and the one whose texts the column now holds (for Remove).
+  TVxTestValue FillTest;
+  TVxTestValue FilledTest;
 
   // From another edit language: the base fields, both names, the edit font, visible
-  // (shown folded in), supported and IME mode. From a plain language: the base fields.
+  // (shown folded in), supported, IME mode and copies of both tests. From a plain
+  // language: the base fields.
   void Assign(const TVxLanguage& other) override;
   std::unique_ptr<TVxLanguage> Clone() const override;
   std::unique_ptr<TVxEditLanguage> CloneEdit() const;
   // Defaults of the base, edit font cleared, visible and shown, then the derived fields:
-  // codes from the identifier (or back), supported, IME mode and display names.
+  // codes from the identifier (or back), supported, IME mode and display names; no tests.
   virtual void Reset();
 
   // The column is shown when both switches are on.

@@ -10,6 +10,7 @@
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Progress.h"
+#include "editor/ProjectTests.h"
 #include "editor/SourcePage.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
@@ -315,27 +316,38 @@ TSavePlan PlanSave(const TProjectFile& project, const TDictionaryContent& conten
   return plan;
 }
 
+// tests: the project's test languages, whose texts follow the columns' strings.
 template <class S>
-void AddTableRow(TVxWriteableGFDFile& file, const TTranslationTable& table, int row, const std::vector<int>& columns) {
+void AddTableRow(TVxWriteableGFDFile& file, const TTranslationTable& table, int row, const std::vector<int>& columns,
+                 const TProjectTests* tests, int nativeCodePage) {
   std::vector<S> strings;
   for (int c : columns) strings.push_back(Cell<S>(table, c, row));
+  if constexpr (std::is_same_v<S, WideString>) {
+    if (tests) tests->AppendTexts(strings.front(), strings);
+  } else {
+    if (tests) tests->AppendTexts(strings.front(), nativeCodePage, strings);
+  }
   file.AddRow(strings, table.Context(row));
 }
 
+// tests: for the files that hold every language, the project's test languages.
 void WriteFile(const TProjectFile& project, const TDictionaryContent& content, int contextMode,
-               const std::string& fileName, const std::vector<int>& columns, const std::vector<int>& rows, bool locales) {
+               const std::string& fileName, const std::vector<int>& columns, const std::vector<int>& rows, bool locales,
+               const TProjectTests* tests = nullptr) {
   const ProjectState& s = project.State;
   const TTranslationTable& table = *content.Table;
   TVxWriteableGFDFile file;
   file.BeginWrite(fileName, s.ByteOrder, s.GfdVersion, contextMode, s.AnsiStrings != 0);
   for (int c : columns) file.AddLanguage(content.Languages[static_cast<std::size_t>(c)]);
+  if (tests)
+    for (const TVxLanguage& language : tests->Languages()) file.AddLanguage(language);
   if (locales)
     for (const TVxLocale& locale : content.Locales) file.AddLocale(locale);
   ProgressStart(TranslateText("Writing the dictionary"), static_cast<long long>(rows.size()));
   for (int row : rows) {
     ProgressStep();
-    if (table.Unicode()) AddTableRow<WideString>(file, table, row, columns);
-    else AddTableRow<AnsiString>(file, table, row, columns);
+    if (table.Unicode()) AddTableRow<WideString>(file, table, row, columns, tests, content.Languages[0].CodePage);
+    else AddTableRow<AnsiString>(file, table, row, columns, tests, content.Languages[0].CodePage);
   }
   if (locales) file.WriteInfo(s.Description, {}, {});
   file.Commit();
@@ -467,6 +479,7 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
   int contextMode = content.ContextMode();
   if (s.FileType == 1) contextMode &= ~1;
   const TSavePlan plan = PlanSave(project, content);
+  const TProjectTests tests(project.Tests);
 
   // Every file this save replaces, in the order a load reads them.
   std::vector<std::string> files;
@@ -481,6 +494,7 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
   if (s.FileLayout == 1) {
     std::vector<const TVxLanguage*> languages;
     for (const TVxLanguage& l : content.Languages) languages.push_back(&l);
+    for (const TVxLanguage& l : tests.Languages()) languages.push_back(&l);
     WriteLanguageFile(LanguageListFileName(plan.Name), languages, true, s.ByteOrder);
     auto perLanguage = [&](const std::string& base, const std::vector<int>& rows, bool locales) {
       for (int c = 1; c < static_cast<int>(content.Languages.size()); ++c)
@@ -491,9 +505,9 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
     for (std::size_t p = 0; p < plan.Pages.size(); ++p) perLanguage(plan.Pages[p].Base, plan.Groups[p + 1], false);
   } else {
     const std::vector<int> all = AllColumns(content);
-    WriteFile(project, content, contextMode, plan.Name, all, plan.Groups[0], true);
+    WriteFile(project, content, contextMode, plan.Name, all, plan.Groups[0], true, &tests);
     for (std::size_t p = 0; p < plan.Pages.size(); ++p)
-      WriteFile(project, content, contextMode, plan.Pages[p].Base + ".gfd", all, plan.Groups[p + 1], false);
+      WriteFile(project, content, contextMode, plan.Pages[p].Base + ".gfd", all, plan.Groups[p + 1], false, &tests);
   }
   if (s.FileType == 1) {
     project.TranslationFiles.clear();

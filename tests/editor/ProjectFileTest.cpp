@@ -9,6 +9,7 @@
 #include "editor/IncludePage.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
+#include "model/Test.h"
 #include "platform/AtomicFile.h"
 #include "platform/Error.h"
 #include "platform/IniFile.h"
@@ -175,6 +176,38 @@ TEST_F(ProjectFileTest, EverySettingRoundTripsAndASecondWriteIsByteStable) {
 
   WriteProjectFile(back);
   EXPECT_EQ(platform::ReadFileBytes(Path("app.pdp")), first);
+}
+
+// Each generator's parameter string comes back from the project's tests and from a
+// column's two tests as the same generator.
+TEST_F(ProjectFileTest, EveryTestGeneratorRoundTrips) {
+  TVxSinglebyteTest single(1253, vxsoBraces | vxsoUpperCase);
+  single.ExpandPercents = {1, 2, 3, 4, 5, 1000};
+  single.ExpandChar = u'\u00b7';
+  const std::unique_ptr<TVxTest> tests[] = {std::make_unique<TVxCoverTest>(u'\u00a4'),
+                                            std::make_unique<TVxMinimumTest>(u"z"),
+                                            std::make_unique<TVxMinimumTest>(),
+                                            single.Clone(),
+                                            std::make_unique<TVxMultibyteTest>(936, false),
+                                            std::make_unique<TVxBidirectionalTest>(1255)};
+  TProjectFile project = FullProject();
+  project.Tests.clear();
+  for (const auto& t : tests) project.Tests.push_back({t->TestType(), TestToParameters(*t)});
+  project.Languages[1].Test = project.Tests[3];
+  project.Languages[1].FilledTest = project.Tests[5];
+  WriteProjectFile(project);
+  TProjectFile back;
+  ReadProjectFile(Path("app.pdp"), back);
+  ASSERT_EQ(back.Tests, project.Tests);
+  for (std::size_t i = 0; i < back.Tests.size(); ++i) {
+    const auto read = TestFromParameters(back.Tests[i].Type, back.Tests[i].Parameters);
+    EXPECT_EQ(typeid(*read), typeid(*tests[i]));
+    EXPECT_EQ(TestToParameters(*read), TestToParameters(*tests[i]));
+    EXPECT_EQ(read->CodePage(), tests[i]->CodePage());
+  }
+  ASSERT_EQ(back.Languages.size(), 2u);
+  EXPECT_EQ(back.Languages[1].Test, project.Tests[3]);
+  EXPECT_EQ(back.Languages[1].FilledTest, project.Tests[5]);
 }
 
 TEST_F(ProjectFileTest, PathsInsideTheProjectDirectoryAreStoredRelative) {

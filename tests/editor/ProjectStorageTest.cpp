@@ -11,10 +11,14 @@
 #include "editor/DictionaryStorage.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
+#include "model/Format.h"
+#include "model/Test.h"
 #include "model/UserInterface.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/CredentialStore.h"
+#include "storage/BinaryDictionary.h"
+#include "storage/GFDFile.h"
 #include "storage/TextLanguageFile.h"
 #include "storage/WriteableGFDFile.h"
 
@@ -187,6 +191,71 @@ TEST_F(ProjectStorageTest, LanguageListReadsOldLinesAndBothCharacterSets) {
   EXPECT_EQ(old.Languages[0].Name, "German");
   testing::ExpectError<EConvertError>([] { ParseLanguageFile("A\tB\tseven\r\n", "bad.languages"); },
                                       "bad.languages, line 1: 'seven' is not a valid integer value");
+}
+
+// Each project test adds a language to every file with all languages, with its texts of
+// the rows; the run-time dictionary reads them, and loading the project leaves them out.
+TEST_F(ProjectStorageTest, ProjectTestsAddTheirLanguagesAndTexts) {
+  for (int layout : {0, 1}) {
+    SCOPED_TRACE(layout);
+    TProjectFile project = Project(0, layout, false);
+    project.Tests = {{vxttCover, "#"}, {vxttMultibyte, "932;1"}};
+    project.State.DictionaryFormat = 1;
+    const TDictionaryContent saved = Content(false, 3);
+    SaveGfdDictionary(project, saved);
+    if (layout == 1) {
+      const TLanguageFileContent list = ReadLanguageFile(Path("app.languages"));
+      ASSERT_EQ(list.Languages.size(), 5u);
+      EXPECT_TRUE(list.Languages[3].IsTest());
+      EXPECT_EQ(list.Languages[4].CodePage, 932);
+      // Per-language files hold the native and their own language only.
+      TVxGFDFile german;
+      german.Open(Path("app_de.gfd"));
+      EXPECT_EQ(german.ReadLanguages().size(), 2u);
+      continue;
+    }
+    TVxBinaryDictionary runtime;
+    runtime.SetStorage(vxsFile);
+    runtime.SetFileName(Path("app.gfd"));
+    runtime.SetCheckLevel(vxclNone);
+    runtime.SetLanguage(4);
+    runtime.SetTargetCodePage(932);
+    runtime.Open();
+    ASSERT_EQ(runtime.GetLanguageCount(), 5);
+    TVxLanguage cover, japanese;
+    runtime.GetLanguage(3, cover);
+    runtime.GetLanguage(4, japanese);
+    EXPECT_EQ(cover.Name, "Test (Cover)");
+    EXPECT_EQ(cover.Flags, vxlfTest | vxlfCodePageIndependent);
+    EXPECT_EQ(japanese.Flags, vxlfTest);
+    EXPECT_EQ(japanese.CodePage, 932);
+    EXPECT_EQ(japanese.PrimaryLanguage, 17);
+    bool found = false;
+    const std::string total = runtime.Translate("Total: %d", found);
+    ASSERT_TRUE(found);
+    EXPECT_EQ(platform::CodePage::ToUtf8(Format(total, {7}), 932), "\uff34\uff4f\uff54\uff41\uff4c\uff1a 7");
+    // A row its code page cannot hold has no Japanese text rather than question marks.
+    EXPECT_EQ(runtime.Translate("Caf\xE9", found).find('?'), std::string::npos);
+    runtime.SetLanguage(3);
+    EXPECT_EQ(Format(runtime.Translate("Total: %d", found), {7}), "#######7");
+
+    TDictionaryContent loaded;
+    LoadGfdDictionary(project, loaded);
+    ASSERT_EQ(loaded.Languages.size(), 3u);
+    EXPECT_EQ(Rows(loaded), Rows(saved));
+  }
+  // The files of source pages hold every language, so the test languages too.
+  TProjectFile pages = Project(1, 0, false);
+  pages.Tests = {{vxttMinimum, ""}};
+  SaveGfdDictionary(pages, Content(false, 3));
+  ASSERT_EQ(pages.TranslationFiles.size(), 2u);
+  for (const std::string& file : pages.TranslationFiles) {
+    TVxGFDFile page;
+    page.Open(file + ".gfd");
+    const auto languages = page.ReadLanguages();
+    ASSERT_EQ(languages.size(), 4u) << file;
+    EXPECT_TRUE(languages[3].IsTest());
+  }
 }
 
 // Answers every question with the given result and keeps the texts.

@@ -20,6 +20,7 @@
 #include "UiTestSupport.h"
 #include "TableHelpers.h"
 #include "editor/ColumnLanguages.h"
+#include "editor/DictionaryGrid.h"
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Settings.h"
@@ -27,7 +28,10 @@
 #include "editor/SystemPage.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/TestLanguageDialog.h"
+#include "editor/ui/TestLanguagesDialog.h"
 #include "editor/ui/UpDown.h"
+#include "locales/ui/LanguageCommands.h"
 #include "model/LocaleConverter.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -541,9 +545,9 @@ TEST_F(MainFormTest, CommandsNotCarriedOutAreErrorsAndNothingIsSaved) {
     std::vector<std::string> args;
     const char* error;
   } cases[] = {
-      {{"InvoiceDesk", "-t", "-e"}, "Filling test translations is not available in this version"},
-      {{"InvoiceDesk", "-t1,X", "-s", "-e"}, "Filling test translations is not available in this version"},
-      {{"InvoiceDesk", "-r", "-e"}, "Removing test translations is not available in this version"},
+      {{"-t", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-t1,X", "-e"}, "Filling test translations needs an open dictionary"},
+      {{"-r", "-e"}, "Removing test translations needs an open dictionary"},
       {{"-s", "-e"}, "Updating the dictionary needs an open project"},
       {{"InvoiceDesk.gfd", "-s", "-e"}, "Updating the dictionary needs an open project"},
   };
@@ -1202,6 +1206,124 @@ TEST_F(MainFormFileTest, ExcludedRowsFindTextsAndIgnoredHotkeysTravelWithTheProj
   EXPECT_TRUE(form.EditState().IsIgnoredAmbiguous("&Open"));
 }
 
+// The command line gives every language a single-byte test, fills and saves; a second
+// run removes the test strings again and the rows are those of before.
+TEST_F(MainFormFileTest, CommandLineFillsTestsAndRemovesThemAgain) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  const std::string pdp = (dir_ / "InvoiceDesk.pdp").string();
+  auto cells = [](TMainForm& form) {
+    std::vector<std::string> all;
+    const TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+    for (int r = 0; r < grid.RowCount(); ++r)
+      for (int c = 0; c < grid.LanguageCount(); ++c)
+        all.push_back(platform::CodePage::WideToUtf8(grid.GetCellWide(c, r)));
+    return all;
+  };
+  Open({pdp});
+  form_->ProcessCommandLine();
+  ASSERT_TRUE(form_->State().Opened);
+  const std::vector<std::string> original = cells(*form_);
+  const TVxDictionaryGrid& before = form_->GridWidget()->Grid();
+  long long empty = 0;
+  for (int r = 0; r < before.RowCount(); ++r)
+    if (before.GetCellWide(3, r).empty() && !(before.Table().RowInfo(r).Flags() & rfDoNotTranslate)) ++empty;
+  ASSERT_GT(empty, 0);
+  const int rows = before.RowCount();
+  ASSERT_EQ(before.LanguageCount(), 4);
+
+  reported_.clear();
+  Open({pdp, "-t3:10110_X200;100;70;50;30;20;1252", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_TRUE(form_->Terminated());
+  const std::string spanish = form_->GridWidget()->Grid().Languages(3).Name;
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings filled"),
+            reported_.end());
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(), "German: 0 test strings filled"), reported_.end());
+  EXPECT_FALSE(form_->State().Modified);  // saved
+
+  Open({pdp});
+  form_->ProcessCommandLine();
+  const std::vector<std::string> filled = cells(*form_);
+  EXPECT_NE(filled, original);
+  const TVxDictionaryGrid& grid = form_->GridWidget()->Grid();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttSinglebyte);
+  for (int r = 0; r < grid.RowCount(); ++r)
+    if (rows == grid.RowCount() && original[static_cast<std::size_t>(r * 4 + 3)].empty() &&
+        !(grid.Table().RowInfo(r).Flags() & rfDoNotTranslate)) {
+      EXPECT_EQ(grid.GetCellWide(3, r), grid.Languages(3).FilledTest->Transform(grid.GetCellWide(0, r)));
+    }
+
+  reported_.clear();
+  Open({pdp, "-r", "-e"});
+  form_->ProcessCommandLine();
+  EXPECT_NE(std::find(reported_.begin(), reported_.end(),
+                      spanish + ": " + std::to_string(empty) + " test strings removed"),
+            reported_.end());
+  Open({pdp});
+  form_->ProcessCommandLine();
+  EXPECT_EQ(cells(*form_), original);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FilledTest.Type(), vxttNone);
+  EXPECT_EQ(form_->GridWidget()->Grid().Languages(3).FillTest.Type(), vxttSinglebyte);
+}
+
+// Language > Test > Properties asks first for a column without a test, then fills the
+// column when told to; Project > Tests > Properties edits the project's list.
+TEST_F(MainFormFileTest, TestPropertiesOfAColumnAndOfTheProject) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  form.ClearModified();
+
+  ui_.Answers = {mrNo};
+  grid.SetCurrentCell(3, 0);
+  form.UpdateCommands();
+  EXPECT_FALSE(A("TestFillMenu")->isEnabled());
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_NE(ui_.Asked[0].Text.find("It is not recommended to add test languages"), std::string::npos);
+  EXPECT_FALSE(form.State().Modified);
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes, mrYes};
+  QTimer::singleShot(0, [] {
+    auto* dialog = qobject_cast<TTestLanguageDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(dialog, nullptr);
+    dialog->SelectPage(tpCover);
+    dialog->CoverEdit()->setText("#");
+    dialog->accept();
+  });
+  A("TestPropertiesMenu")->trigger();
+  ASSERT_EQ(ui_.Asked.size(), 2u);
+  EXPECT_EQ(ui_.Asked[1].Text, "Do you want to apply the test to the language column?");
+  EXPECT_EQ(grid.Languages(3).FillTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_TRUE(A("TestRemoveMenu")->isEnabled());
+  EXPECT_TRUE(A("TestsRemoveMenu")->isEnabled());
+  EXPECT_TRUE(form.State().Modified);
+  long long covered = 0;
+  for (int r = 0; r < grid.RowCount(); ++r) {
+    const WideString cell = grid.GetCellWide(3, r);
+    if (!cell.empty() && cell == TVxCoverTest(u'#').Transform(grid.GetCellWide(0, r))) ++covered;
+  }
+  EXPECT_GT(covered, 0);
+  EXPECT_EQ(form.PanelText(3), "Test strings filled.");
+
+  ui_.Asked.clear();
+  ui_.Answers = {mrYes};
+  QTimer::singleShot(0, [] {
+    auto* list = qobject_cast<TTestLanguagesDialog*>(QApplication::activeModalWidget());
+    ASSERT_NE(list, nullptr);
+    list->AddDefaultClick();
+    list->accept();
+  });
+  A("TestsPropertiesMenu")->trigger();
+  ASSERT_GE(form.Project().Tests.size(), 3u);
+  EXPECT_EQ(form.Project().Tests[0], (TTestRecord{vxttCover, "."}));
+}
+
 }  // namespace
 }  // namespace pd
 
@@ -1315,6 +1437,35 @@ TEST_F(MainFormFileTest, AfterUpdateTheCurrentCellStaysOnItsStringAndTheWindowRe
   options.RegisterFileTypes = false;
   TMainForm second(again, {}, options);
   EXPECT_EQ(second.size(), QSize(700, 500));
+}
+
+// The header popup's Test items act on the popup's column, only in the project mode.
+TEST_F(MainFormFileTest, HeaderPopupTestItems) {
+  for (const char* name : {"InvoiceDesk.pdp", "InvoiceDesk.pdm", "InvoiceDesk.gfd"}) CopyExample(name);
+  TMainForm& form = Open();
+  form.ReopenClick((dir_ / "InvoiceDesk.pdp").string());
+  ASSERT_TRUE(form.State().Opened);
+  TVxDictionaryGrid& grid = form.GridWidget()->Grid();
+  auto popupItem = [&](int column, const char* name) {
+    QMenu* popup = form.Languages().Popup(column);
+    auto* test = popup->findChild<QAction*>("TestPopup");
+    EXPECT_TRUE(test && test->isEnabled() && test->menu());
+    return test && test->menu() ? test->menu()->findChild<QAction*>(name) : nullptr;
+  };
+  ASSERT_NE(popupItem(3, "TestPropertiesPopup"), nullptr);
+  EXPECT_TRUE(popupItem(3, "TestPropertiesPopup")->isEnabled());
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
+  grid.Languages(3).FillTest = TVxCoverTest(u'#');
+  QAction* fill = popupItem(3, "TestFillPopup");
+  ASSERT_TRUE(fill->isEnabled());
+  fill->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttCover);
+  EXPECT_EQ(grid.Languages(1).FilledTest.Type(), vxttNone);  // only the popup's column
+  EXPECT_TRUE(popupItem(3, "TestRemovePopup")->isEnabled());
+  popupItem(3, "TestRemovePopup")->trigger();
+  EXPECT_EQ(grid.Languages(3).FilledTest.Type(), vxttNone);
+  form.State().Mode = pmDictionaryFile;
+  EXPECT_FALSE(popupItem(3, "TestFillPopup")->isEnabled());
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 # [-DCOPY_AS=<file>;<copy>;...: copies of files in WORK, their directories made]
 # [-DWRITE=<file>;<text>] [-DINI=<settings file in WORK, default pdesk.ini>]
 # [-DMKDIR=<directory made in WORK before the run>] [-DFILE_EXISTS=<file the run makes>]
+# [-DFILE_REJECT=<file>;<regex it must not match>]
 file(REMOVE_RECURSE ${WORK})
 file(MAKE_DIRECTORY ${WORK})
 if(DEFINED COPY)
@@ -97,6 +98,14 @@ if(DEFINED FILE_EXPECT)
   file(READ ${WORK}/${target} text)
   if(NOT text MATCHES "${pattern}")
     message(FATAL_ERROR "pdesk ${ARGS}: ${target} does not match '${pattern}':\n${text}")
+  endif()
+endif()
+if(DEFINED FILE_REJECT)
+  list(GET FILE_REJECT 0 target)
+  list(GET FILE_REJECT 1 pattern)
+  file(READ ${WORK}/${target} text)
+  if(text MATCHES "${pattern}")
+    message(FATAL_ERROR "pdesk ${ARGS}: ${target} matches '${pattern}':\n${text}")
   endif()
 endif()
 if(DEFINED FILE_EXISTS AND NOT EXISTS ${WORK}/${FILE_EXISTS})

@@ -124,6 +124,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateTestCommands();
   CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
@@ -316,10 +317,10 @@ void TMainForm::CreateMenus() {
           3071, false);
   AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
           3072, false);
-  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Test translations of every language", 308);
-  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Sets the tests of every language", 3081, false);
-  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills every language with test translations", 3082, false);
-  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations of every language", 3083, false);
+  QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Manages the test languages", 308);
+  AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Edits the test languages", 3081, false);
+  AddItem(tests, "TestsFillMenu", "&Fill", "", "Fills the test translations", 3082, false);
+  AddItem(tests, "TestsRemoveMenu", "&Remove", "", "Removes the test translations", 3083, false);
   project->addSeparator()->setObjectName("ProjectSeparator2");
   AddItem(project, "DictionaryTypeMenu", "&Dictionary Type...", "", "Changes the storage of the dictionary", 309,
           false);
@@ -347,11 +348,13 @@ void TMainForm::CreateMenus() {
   AddItem(language, "DefaultLanguageMenu", "Def&ault Language", "", "Makes the language the default language", 406,
           false);
   language->addSeparator();
-  QMenu* languageTest = AddMenu(language, "LanguageTestMenu", "T&est", "Test translations of the current language", 407);
-  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Sets the test of the current language", 4071,
+  QMenu* languageTest =
+      AddMenu(language, "LanguageTestMenu", "T&est", "Manages the test of the selected language", 407);
+  AddItem(languageTest, "TestPropertiesMenu", "&Properties...", "", "Edits the test language of the selected language",
+          4071, false);
+  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with the test translations", 4072,
           false);
-  AddItem(languageTest, "TestFillMenu", "&Fill", "", "Fills the current language with test translations", 4072, false);
-  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations of the current language",
+  AddItem(languageTest, "TestRemoveMenu", "&Remove", "", "Removes the test translations from the current language",
           4073, false);
   language->addSeparator();
   AddItem(language, "EditFontMenu", "&Edit Font...", "", "Sets the edit font of the language", 408, false);
@@ -1044,6 +1047,7 @@ void TMainForm::UpdateCommands() {
   ViewMenuClick();
   EditMenuClick();
   TranslationMenuClick();
+  TestMenusClick();
 }
 
 void TMainForm::ShowProjectControls() {
@@ -1240,6 +1244,7 @@ void TMainForm::ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTrans
     editLanguages.push_back(std::move(language));
   }
   grid_->Grid().SetData(std::move(editLanguages), table ? std::move(table) : std::make_unique<TTranslationTable>());
+  ApplyColumnTests();
   for (int column = 0; column < grid_->Grid().LanguageCount(); ++column)
     if (const int weight = settings_.ColumnWidth(grid_->Grid().Languages(column).Name); weight > 0)
       grid_->Grid().SetColumnWeight(column, weight);
@@ -1307,6 +1312,7 @@ void TMainForm::SyncLanguageViews() {
     project_.Languages[i].Visible = columns_.Visible(i);
     project_.Languages[i].Enabled = columns_.Enabled(i);
   }
+  SyncColumnTests();
 }
 
 void TMainForm::CloseMenuClick() {
@@ -1320,7 +1326,7 @@ void TMainForm::CloseMenuClick() {
 void TMainForm::ExitMenuClick() { close(); }
 
 void TMainForm::FormClose() {
-  RememberPlacement();
+  if (options_.RememberPlacement) RememberPlacement();
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
@@ -1407,14 +1413,6 @@ void TMainForm::ProcessCommandLine() {
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
   // A file that did not open has said why; no command runs on it and nothing is saved.
   bool failed = !cl.FileName.empty() && !state_.Opened;
-  // Commands this version cannot carry out are refused before anything changes.
-  if (!failed && (cl.FillTests || cl.RemoveTests)) {
-    const char* text = cl.FillTests ? UiText("Filling test translations is not available in this version")
-                                    : UiText("Removing test translations is not available in this version");
-    MessageText(text, mtError, mbOK);
-    Report(TranslateText(text));
-    failed = true;
-  }
   if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);
@@ -1434,6 +1432,7 @@ void TMainForm::ProcessCommandLine() {
       failed = true;
     }
   }
+  if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.
     for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));

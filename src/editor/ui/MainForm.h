@@ -17,6 +17,7 @@
 #include "editor/Progress.h"
 #include "editor/ProjectOptions.h"
 #include "editor/ProjectState.h"
+#include "editor/TestStrings.h"
 #include "editor/TranslationProgress.h"
 #include "model/Locale.h"
 
@@ -29,6 +30,8 @@ class QTimer;
 class QToolButton;
 
 namespace pd {
+
+struct TCommandLine;
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -66,6 +69,8 @@ struct TMainFormOptions {
   std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
+  // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
+  bool RememberPlacement = true;
 };
 
 class TMainForm : public QMainWindow {
@@ -283,6 +288,23 @@ class TMainForm : public QMainWindow {
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
+
+  // The test languages' commands (MainFormTests.cpp).
+  void CreateTestCommands();
+  void TestMenusClick();
+  TTestStringsCount RunTestStrings(int column, bool fill);
+  TTestStringsCount FillTests(int column);
+  TTestStringsCount RemoveTests(int column);
+  // -t and -r; false, after an error, when nothing is open to fill.
+  bool CommandLineTests(const TCommandLine& cl);
+  void TestsPropertiesClick();
+  void EditColumnTest(int column);
+  // The header popup's Test items of the column, by the Language menu's rules and only in
+  // the project mode.
+  void AddTestPopupItems(QMenu* menu, int column);
+  // Each column's tests from the project's view settings, and back.
+  void ApplyColumnTests();
+  void SyncColumnTests();
 
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();

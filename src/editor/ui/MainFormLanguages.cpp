@@ -105,6 +105,7 @@ void TMainForm::CreateLanguageCommands() {
     columns_.SetVisible(column, false);
     ColumnsChanged();
   };
+  host.TestItems = [this](QMenu* menu, int column) { AddTestPopupItems(menu, column); };
   languages_ = std::make_unique<TLanguageCommands>(std::move(host));
   try {
     TSystemLocaleTable(SystemLocaleFile()).CreateIfMissing();

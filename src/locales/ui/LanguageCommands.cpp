@@ -308,7 +308,14 @@ QMenu* TLanguageCommands::Popup(int column) {
   def->setCheckable(true);
   def->setChecked(r.DefaultLanguageChecked);
   separator("PopupSeparator2", r.Separator2);
-  item("TestPopup", "Test", r.Test, nullptr);
+  QAction* test = item("TestPopup", "&Test", r.Test, nullptr);
+  if (host_.TestItems) {
+    auto* menu = new QMenu(popup_);
+    menu->setObjectName("TestPopupMenu");
+    host_.TestItems(menu, column);
+    test->setMenu(menu);
+    test->setEnabled(true);
+  }
   separator("PopupSeparator3", r.Separator3);
   item("EditFontPopup", "Edit Font...", r.EditFont, [this](int c) { EditFontClick(c); });
   item("RevertPopup", "&Revert Edit Font to Default", r.Revert, [this](int c) { RevertClick(c); });

@@ -43,6 +43,8 @@ class TLanguageCommands : public QObject {
     // The View menu's commands of one column, offered in the popup.
     std::function<void(int column)> ShowNativeAnd;
     std::function<void(int column)> Hide;
+    // The Test submenu of one column (Properties..., Fill, Remove); none: not offered.
+    std::function<void(QMenu* menu, int column)> TestItems;
   };
 
   explicit TLanguageCommands(THost host);
