@@ -101,6 +101,54 @@ struct TMapReader {
     if (const auto it = Expanded.find(stored); it != Expanded.end()) return it->second;
     return Expanded.emplace(std::string(stored), ExpandPath(stored, Directory)).first->second;
   }
+
+  // Whether the row lacks the location; when it does, the caller appends it next. A long
+  // list is looked at by hash, in a table kept here for the row being read, so that a
+  // string of many files costs no node per place.
+  bool IsNew(const TRowInfo& row, const TLocation& location) {
+    const auto& list = row.LocationList();
+    if (list.size() < kHashedFrom) return std::find(list.begin(), list.end(), location) == list.end();
+    if (hashedRow_ != &row || hashed_ != list.size()) {
+      hashedRow_ = &row;
+      hashed_ = 0;
+      std::size_t size = 64;
+      while (size < list.size() * 4) size *= 2;
+      slots_.assign(size, -1);
+      for (const TLocation& l : list) Insert(Hash(l));
+    }
+    const std::uint64_t hash = Hash(location);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask; slots_[at] >= 0; at = (at + 1) & mask)
+      if (hashes_[static_cast<std::size_t>(slots_[at])] == hash && list[static_cast<std::size_t>(slots_[at])] == location)
+        return false;
+    if ((hashed_ + 1) * 2 > slots_.size()) {
+      hashedRow_ = nullptr;  // grown at the next look
+      return true;
+    }
+    Insert(hash);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kHashedFrom = 32;
+  static std::uint64_t Hash(const TLocation& l) {
+    const std::hash<std::string_view> h;
+    std::uint64_t v = h(l.FileName) ^ l.Kind;
+    for (const std::string* d : {&l.Detail1, &l.Detail2, &l.Detail3}) v = (v ^ h(*d)) * 0x9E3779B97F4A7C15ull;
+    return v;
+  }
+  void Insert(std::uint64_t hash) {
+    if (hashes_.size() <= hashed_) hashes_.resize(hashed_ + 1);
+    hashes_[hashed_] = hash;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] >= 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::int32_t>(hashed_++);
+  }
+  const TRowInfo* hashedRow_ = nullptr;
+  std::size_t hashed_ = 0;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::int32_t> slots_;
 };
 
 // False when the field is no location.
@@ -138,7 +186,7 @@ bool AddLocationField(std::string_view field, TRowInfo& row, TMapReader& reader)
   else if (file.data() != location.FileName.data()) location.FileName = file;
   if (location.Kind == lkForm && reader.ContextMode == 1 && row.Context().Context1.empty())
     row.SetContext(ExtractFileName(RemoveFileExt(location.FileName)), row.Context().Context2);
-  row.AddLocation(std::move(location));
+  if (reader.IsNew(row, location)) row.AppendLocation(std::move(location));
   return true;
 }
 

@@ -69,6 +69,25 @@ TEST_F(MapFileTest, FlagsCommentsAndLocationsRoundTrip) {
   }
 }
 
+// A place given twice in a line is read once, in short lines and in the long lines of a
+// string shared by many files.
+TEST_F(MapFileTest, EachPlaceOfALineOnce) {
+  for (const int count : {3, 40, 200}) {
+    SCOPED_TRACE(count);
+    std::string line = "0\t";
+    for (int i = 0; i < count; ++i) line += "\t1,u" + std::to_string(i) + ".pas,,,";
+    line += "\t1,u1.pas,,,\t1,u" + std::to_string(count - 1) + ".pas,,,\t2,u1.pas,,,";
+    platform::WriteFileAtomic((dir_ / "app.pdm").string(), line + "\r\n");
+    TStringTable table;
+    Rows(table, 1);
+    EXPECT_FALSE(ReadMapFile(project_, table).Old);
+    const auto& locations = table.RowInfo(0).LocationList();
+    ASSERT_EQ(locations.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_EQ(locations[1].FileName, Dir() + "/u1.pas");
+    EXPECT_EQ(locations.back().Kind, lkForm);
+  }
+}
+
 TEST_F(MapFileTest, ShorterAndLongerFilesThanTheTable) {
   platform::WriteFileAtomic((dir_ / "app.pdm").string(), "1\ta\r\n2\tb\r\n4\tc\r\n");
   TStringTable longer;
