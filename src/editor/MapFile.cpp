@@ -431,6 +431,14 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
 
 namespace {
 
+void AppendNumber(std::string& line, unsigned value) {
+  char digits[12];
+  char* at = digits + sizeof digits;
+  do *--at = static_cast<char>('0' + value % 10);
+  while (value /= 10);
+  line.append(at, digits + sizeof digits);
+}
+
 // The project directory as RelativePath compares it, so that a name below it is cut
 // without a string made for every location.
 struct TMapWriter {
@@ -463,12 +471,12 @@ struct TMapWriter {
   }
 
   void AppendLine(std::string& line, const TRowInfo& row) const {
-    line += std::to_string(row.Flags());
+    AppendNumber(line, row.Flags());
     line += '\t';
     if (!row.Comment().empty()) line += EncodeText(row.Comment());
     for (const TLocation& location : row.LocationList()) {
       line += '\t';
-      line += std::to_string(location.Kind);
+      AppendNumber(line, location.Kind);
       line += ',';
       if (HasProjectPath(location.Kind)) AppendFile(line, location.FileName);
       else AppendMember(line, location.FileName);
