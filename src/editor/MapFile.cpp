@@ -1,8 +1,6 @@
 #include "editor/MapFile.h"
 
 #include <algorithm>
-#include <cinttypes>
-#include <cstdio>
 #include <set>
 #include <unordered_map>
 #include <vector>
@@ -70,7 +68,7 @@ std::vector<std::string> SplitMembers(std::string_view field) {
 }
 
 // A member holding a comma, or starting with a quote, is written as a CSV field.
-void AppendMember(std::string& line, const std::string& member) {
+void AppendMember(std::string& line, std::string_view member) {
   if (member.find(',') == std::string::npos && (member.empty() || member[0] != '"')) {
     line += member;
     return;
@@ -87,41 +85,127 @@ void AppendMember(std::string& line, const std::string& member) {
 // executable whose path the scanners keep as found.
 bool HasProjectPath(std::uint8_t kind) { return kind == lkSource || kind == lkForm || kind == lkResource || kind == lkHtml; }
 
+struct TStringViewHash {
+  using is_transparent = void;
+  std::size_t operator()(std::string_view s) const { return std::hash<std::string_view>{}(s); }
+};
+
+// What reading one map needs beside the lines: the project directory, and the stored
+// names made absolute so far, as a few thousand files give the places of many rows.
+struct TMapReader {
+  std::string_view Directory;
+  int ContextMode = 0;
+  std::unordered_map<std::string, std::string, TStringViewHash, std::equal_to<>> Expanded;
+
+  const std::string& ExpandedName(std::string_view stored) {
+    if (const auto it = Expanded.find(stored); it != Expanded.end()) return it->second;
+    return Expanded.emplace(std::string(stored), ExpandPath(stored, Directory)).first->second;
+  }
+
+  // Whether the row lacks the location; when it does, the caller appends it next. A long
+  // list is looked at by hash, in a table kept here for the row being read, so that a
+  // string of many files costs no node per place.
+  bool IsNew(const TRowInfo& row, const TLocation& location) {
+    const auto& list = row.LocationList();
+    if (list.size() < kHashedFrom) return std::find(list.begin(), list.end(), location) == list.end();
+    if (hashedRow_ != &row || hashed_ != list.size()) {
+      hashedRow_ = &row;
+      hashed_ = 0;
+      std::size_t size = 64;
+      while (size < list.size() * 4) size *= 2;
+      slots_.assign(size, -1);
+      for (const TLocation& l : list) Insert(Hash(l));
+    }
+    const std::uint64_t hash = Hash(location);
+    const std::size_t mask = slots_.size() - 1;
+    for (std::size_t at = hash & mask; slots_[at] >= 0; at = (at + 1) & mask)
+      if (hashes_[static_cast<std::size_t>(slots_[at])] == hash && list[static_cast<std::size_t>(slots_[at])] == location)
+        return false;
+    if ((hashed_ + 1) * 2 > slots_.size()) {
+      hashedRow_ = nullptr;  // grown at the next look
+      return true;
+    }
+    Insert(hash);
+    return true;
+  }
+
+ private:
+  static constexpr std::size_t kHashedFrom = 32;
+  static std::uint64_t Hash(const TLocation& l) {
+    const std::hash<std::string_view> h;
+    std::uint64_t v = h(l.FileName) ^ l.Kind;
+    for (const std::string* d : {&l.Detail1, &l.Detail2, &l.Detail3}) v = (v ^ h(*d)) * 0x9E3779B97F4A7C15ull;
+    return v;
+  }
+  void Insert(std::uint64_t hash) {
+    if (hashes_.size() <= hashed_) hashes_.resize(hashed_ + 1);
+    hashes_[hashed_] = hash;
+    const std::size_t mask = slots_.size() - 1;
+    std::size_t at = hash & mask;
+    while (slots_[at] >= 0) at = (at + 1) & mask;
+    slots_[at] = static_cast<std::int32_t>(hashed_++);
+  }
+  const TRowInfo* hashedRow_ = nullptr;
+  std::size_t hashed_ = 0;
+  std::vector<std::uint64_t> hashes_;
+  std::vector<std::int32_t> slots_;
+};
+
 // False when the field is no location.
-bool AddLocationField(std::string_view field, TRowInfo& row, std::string_view directory, int contextMode) {
-  const auto members = SplitMembers(field);
-  long long kind = 0;
-  if (!TryParseInt(members[0], kind) || kind < lkInclude || kind > lkProject) return false;
+bool AddLocationField(std::string_view field, TRowInfo& row, TMapReader& reader) {
   TLocation location;
+  long long kind = 0;
+  std::string_view file;
+  if (field.find('"') == std::string_view::npos) {
+    // No member is quoted (nearly every field): the members are the text between commas.
+    std::string_view members[5];
+    std::size_t count = 0;
+    for (std::string_view rest = field;; ++count) {
+      const auto comma = rest.find(',');
+      if (count < 5) members[count] = rest.substr(0, comma);
+      if (comma == std::string_view::npos) break;
+      rest.remove_prefix(comma + 1);
+    }
+    if (!TryParseInt(members[0], kind) || kind < lkInclude || kind > lkProject) return false;
+    file = members[1];
+    location.Detail1 = members[2];
+    location.Detail2 = members[3];
+    location.Detail3 = members[4];
+  } else {
+    auto members = SplitMembers(field);
+    if (!TryParseInt(members[0], kind) || kind < lkInclude || kind > lkProject) return false;
+    members.resize(std::max<std::size_t>(members.size(), 5));
+    location.FileName = std::move(members[1]);
+    location.Detail1 = std::move(members[2]);
+    location.Detail2 = std::move(members[3]);
+    location.Detail3 = std::move(members[4]);
+    file = location.FileName;
+  }
   location.Kind = static_cast<std::uint8_t>(kind);
-  auto member = [&](std::size_t i) { return i < members.size() ? members[i] : std::string(); };
-  location.FileName = member(1);
-  location.Detail1 = member(2);
-  location.Detail2 = member(3);
-  location.Detail3 = member(4);
-  if (HasProjectPath(location.Kind) && IsRelativePath(location.FileName))
-    location.FileName = ExpandPath(location.FileName, directory);
-  if (location.Kind == lkForm && contextMode == 1 && row.Context().Context1.empty())
+  if (HasProjectPath(location.Kind) && IsRelativePath(file)) location.FileName = reader.ExpandedName(file);
+  else if (file.data() != location.FileName.data()) location.FileName = file;
+  if (location.Kind == lkForm && reader.ContextMode == 1 && row.Context().Context1.empty())
     row.SetContext(ExtractFileName(RemoveFileExt(location.FileName)), row.Context().Context2);
-  row.AddLocation(std::move(location));
+  if (reader.IsNew(row, location)) row.AppendLocation(std::move(location));
   return true;
 }
 
 // False when the line cannot be read.
-bool ReadCurrentLine(std::string_view line, TRowInfo& row, std::string_view directory, int contextMode) {
+bool ReadCurrentLine(std::string_view line, TRowInfo& row, TMapReader& reader) {
   const auto fields = Split(line, '\t');
   long long flags = 0;
   if (fields.size() < 2 || !TryParseInt(fields[0], flags)) return false;
   row.SetFlags(static_cast<int>(flags));
   row.SetComment(DecodeText(fields[1]));
+  row.ReserveLocations(row.LocationCount() + fields.size() - 2);
   bool ok = true;
   for (std::size_t i = 2; i < fields.size(); ++i)
-    if (!fields[i].empty() && !AddLocationField(fields[i], row, directory, contextMode)) ok = false;
+    if (!fields[i].empty() && !AddLocationField(fields[i], row, reader)) ok = false;
   return ok;
 }
 
 // The older form: a comment and tab-separated locations, or ";"-separated locations only.
-bool ReadOldLine(std::string_view line, TRowInfo& row, std::string_view directory, int contextMode) {
+bool ReadOldLine(std::string_view line, TRowInfo& row, TMapReader& reader) {
   const bool tabbed = line.empty() || line.find('\t') != std::string_view::npos;
   const auto fields = Split(line, tabbed ? '\t' : ';');
   std::size_t first = 0;
@@ -131,14 +215,21 @@ bool ReadOldLine(std::string_view line, TRowInfo& row, std::string_view director
   }
   bool ok = true;
   for (std::size_t i = first; i < fields.size(); ++i)
-    if (!fields[i].empty() && !AddLocationField(fields[i], row, directory, contextMode)) ok = false;
+    if (!fields[i].empty() && !AddLocationField(fields[i], row, reader)) ok = false;
   return ok;
 }
 
+void AppendHex(std::string& out, std::uint64_t v) {
+  static const char digits[] = "0123456789abcdef";
+  char b[16];
+  for (int i = 15; i >= 0; --i, v >>= 4) b[i] = digits[v & 15];
+  out.append(b, sizeof b);
+}
+
 std::string Hex(std::uint64_t v) {
-  char b[17];
-  std::snprintf(b, sizeof b, "%016" PRIx64, v);
-  return b;
+  std::string out;
+  AppendHex(out, v);
+  return out;
 }
 
 bool ParseHex(std::string_view s, std::uint64_t& v) {
@@ -195,9 +286,11 @@ TStampLine ParseStamp(std::string_view line) {
 std::vector<std::string_view> Lines(std::string_view text) {
   std::vector<std::string_view> lines;
   while (!text.empty()) {
-    const auto end = text.find_first_of("\r\n");
+    // A line ends at CR or LF (find_first_of would look for each of them at every byte).
+    std::size_t end = 0;
+    while (end < text.size() && text[end] != '\r' && text[end] != '\n') ++end;
     lines.push_back(text.substr(0, end));
-    if (end == std::string_view::npos) break;
+    if (end == text.size()) break;
     text.remove_prefix(end + (text.substr(end, 2) == "\r\n" ? 2 : 1));
   }
   return lines;
@@ -266,6 +359,9 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   result.Found = true;
   const std::string bytes = platform::ReadFileBytes(name);
   const std::string directory = ExtractFileDir(projectFileName);
+  TMapReader reader;
+  reader.Directory = directory;
+  reader.ContextMode = contextMode;
   std::vector<std::string_view> lines = Lines(bytes);
   TStampLine stamp;
   if (!oldForm && !lines.empty() && lines.back().substr(0, kStampTag.size()) == kStampTag) {
@@ -275,8 +371,8 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   ProgressStart(TranslateText("Reading the map file"), static_cast<long long>(lines.size()));
   auto apply = [&](std::string_view line, int row) {
     ProgressStep();
-    const bool ok = oldForm ? ReadOldLine(line, table.RowInfo(row), directory, contextMode)
-                            : ReadCurrentLine(line, table.RowInfo(row), directory, contextMode);
+    const bool ok = oldForm ? ReadOldLine(line, table.RowInfo(row), reader)
+                            : ReadCurrentLine(line, table.RowInfo(row), reader);
     if (!ok) result.Old = true;
   };
 
@@ -333,31 +429,81 @@ TMapReadResult ReadMapFile(std::string_view projectFileName, TStringTable& table
   return result;
 }
 
-std::string MapLine(const TRowInfo& row, std::string_view projectDirectory) {
-  std::string line = std::to_string(row.Flags());
-  line += '\t';
-  line += EncodeText(row.Comment());
-  for (const TLocation& location : row.LocationList()) {
-    line += '\t';
-    line += std::to_string(location.Kind);
-    line += ',';
-    AppendMember(line, HasProjectPath(location.Kind) ? RelativePath(location.FileName, projectDirectory)
-                                                     : location.FileName);
-    for (const std::string* detail : {&location.Detail1, &location.Detail2, &location.Detail3}) {
-      line += ',';
-      AppendMember(line, *detail);
+namespace {
+
+void AppendNumber(std::string& line, unsigned value) {
+  char digits[12];
+  char* at = digits + sizeof digits;
+  do *--at = static_cast<char>('0' + value % 10);
+  while (value /= 10);
+  line.append(at, digits + sizeof digits);
+}
+
+// The project directory as RelativePath compares it, so that a name below it is cut
+// without a string made for every location.
+struct TMapWriter {
+  std::string_view Directory;
+  std::string Prefix;  // the directory with one trailing "/", when it is a name of this system
+
+  explicit TMapWriter(std::string_view directory) : Directory(directory) {
+    if (!directory.empty() && directory.front() == '/') {
+      Prefix = directory;
+      while (Prefix.size() > 1 && Prefix.back() == '/') Prefix.pop_back();
+      if (Prefix != "/") Prefix += '/';
     }
   }
+
+  void AppendFile(std::string& line, const std::string& file) const {
+    // A name of this system inside the directory: the rest, unless it would read back as
+    // another name (absolute, or with a "\" that reads as a separator).
+    if (!Prefix.empty() && !file.empty() && file.front() == '/') {
+      if (file.size() > Prefix.size() && file.compare(0, Prefix.size(), Prefix) == 0) {
+        const std::string_view rest = std::string_view(file).substr(Prefix.size());
+        if (IsRelativePath(rest) && rest.find('\\') == std::string_view::npos) {
+          AppendMember(line, rest);
+          return;
+        }
+      }
+      AppendMember(line, file);
+      return;
+    }
+    AppendMember(line, RelativePath(file, Directory));
+  }
+
+  void AppendLine(std::string& line, const TRowInfo& row) const {
+    AppendNumber(line, row.Flags());
+    line += '\t';
+    if (!row.Comment().empty()) line += EncodeText(row.Comment());
+    for (const TLocation& location : row.LocationList()) {
+      line += '\t';
+      AppendNumber(line, location.Kind);
+      line += ',';
+      if (HasProjectPath(location.Kind)) AppendFile(line, location.FileName);
+      else AppendMember(line, location.FileName);
+      for (const std::string* detail : {&location.Detail1, &location.Detail2, &location.Detail3}) {
+        line += ',';
+        AppendMember(line, *detail);
+      }
+    }
+  }
+};
+
+}  // namespace
+
+std::string MapLine(const TRowInfo& row, std::string_view projectDirectory) {
+  std::string line;
+  TMapWriter(projectDirectory).AppendLine(line, row);
   return line;
 }
 
 void WriteMapFile(std::string_view projectFileName, const TStringTable& table, const TStorageLayout* saved) {
   const std::string directory = ExtractFileDir(projectFileName);
+  const TMapWriter writer(directory);
   std::string text;
   if (!saved || !saved->Known) {
     ProgressStart(TranslateText("Writing the map file"), table.RowCount());
     for (int row = 0; row < table.RowCount(); ++row) {
-      text += MapLine(table.RowInfo(row), directory);
+      writer.AppendLine(text, table.RowInfo(row));
       text += "\r\n";
       ProgressStep();
     }
@@ -367,12 +513,13 @@ void WriteMapFile(std::string_view projectFileName, const TStringTable& table, c
   }
   ProgressStart(TranslateText("Writing the map file"), static_cast<long long>(saved->Rows.size()));
   std::string keys;
+  keys.reserve(saved->Rows.size() * 17);
   for (int row : saved->Rows) {
-    text += MapLine(table.RowInfo(row), directory);
+    writer.AppendLine(text, table.RowInfo(row));
     text += "\r\n";
     ProgressStep();
     if (!keys.empty()) keys += ' ';
-    keys += Hex(RowKey(table, row, saved->ContextMask));
+    AppendHex(keys, RowKey(table, row, saved->ContextMask));
   }
   std::string repeats;
   for (const auto& [group, position] : saved->Repeats) {

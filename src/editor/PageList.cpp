@@ -7,6 +7,7 @@
 
 #include "editor/FilePaths.h"
 #include "editor/IncludePage.h"
+#include "editor/RealFileName.h"
 #include "editor/SourcePage.h"
 #include "editor/SystemPage.h"
 #include "platform/Collator.h"
@@ -62,6 +63,8 @@ TPageList CollectPages(const TStringTable& table, const TPage* current, std::str
     }
   };
   std::unordered_set<Seen, SeenHash> seen;
+  // The pages' names as on disk, each directory looked at once.
+  const TRealFileNameBatch names;
   for (int row = 0; row < table.RowCount(); ++row) {
     for (const TLocation& location : table.RowInfo(row).LocationList()) {
       const std::string_view group = location.Kind == lkInclude ? std::string_view(location.Detail1) : std::string_view();

@@ -35,27 +35,29 @@ const std::string* TRealFileNames::Find(const std::string& directory, const std:
     const auto exact = std::find(it->second.begin(), it->second.end(), name);
     return exact != it->second.end() ? &*exact : &it->second.front();
   };
-  // A directory that changed since it was read is read again (one stat per look-up).
+  // A directory that changed since it was read is read again (one stat per look-up, one
+  // per batch while a batch is open).
   const auto cached = directories_.find(directory);
-  if (cached == directories_.end()) return look(Read(directory));
+  if (cached == directories_.end()) {
+    if (batch_) checked_[directory] = true;
+    return look(Read(directory));
+  }
+  if (batch_ && !checked_.emplace(directory, true).second) return look(cached->second);
   std::error_code ec;
   const auto changed = fs::last_write_time(directory, ec);
   if (!ec && changed != cached->second.Changed) return look(Read(directory));
   return look(cached->second);
 }
 
-std::string TRealFileNames::Resolve(std::string_view path) {
-  if (path.empty()) return {};
-  std::string out;
-  std::string directory;  // the resolved directory the next component lies in
-  std::size_t pos = 0;
-  if (path.front() == '/') {
-    out = "/";
-    directory = "/";
-    pos = 1;
-  } else {
-    directory = ".";
+void TRealFileNames::EndBatch() {
+  if (batch_ > 0 && --batch_ == 0) {
+    resolvedDirectories_.clear();
+    checked_.clear();
   }
+}
+
+TRealFileNames::TResolved TRealFileNames::ResolveFrom(std::string_view path, std::size_t pos, std::string out,
+                                                     std::string directory) {
   while (pos <= path.size()) {
     const std::size_t slash = path.find('/', pos);
     const std::string_view component =
@@ -73,14 +75,34 @@ std::string TRealFileNames::Resolve(std::string_view path) {
     } else {
       // Not on disk: the rest as it was written.
       out += path.substr(pos);
-      return out;
+      return {std::move(out), false};
     }
     if (slash == std::string_view::npos) break;
     out += '/';
     directory = out;
     pos = slash + 1;
   }
-  return out;
+  return {std::move(out), true};
+}
+
+// An absolute directory without its trailing separator, remembered for the batch.
+const TRealFileNames::TResolved& TRealFileNames::ResolvedDirectory(std::string_view directory) {
+  const std::string key(directory);
+  if (const auto it = resolvedDirectories_.find(key); it != resolvedDirectories_.end()) return it->second;
+  return resolvedDirectories_.emplace(key, ResolveFrom(directory, 1, "/", "/")).first->second;
+}
+
+std::string TRealFileNames::Resolve(std::string_view path) {
+  if (path.empty()) return {};
+  if (path.front() != '/') return ResolveFrom(path, 0, {}, ".").Path;
+  const std::size_t slash = path.rfind('/');
+  if (!batch_ || slash == 0) return ResolveFrom(path, 1, "/", "/").Path;
+  // The directory once per batch, then the last component in it.
+  const TResolved& directory = ResolvedDirectory(path.substr(0, slash));
+  if (!directory.Whole) return directory.Path + std::string(path.substr(slash));
+  std::string out = directory.Path + '/';
+  std::string in = out;
+  return ResolveFrom(path, slash + 1, std::move(out), std::move(in)).Path;
 }
 
 std::string TRealFileNames::ResolveStem(std::string_view path) {
@@ -117,6 +139,16 @@ std::string RealFileName(std::string_view path) {
 std::string RealFileStem(std::string_view path) {
   const std::lock_guard<std::mutex> lock(cacheMutex);
   return Cache().ResolveStem(path);
+}
+
+TRealFileNameBatch::TRealFileNameBatch() {
+  const std::lock_guard<std::mutex> lock(cacheMutex);
+  Cache().BeginBatch();
+}
+
+TRealFileNameBatch::~TRealFileNameBatch() {
+  const std::lock_guard<std::mutex> lock(cacheMutex);
+  Cache().EndBatch();
 }
 
 }  // namespace pd

@@ -21,6 +21,12 @@ class TRealFileNames {
   std::string ResolveStem(std::string_view path);
   void Forget() { directories_.clear(); }
 
+  // While a batch is open the file system is taken to hold still: a directory is looked at
+  // once and a resolved directory is remembered, so that a thousand names in a few
+  // directories cost a thousand look-ups, not one for every component of each. Batches nest.
+  void BeginBatch() { ++batch_; }
+  void EndBatch();
+
  private:
   struct TDirectory {
     std::filesystem::file_time_type Changed;
@@ -29,10 +35,30 @@ class TRealFileNames {
     // a directory of thousands of files.
     std::unordered_map<std::string, std::vector<std::string>> ByFoldedStem;
   };
+  struct TResolved {
+    std::string Path;
+    bool Whole = false;  // false: a component was not on disk, the rest is as written
+  };
   const std::string* Find(const std::string& directory, const std::string& name);
   TDirectory& Read(const std::string& directory);
+  // From the component at pos on; out is the resolved part before it, directory the
+  // directory that component lies in.
+  TResolved ResolveFrom(std::string_view path, std::size_t pos, std::string out, std::string directory);
+  const TResolved& ResolvedDirectory(std::string_view directory);
 
   std::unordered_map<std::string, TDirectory> directories_;
+  int batch_ = 0;
+  std::unordered_map<std::string, TResolved> resolvedDirectories_;
+  std::unordered_map<std::string, bool> checked_;
+};
+
+// A batch of the program's cache for as long as it lives.
+class TRealFileNameBatch {
+ public:
+  TRealFileNameBatch();
+  ~TRealFileNameBatch();
+  TRealFileNameBatch(const TRealFileNameBatch&) = delete;
+  TRealFileNameBatch& operator=(const TRealFileNameBatch&) = delete;
 };
 
 // Through the one cache of the program.

@@ -437,14 +437,14 @@ bool TDictionaryUpdate::InIncompletePlace(const TLocation& location) const {
                      [&](const std::string& dir) { return name.compare(0, dir.size(), dir) == 0; });
 }
 
-// Every row starts the update without locations; the old ones wait until it is known
-// which files could not be read.
+// Every row starts the update without locations and unused until it is found again; the
+// old locations wait until it is known which files could not be read.
 void TDictionaryUpdate::StashLocations() {
   oldLocations_.clear();
   oldLocations_.reserve(static_cast<std::size_t>(main_.RowCount()));
   for (int row = 0; row < main_.RowCount(); ++row) {
     TRowInfo& info = main_.RowInfo(row);
-    info.SetFlag(rfUnused, false);
+    info.SetFlag(rfUnused, true);
     if (info.LocationCount() == 0) continue;
     oldLocations_.emplace_back(&info, info.TakeLocations());
     // An unchanged tree gives the row as many places again.
@@ -453,7 +453,7 @@ void TDictionaryUpdate::StashLocations() {
 }
 
 void TDictionaryUpdate::KeepIncompleteRows() {
-  if (!complete_) {
+  if (!incompleteFiles_.empty() || !incompleteDirectories_.empty() || executablesIncomplete_) {
     for (auto& [info, locations] : oldLocations_) {
       bool kept = false;
       for (TLocation& location : locations) {
@@ -501,6 +501,9 @@ void TDictionaryUpdate::ScanLogged(const std::string& file, TScanJob& job, TScan
                             : FormatText("ERROR: %s", {e.what()}));
   }
   for (const auto& note : job.Notes) Log.Line(note);
+  // A part passed over may have held strings: the file's rows keep their places as those
+  // of a file that failed, while the update stays complete.
+  if (!job.Notes.empty()) incompleteFiles_.insert(FoldFileName(UnifySeparators(file)));
 }
 
 void TDictionaryUpdate::ScanSourceEntry(TScanFile& entry) {
@@ -628,28 +631,31 @@ std::vector<std::string> TDictionaryUpdate::AddLanguageNames() {
 
 void TDictionaryUpdate::Update(const std::string& logFileName) {
   if (ClearUndo) ClearUndo();
-  StashLocations();
-  // Look-ups halve the main table; a table sorted already stays as it is.
-  main_.Sort();
   complete_ = true;
   incompleteFiles_.clear();
   incompleteDirectories_.clear();
   executablesIncomplete_ = false;
-  scanning_ = true;
   modifiedShown_ = false;
   statusShown_ = {};
-  BuildIndex();
   runKind_ = -1;
   runFile_.clear();
   doneRuns_.clear();
   lastRawName_.clear();
   lastRecordedName_.clear();
+  oldLocations_.clear();
   Log.Open(logFileName);
   try {
+    // The rows are unused from here on: a failure gives them back their locations.
+    StashLocations();
+    // Look-ups halve the main table; a table sorted already stays as it is.
+    main_.Sort();
+    scanning_ = true;
+    BuildIndex();
+    // The files' names in the log as on disk, each directory looked at once.
+    const TRealFileNameBatch names;
     Log.Line(TranslateText("Start scanning..."));
     newCount_ = 0;
     if (ShowStatus) ShowStatus(TranslateText("Updating the dictionary..."), 0);
-    for (int row = 0; row < main_.RowCount(); ++row) main_.RowInfo(row).SetFlag(rfUnused, true);
     // One step per scan file entry and per group of added strings.
     const int entries = ScanFiles ? ScanFiles->Count() : 0;
     const int sets = IncludeStrings && DictionaryType != dtBundleFiles ? IncludeStrings->Count() : 0;

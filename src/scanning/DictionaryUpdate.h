@@ -75,7 +75,9 @@ class TDictionaryUpdate : public TScanSink {
   //
   // A row with a location in a file that could not be scanned completely, or below a
   // directory of the scan files that could not be listed, keeps that location and stays
-  // used, so that an incomplete update never makes translations look unused.
+  // used, so that an incomplete update never makes translations look unused. A file whose
+  // scanner passed over a part (a note in the log) keeps its rows the same way, without
+  // making the update incomplete.
   void Update(const std::string& logFileName);
 
   // The merge of one string (the steps of AddString). kind is a location kind.

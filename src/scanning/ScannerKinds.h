@@ -56,8 +56,8 @@ struct TScanJob {
   const TVclClassLists* ClassLists = nullptr;     // none: the initial lists
   // Set by the scan function to the scanner's line, so that a failure can name it.
   int LineNumber = 0;
-  // Parts of the file passed over that the log should mention (translated texts); the file
-  // still counts as scanned.
+  // Parts of the file passed over that the log should mention (translated texts). The update
+  // stays complete, but the file's rows stay used, as the part may have held some of them.
   std::vector<std::string> Notes;
 };
 

@@ -42,12 +42,20 @@ TEST_F(MapFileTest, FlagsCommentsAndLocationsRoundTrip) {
   table.RowInfo(1).AddLocation(lkInclude, "Dialog Strings", "Open", "", "");
   table.RowInfo(1).AddLocation(lkExecutable, "app.exe", "65", "1", "");
   table.RowInfo(2).AddLocation(lkHtml, Dir() + "/help/index.htm", "", "", "P");
+  // Only names below the directory are cut, and none that would read back as another.
+  table.RowInfo(2).AddLocation(lkForm, Dir() + "/forms/main.dfm", "TMainForm.Hint", "", "");
+  table.RowInfo(2).AddLocation(lkSource, Dir() + "_other/unit.pas", "", "", "");
+  table.RowInfo(2).AddLocation(lkSource, Dir() + "/sub\\name.pas", "", "", "");
   WriteMapFile(project_, table);
 
   const std::string text = platform::ReadFileBytes((dir_ / "app.pdm").string());
   EXPECT_EQ(text.substr(0, text.find("\r\n")),
             "21\tShown twice:<cr><lf>in the title<tb>and the tray\t2,forms/main.dfm,TMainForm.Caption,,"
             "\t1,/elsewhere/unit.pas,12,4,");
+  EXPECT_NE(text.find("\r\n0\t\t5,help/index.htm,,,P\t2,forms/main.dfm,TMainForm.Hint,,\t1," + Dir() +
+                      "_other/unit.pas,,,\t1," + Dir() + "/sub\\name.pas,,,\r\n"),
+            std::string::npos)
+      << text;
 
   TStringTable back;
   Rows(back, 3);
@@ -58,6 +66,25 @@ TEST_F(MapFileTest, FlagsCommentsAndLocationsRoundTrip) {
     EXPECT_EQ(back.RowInfo(row).Flags(), table.RowInfo(row).Flags()) << row;
     EXPECT_EQ(back.RowInfo(row).Comment(), table.RowInfo(row).Comment()) << row;
     EXPECT_EQ(back.RowInfo(row).LocationList(), table.RowInfo(row).LocationList()) << row;
+  }
+}
+
+// A place given twice in a line is read once, in short lines and in the long lines of a
+// string shared by many files.
+TEST_F(MapFileTest, EachPlaceOfALineOnce) {
+  for (const int count : {3, 40, 200}) {
+    SCOPED_TRACE(count);
+    std::string line = "0\t";
+    for (int i = 0; i < count; ++i) line += "\t1,u" + std::to_string(i) + ".pas,,,";
+    line += "\t1,u1.pas,,,\t1,u" + std::to_string(count - 1) + ".pas,,,\t2,u1.pas,,,";
+    platform::WriteFileAtomic((dir_ / "app.pdm").string(), line + "\r\n");
+    TStringTable table;
+    Rows(table, 1);
+    EXPECT_FALSE(ReadMapFile(project_, table).Old);
+    const auto& locations = table.RowInfo(0).LocationList();
+    ASSERT_EQ(locations.size(), static_cast<std::size_t>(count + 1));
+    EXPECT_EQ(locations[1].FileName, Dir() + "/u1.pas");
+    EXPECT_EQ(locations.back().Kind, lkForm);
   }
 }
 

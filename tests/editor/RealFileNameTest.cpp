@@ -46,10 +46,18 @@ TEST_F(RealFileNameTest, StoredNamesAreShownAsSpelledOnDisk) {
       {r + "/units/gone.pas", r + "/Units/gone.pas"},
       {"", ""},
   };
-  for (const auto& c : cases) EXPECT_EQ(names.Resolve(c.stored), c.shown) << c.stored;
-  EXPECT_EQ(names.ResolveStem(r + "/main"), r + "/Main");
-  EXPECT_EQ(names.ResolveStem(r + "/units/about"), r + "/Units/About");
-  EXPECT_EQ(names.ResolveStem(r + "/units/nothing"), r + "/Units/nothing");
+  // A batch remembers the directories it resolved and gives the same names.
+  for (const bool batch : {false, true, true}) {
+    SCOPED_TRACE(batch);
+    if (batch) names.BeginBatch();
+    for (const auto& c : cases) EXPECT_EQ(names.Resolve(c.stored), c.shown) << c.stored;
+    EXPECT_EQ(names.ResolveStem(r + "/main"), r + "/Main");
+    EXPECT_EQ(names.ResolveStem(r + "/units/about"), r + "/Units/About");
+    EXPECT_EQ(names.ResolveStem(r + "/units/nothing"), r + "/Units/nothing");
+    EXPECT_EQ(names.ResolveStem(r + "/missing/main"), r + "/missing/main");
+  }
+  names.EndBatch();
+  names.EndBatch();
 
   // A file that appears later is found: a directory that changed is read again.
   names.Forget();

@@ -73,13 +73,17 @@ class UpdateTest : public ::testing::Test {
     e->FileName = mask;
     e->ScanSubDirs = false;
     e->Targets.Add({"", "Caption", vxtkInclude});
+    e->Targets.Add({"", "Items.Data", vxtkInclude});
     files.Add(std::move(e));
   }
-  // A binary form with the caption; cut inside its component tree when broken.
-  std::string BinaryForm(const std::string& name, const std::string& caption, bool broken = false) {
+  // A binary form with the caption, and a tree view when its items are given; cut inside
+  // its component tree when broken.
+  std::string BinaryForm(const std::string& name, const std::string& caption, bool broken = false,
+                         const std::string& treeItems = {}) {
     namespace d = testing::dfm;
-    std::string form = d::Form(d::Object("TForm1", "Form1", d::Prop("Caption", d::Str(caption)),
-                                         d::Object("TLabel", "Label1", d::Prop("Caption", d::Str(caption + " label")))));
+    std::string children = d::Object("TLabel", "Label1", d::Prop("Caption", d::Str(caption + " label")));
+    if (!treeItems.empty()) children += d::Object("TTreeView", "TreeView1", d::Prop("Items.Data", d::Binary(treeItems)));
+    std::string form = d::Form(d::Object("TForm1", "Form1", d::Prop("Caption", d::Str(caption)), children));
     if (broken) form.resize(form.size() - 12);
     return dir.Put(name, form);
   }
@@ -313,11 +317,14 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
 // What an update could not read keeps its rows: a form cut inside its component tree, a
 // scan directory that is gone and a named file that is gone. Each is an error in the log
 // with its name and makes the update incomplete; a row only in a file that was read and
-// no longer has it still turns unused.
+// no longer has it still turns unused. A form whose tree view items are in a layout the
+// reader does not know was not read whole either, but that is a note, not an error.
 TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
-  enum Break { kCutForm, kGoneDirectory, kGoneFile };
-  for (const Break what : {kCutForm, kGoneDirectory, kGoneFile}) {
+  namespace d = testing::dfm;
+  enum Break { kCutForm, kGoneDirectory, kGoneFile, kUnknownTreeItems };
+  for (const Break what : {kCutForm, kGoneDirectory, kGoneFile, kUnknownTreeItems}) {
     SCOPED_TRACE(what);
+    const bool tree = what == kUnknownTreeItems, error = !tree;
     TTranslationTable m, p;
     TDictionaryUpdate u(m, p);
     TScanFiles list;
@@ -327,7 +334,7 @@ TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
     fs::remove_all(dir.File("Sub"));
     fs::create_directories(dir.File("Sub"));
     Unit("a.pas", "  a := Translate('In A');\r\n  b := Translate('Leaves A');\r\n");
-    const std::string b = BinaryForm("b.dfm", "Only in B");
+    const std::string b = BinaryForm("b.dfm", "Only in B", false, tree ? d::TreeData({{"Item of B", {}}}) : "");
     Unit("Sub/c.pas", "  a := Translate('Only in C');\r\n");
     AddSource(dir.File("a.pas"));
     AddForms(dir.File("*.dfm"));
@@ -335,9 +342,10 @@ TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
     list = files;
     u.Update({});
     ASSERT_TRUE(u.Complete()) << u.Log.Text();
-    ASSERT_EQ(m.RowCount(), 5);
+    ASSERT_EQ(m.RowCount(), tree ? 6 : 5);
     const auto locationsOf = [&](const char* native) { return m.RowInfo(m.Find(native)).LocationList(); };
-    const auto bLocations = locationsOf("Only in B"), cLocations = locationsOf("Only in C");
+    const char* kept = what == kCutForm ? "Only in B" : tree ? "Item of B" : "Only in C";
+    const auto keptLocations = locationsOf(kept);
 
     Unit("a.pas", "  a := Translate('In A');\r\n");
     std::string gone;
@@ -345,25 +353,35 @@ TEST_F(UpdateTest, RowsOfWhatCouldNotBeReadStayUsedWithTheirLocations) {
       case kCutForm: BinaryForm("b.dfm", "Only in B", true); gone = b; break;
       case kGoneDirectory: fs::remove_all(dir.File("Sub")); gone = dir.File("Sub"); break;
       case kGoneFile: fs::remove(dir.File("Sub/c.pas")); gone = dir.File("Sub/c.pas"); break;
+      case kUnknownTreeItems:
+        BinaryForm("b.dfm", "Only in B", false,
+                   d::Unhex("F9FFFFFF020001000000FFFFFFFFFFFFFFFFFFFFFFFFFFFFFFFF0200000000000000010200000041"));
+        gone = b;
+        break;
     }
     u.Update({});
-    EXPECT_FALSE(u.Complete());
-    EXPECT_NE(u.Log.Text().find(gone + ", ERROR"), std::string::npos) << u.Log.Text();
-    EXPECT_NE(u.Log.Text().find("Could not scan all files"), std::string::npos);
+    EXPECT_EQ(u.Complete(), !error);
+    const std::string log = u.Log.Text();
+    EXPECT_NE(log.find(gone + (error ? ", ERROR" : ", OK\r\nSkipped TreeView1.Items.Data")), std::string::npos) << log;
+    EXPECT_EQ(log.find("Could not scan all files") != std::string::npos, error) << log;
     EXPECT_TRUE(m.RowInfo(m.Find("Leaves A")).HasFlag(rfUnused));
     EXPECT_FALSE(m.RowInfo(m.Find("In A")).HasFlag(rfUnused));
-    const char* kept = what == kCutForm ? "Only in B" : "Only in C";
     EXPECT_FALSE(m.RowInfo(m.Find(kept)).HasFlag(rfUnused));
-    EXPECT_EQ(locationsOf(kept), what == kCutForm ? bLocations : cLocations);
+    EXPECT_EQ(locationsOf(kept), keptLocations);
+    if (tree) {
+      // The strings the form still gives are found again, each place once.
+      EXPECT_FALSE(m.RowInfo(m.Find("Only in B")).HasFlag(rfUnused));
+      EXPECT_EQ(m.RowInfo(m.Find("Only in B")).LocationCount(), 1);
+    }
     EXPECT_EQ(u.RemoveUnusedStrings(), 1);
     EXPECT_GE(m.Find(kept), 0);
 
     // Once it reads again, a row it no longer has goes the usual way.
-    if (what == kCutForm) {
-      BinaryForm("b.dfm", "Renamed");
+    if (what == kCutForm || tree) {
+      BinaryForm("b.dfm", "Renamed", false, tree ? d::TreeData({{"Renamed item", {}}}) : "");
       u.Update({});
       EXPECT_TRUE(u.Complete()) << u.Log.Text();
-      EXPECT_TRUE(m.RowInfo(m.Find("Only in B")).HasFlag(rfUnused));
+      EXPECT_TRUE(m.RowInfo(m.Find(kept)).HasFlag(rfUnused));
     }
   }
 }
