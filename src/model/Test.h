@@ -123,6 +123,14 @@ class TVxSinglebyteTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override;
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxSinglebyteTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+
+ private:
+  // What the case and letter options make of each ASCII character at an odd (first half)
+  // and an even (second half) position, for the options and code page it was made for.
+  const std::array<char16_t, 256>& AsciiMap() const;
+  mutable std::array<char16_t, 256> asciiMap_{};
+  mutable std::uint8_t asciiMapOptions_ = 0;
+  mutable int asciiMapCodePage_ = -1;
 };
 
 class TVxMultibyteTest : public TVxCodePageTest {
