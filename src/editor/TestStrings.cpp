@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <algorithm>
+#include <array>
 #include <cstring>
 #include <limits>
 #include <map>
@@ -10,6 +11,7 @@
 
 #include "editor/DictionaryGrid.h"
 #include "editor/Progress.h"
+#include "model/TestText.h"
 #include "platform/CodePage.h"
 
 #if defined(__SSE2__)
@@ -23,7 +25,8 @@ namespace cp = platform::CodePage;
 
 // ASCII text needs no converter where the code page's lower half is ASCII: it widens
 // byte by byte, sixteen at a time, checked as it goes.
-void ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& out) {
+// True when the text was ASCII and widened that way.
+bool ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& out) {
   if (asciiCompatible) {
     const std::size_t n = s.size();
     out.resize(n);
@@ -48,9 +51,10 @@ void ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& 
       any |= b[i];
       o[i] = b[i];
     }
-    if (ascii && !(any & 0x80)) return;
+    if (ascii && !(any & 0x80)) return true;
   }
   cp::ToWide(s, codePage, out);
+  return false;
 }
 
 #if defined(__SSE2__)
@@ -101,10 +105,14 @@ class TEncodeTable {
       }
 #endif
       for (const std::size_t stop = std::min(size, k + 8); k < stop; ++k) {
+        // Both bytes are written and the second kept for a double byte: single and
+        // double bytes alternate too often for a branch.
         const std::uint32_t v = map[w[k]];
         if (!v) return false;
-        if (v & kDouble) o[n++] = static_cast<char>((v >> 8) & 0xFF);
-        o[n++] = static_cast<char>(v & 0xFF);
+        const std::size_t wide = (v & kDouble) ? 1 : 0;
+        o[n] = static_cast<char>(wide ? (v >> 8) & 0xFF : v & 0xFF);
+        o[n + 1] = static_cast<char>(v & 0xFF);
+        n += 1 + wide;
       }
     }
     out.resize(n);
@@ -132,19 +140,14 @@ class TEncodeTable {
       for (const std::size_t stop = std::min(size, k + 8); k < stop; ++k) {
         const std::uint32_t v = map[w[k]];
         if (!v) return TMatch::Unknown;
-        if (v & kDouble) {
-          if (n + 2 > length || b[n] != static_cast<char>((v >> 8) & 0xFF) || b[n + 1] != static_cast<char>(v & 0xFF)) {
-            differ = true;
-            break;
-          }
-          n += 2;
-        } else {
-          if (n >= length || b[n] != static_cast<char>(v & 0xFF)) {
-            differ = true;
-            break;
-          }
-          ++n;
+        // A single byte is compared twice rather than branched on.
+        const std::size_t wide = (v & kDouble) ? 1 : 0;
+        const auto first = static_cast<char>(wide ? (v >> 8) & 0xFF : v & 0xFF);
+        if (n + wide >= length || b[n] != first || b[n + wide] != static_cast<char>(v & 0xFF)) {
+          differ = true;
+          break;
         }
+        n += 1 + wide;
       }
     }
     if (!differ) return n == length ? TMatch::Equal : TMatch::Differ;
@@ -153,6 +156,9 @@ class TEncodeTable {
       if (!map[w[k]]) return TMatch::Unknown;
     return TMatch::Differ;
   }
+  // The bytes of a character (the second for a double byte), 0 when not in the table.
+  std::uint32_t Code(char16_t c) const { return map_[c]; }
+  static bool IsDouble(std::uint32_t code) { return (code & kDouble) != 0; }
   static const TEncodeTable& Of(int codePage) {
     static std::mutex mutex;
     static std::map<int, std::unique_ptr<TEncodeTable>> tables;
@@ -179,6 +185,96 @@ class TEncodeTable {
   std::vector<std::uint32_t> map_;
   bool asciiSame_ = false;  // each ASCII character is its own byte
 };
+
+// A generator that maps each plain character of an ASCII text through one table, with
+// that table's characters encoded for one column: generating and encoding are one pass.
+class TAsciiCodes {
+ public:
+  TAsciiCodes(const std::array<char16_t, 128>& map, const TEncodeTable& table) {
+    for (std::size_t c = 0; c < 128; ++c) {
+      const char16_t to = map[c] ? map[c] : static_cast<char16_t>(c);
+      plain_[c] = table.Code(to);
+      same_[c] = table.Code(static_cast<char16_t>(c));
+      changes_[c] = to != c;
+    }
+    // Single bytes for every character but NUL: one byte per character, and no check but
+    // for NUL, which no table holds.
+    single_ = true;
+    for (std::size_t c = 1; c < 128; ++c) {
+      single_ = single_ && plain_[c] && same_[c] && !TEncodeTable::IsDouble(plain_[c]) &&
+                !TEncodeTable::IsDouble(same_[c]);
+      plainByte_[c] = static_cast<char>(plain_[c] & 0xFF);
+      sameByte_[c] = static_cast<char>(same_[c] & 0xFF);
+    }
+  }
+  // The generated text of an ASCII native in the column's bytes; false when a character
+  // has no bytes there (the general way then decides). changed: whether the text differs
+  // from the native.
+  bool Encode(std::u16string_view native, AnsiString& out, bool& changed) const {
+    if (out.size() < native.size() * 2) out.resize(native.size() * 2);
+    char* o = out.data();
+    const char16_t* in = native.data();
+    std::size_t n = 0;
+    bool known = true, differs = false;
+    ForEachTestRun(native, [&](const TTestUnit& u) {
+      // Locals only: the bytes written could otherwise be the captured variables.
+      const bool plain = u.Kind == TTestUnitKind::Plain;
+      if (single_) {
+        const char* table = plain ? plainByte_.data() : sameByte_.data();
+        const bool* changes = changes_.data();
+        const char16_t* text = in;
+        char* bytes = o + n;
+        bool change = false, nul = false;
+        for (std::size_t k = u.Start, end = u.Start + u.Length; k < end; ++k) {
+          const unsigned c = text[k] & 0x7F;
+          *bytes++ = table[c];
+          change |= changes[c];
+          nul |= c == 0;
+        }
+        n += u.Length;
+        differs = differs || (plain && change);
+        known = known && !nul;
+        return;
+      }
+      const std::uint32_t* codes = plain ? plain_.data() : same_.data();
+      const bool* changes = changes_.data();
+      const char16_t* text = in;
+      char* bytes = o;
+      std::size_t at = n;
+      bool all = true, change = false;
+      for (std::size_t k = u.Start, end = u.Start + u.Length; k < end; ++k) {
+        const std::uint32_t v = codes[text[k] & 0x7F];
+        all &= v != 0;
+        change |= changes[text[k] & 0x7F];
+        const std::size_t wide = TEncodeTable::IsDouble(v) ? 1 : 0;
+        bytes[at] = static_cast<char>(wide ? (v >> 8) & 0xFF : v & 0xFF);
+        bytes[at + 1] = static_cast<char>(v & 0xFF);
+        at += 1 + wide;
+      }
+      n = at;
+      known = known && all;
+      differs = differs || (plain && change);
+    });
+    if (!known) return false;
+    out.resize(n);
+    changed = differs;
+    return true;
+  }
+
+ private:
+  std::array<std::uint32_t, 128> plain_{}, same_{};
+  std::array<bool, 128> changes_{};
+  std::array<char, 128> plainByte_{}, sameByte_{};
+  bool single_ = false;
+};
+
+// The fused way for a column, when the generator, the native code page and the column's
+// table allow it.
+std::unique_ptr<TAsciiCodes> AsciiCodesFor(const TVxTest& test, bool nativeAscii, const TEncodeTable* columnTable) {
+  const std::array<char16_t, 128>* map = test.PlainAsciiMap();
+  if (!map || !nativeAscii || !columnTable) return nullptr;
+  return std::make_unique<TAsciiCodes>(*map, *columnTable);
+}
 
 // False when the code page cannot hold the text exactly.
 bool FromWide(std::u16string_view w, int codePage, const TEncodeTable* table, AnsiString& out, WideString& back) {
@@ -265,6 +361,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
     const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
     const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
     const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
+    const std::unique_ptr<TAsciiCodes> codes = unicode ? nullptr : AsciiCodesFor(test, nativeAscii, columnTable);
     // One set of buffers for every cell.
     WideString native, back, text;
     AnsiString bytes;
@@ -281,7 +378,15 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
       } else {
         TVxStringList& strings = table.AnsiRow(row);
         if (!strings.Strings(c).empty()) continue;
-        ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
+        const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
+        if (bool changed = false; ascii && codes && codes->Encode(native, bytes, changed)) {
+          // A generated text equal to the native would look like a translation.
+          if (!changed) continue;
+          strings.PutView(c, bytes);
+          grid.UpdateCellCodes(c, row);
+          ++count.Cells[static_cast<std::size_t>(c)];
+          continue;
+        }
         test.TransformTo(native, text);
         if (text == native) continue;
         // Never a "?" for a character the column's code page lacks.
@@ -311,6 +416,7 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
     const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
     const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
     const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
+    const std::unique_ptr<TAsciiCodes> codes = unicode ? nullptr : AsciiCodesFor(test, nativeAscii, columnTable);
     WideString native, back, text;
     AnsiString bytes;
     for (int row = 0; row < rows; ++row) {
@@ -327,15 +433,19 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
         TVxStringList& strings = table.AnsiRow(row);
         const std::string_view cell = strings.Strings(c);
         if (cell.empty()) continue;
-        ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
-        test.TransformTo(native, text);
-        if (text == native) continue;
-        // The generated text is compared with the cell as it would be encoded.
-        const TEncodeTable::TMatch match =
-            columnTable ? columnTable->Match(text, cell) : TEncodeTable::TMatch::Unknown;
-        if (match == TEncodeTable::TMatch::Differ) continue;
-        if (match == TEncodeTable::TMatch::Unknown && (!FromWide(text, codePage, nullptr, bytes, back) || cell != bytes))
-          continue;
+        const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
+        if (bool changed = false; ascii && codes && codes->Encode(native, bytes, changed)) {
+          if (!changed || cell != bytes) continue;
+        } else {
+          test.TransformTo(native, text);
+          if (text == native) continue;
+          // The generated text is compared with the cell as it would be encoded.
+          const TEncodeTable::TMatch match =
+              columnTable ? columnTable->Match(text, cell) : TEncodeTable::TMatch::Unknown;
+          if (match == TEncodeTable::TMatch::Differ) continue;
+          if (match == TEncodeTable::TMatch::Unknown && (!FromWide(text, codePage, nullptr, bytes, back) || cell != bytes))
+            continue;
+        }
         strings.PutView(c, {});
       }
       grid.UpdateCellCodes(c, row);

@@ -137,12 +137,20 @@ const TCharTable& CachedTable(int kind, int codePage, TCharTable (*make)(int)) {
 
 // Applies the table to the plain characters; the rest is copied.
 void MapPlain(std::u16string_view text, const TCharTable& table, WideString& out) {
-  out.assign(text);
+  out.resize(text.size());
+  char16_t* o = out.data();
+  const char16_t* in = text.data();
   ForEachTestRun(text, [&](const TTestUnit& u) {
-    if (u.Kind != TTestUnitKind::Plain) return;
-    for (std::size_t k = u.Start; k < u.Start + u.Length; ++k) {
-      const char16_t c = out[k];
-      if (c < 128 && table[c]) out[k] = table[c];
+    const std::size_t end = u.Start + u.Length;
+    if (u.Kind != TTestUnitKind::Plain) {
+      std::copy(in + u.Start, in + end, o + u.Start);
+      return;
+    }
+    // Without a branch per character: letters and spaces alternate too often.
+    for (std::size_t k = u.Start; k < end; ++k) {
+      const char16_t c = in[k];
+      const char16_t mapped = table[c & 0x7F];
+      o[k] = c < 128 && mapped ? mapped : c;
     }
   });
 }
@@ -191,6 +199,13 @@ void TVxCoverTest::TransformTo(std::u16string_view text, WideString& out) const 
     }
   });
   out.resize(n);
+}
+
+const std::array<char16_t, 128>* TVxCoverTest::PlainAsciiMap() const {
+  // An ASCII text has no surrogate pairs: each plain character is one cover character.
+  if (!Cover) return nullptr;
+  coverMap_.fill(Cover);
+  return &coverMap_;
 }
 
 void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) const {
@@ -394,9 +409,15 @@ void TVxMultibyteTest::TransformTo(std::u16string_view text, WideString& out) co
   else MapPlain(text, Table(4, MultibyteTable), out);
 }
 
+const std::array<char16_t, 128>* TVxMultibyteTest::PlainAsciiMap() const {
+  return DoubleByte ? &Table(4, MultibyteTable) : nullptr;
+}
+
 void TVxBidirectionalTest::TransformTo(std::u16string_view text, WideString& out) const {
   MapPlain(text, Table(5, BidirectionalTable), out);
 }
+
+const std::array<char16_t, 128>* TVxBidirectionalTest::PlainAsciiMap() const { return &Table(5, BidirectionalTable); }
 
 std::unique_ptr<TVxTest> TestFromParameters(int type, std::string_view parameters) {
   const WideString p = cp::Utf8ToWide(parameters);

@@ -46,6 +46,10 @@ class TVxTest {
   // The same into a caller's buffer, whose storage is reused (for fills of many rows); text
   // must not be that buffer.
   virtual void TransformTo(std::u16string_view text, WideString& out) const { out.assign(text); }
+  // Where all the generator does to a text of ASCII characters is map each plain character
+  // through one table and copy the rest: that table (0: the character itself), so that a
+  // fill of many rows can encode in the same pass. Null otherwise.
+  virtual const std::array<char16_t, 128>* PlainAsciiMap() const { return nullptr; }
 };
 
 // Characters a generator may not add: they would make format specifiers, accelerators or
@@ -60,6 +64,10 @@ class TVxCoverTest : public TVxTest {
   std::string GetName() const override { return "Test (Cover)"; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxCoverTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
+
+ private:
+  mutable std::array<char16_t, 128> coverMap_{};
 };
 
 class TVxMinimumTest : public TVxTest {
@@ -145,6 +153,7 @@ class TVxMultibyteTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override { return !DoubleByte; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxMultibyteTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
 };
 
 class TVxBidirectionalTest : public TVxCodePageTest {
@@ -155,6 +164,7 @@ class TVxBidirectionalTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override { return false; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxBidirectionalTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
 };
 
 // A generator held as a value: a copy clones it, and it is never empty (the none
