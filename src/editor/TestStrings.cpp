@@ -85,14 +85,17 @@ class TEncodeTable {
         Add(std::string{static_cast<char>(lead), static_cast<char>(trail)}, codePage);
     asciiSame_ = true;
     for (std::uint32_t c = 1; c < 128; ++c) asciiSame_ = asciiSame_ && map_[c] == (kSingle | c);
+    singleOnly_ = leads.empty();
   }
-  // False when a character is not in the table (the slow way then decides).
-  bool Encode(std::u16string_view w, AnsiString& out) const {
-    if (out.size() < w.size() * 2) out.resize(w.size() * 2);
-    char* o = out.data();
+  // False when a character is not in the table (the slow way then decides). The bytes go
+  // to the buffer, which only grows; out views them.
+  bool Encode(std::u16string_view w, AnsiString& buffer, std::string_view& out) const {
+    if (buffer.size() < w.size() * 2) buffer.resize(w.size() * 2);
+    char* o = buffer.data();
     const std::uint32_t* map = map_.data();
     const std::size_t size = w.size();
     std::size_t n = 0, k = 0;
+    bool known = true;
     while (k < size) {
 #if defined(__SSE2__)
       // ASCII goes eight at a time where the code page keeps it as it is.
@@ -104,7 +107,18 @@ class TEncodeTable {
         continue;
       }
 #endif
-      for (const std::size_t stop = std::min(size, k + 8); k < stop; ++k) {
+      const std::size_t stop = std::min(size, k + 8);
+      if (singleOnly_) {
+        // One byte per character: no position to carry.
+        for (; k < stop; ++k) {
+          const std::uint32_t v = map[w[k]];
+          known &= v != 0;
+          o[k] = static_cast<char>(v & 0xFF);
+        }
+        n = k;
+        continue;
+      }
+      for (; k < stop; ++k) {
         // Both bytes are written and the second kept for a double byte: single and
         // double bytes alternate too often for a branch.
         const std::uint32_t v = map[w[k]];
@@ -115,8 +129,8 @@ class TEncodeTable {
         n += 1 + wide;
       }
     }
-    out.resize(n);
-    return true;
+    out = std::string_view(o, n);
+    return known;
   }
   enum class TMatch { Equal, Differ, Unknown };
   // Whether the encoded text would be the bytes, without encoding it; Unknown when a
@@ -183,7 +197,8 @@ class TEncodeTable {
     return true;
   }
   std::vector<std::uint32_t> map_;
-  bool asciiSame_ = false;  // each ASCII character is its own byte
+  bool asciiSame_ = false;   // each ASCII character is its own byte
+  bool singleOnly_ = false;  // no lead bytes
 };
 
 // A generator that maps each plain character of an ASCII text through one table, with
@@ -210,9 +225,9 @@ class TAsciiCodes {
   // The generated text of an ASCII native in the column's bytes; false when a character
   // has no bytes there (the general way then decides). changed: whether the text differs
   // from the native.
-  bool Encode(std::u16string_view native, AnsiString& out, bool& changed) const {
-    if (out.size() < native.size() * 2) out.resize(native.size() * 2);
-    char* o = out.data();
+  bool Encode(std::u16string_view native, AnsiString& buffer, std::string_view& out, bool& changed) const {
+    if (buffer.size() < native.size() * 2) buffer.resize(native.size() * 2);
+    char* o = buffer.data();
     const char16_t* in = native.data();
     std::size_t n = 0;
     bool known = true, differs = false;
@@ -256,7 +271,7 @@ class TAsciiCodes {
       differs = differs || (plain && change);
     });
     if (!known) return false;
-    out.resize(n);
+    out = std::string_view(o, n);
     changed = differs;
     return true;
   }
@@ -277,10 +292,12 @@ std::unique_ptr<TAsciiCodes> AsciiCodesFor(const TVxTest& test, bool nativeAscii
 }
 
 // False when the code page cannot hold the text exactly.
-bool FromWide(std::u16string_view w, int codePage, const TEncodeTable* table, AnsiString& out, WideString& back) {
-  if (table && table->Encode(w, out)) return true;
-  out = cp::FromWide(w, codePage);
-  cp::ToWide(out, codePage, back);
+bool FromWide(std::u16string_view w, int codePage, const TEncodeTable* table, AnsiString& buffer, std::string_view& out,
+              WideString& back) {
+  if (table && table->Encode(w, buffer, out)) return true;
+  buffer = cp::FromWide(w, codePage);
+  out = buffer;
+  cp::ToWide(buffer, codePage, back);
   return back == w;
 }
 
@@ -364,7 +381,8 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
     const std::unique_ptr<TAsciiCodes> codes = unicode ? nullptr : AsciiCodesFor(test, nativeAscii, columnTable);
     // One set of buffers for every cell.
     WideString native, back, text;
-    AnsiString bytes;
+    AnsiString buffer;
+    std::string_view bytes;
     for (int row = 0; row < rows; ++row) {
       steps.Step();
       if (table.RowInfo(row).Flags() & rfDoNotTranslate) continue;
@@ -379,7 +397,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
         TVxStringList& strings = table.AnsiRow(row);
         if (!strings.Strings(c).empty()) continue;
         const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
-        if (bool changed = false; ascii && codes && codes->Encode(native, bytes, changed)) {
+        if (bool changed = false; ascii && codes && codes->Encode(native, buffer, bytes, changed)) {
           // A generated text equal to the native would look like a translation.
           if (!changed) continue;
           strings.PutView(c, bytes);
@@ -390,7 +408,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
         test.TransformTo(native, text);
         if (text == native) continue;
         // Never a "?" for a character the column's code page lacks.
-        if (!FromWide(text, codePage, columnTable, bytes, back)) {
+        if (!FromWide(text, codePage, columnTable, buffer, bytes, back)) {
           ++count.Unencodable[static_cast<std::size_t>(c)];
           continue;
         }
@@ -418,7 +436,8 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
     const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
     const std::unique_ptr<TAsciiCodes> codes = unicode ? nullptr : AsciiCodesFor(test, nativeAscii, columnTable);
     WideString native, back, text;
-    AnsiString bytes;
+    AnsiString buffer;
+    std::string_view bytes;
     for (int row = 0; row < rows; ++row) {
       steps.Step();
       if (table.RowInfo(row).Flags() & rfDoNotTranslate) continue;
@@ -434,7 +453,7 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
         const std::string_view cell = strings.Strings(c);
         if (cell.empty()) continue;
         const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
-        if (bool changed = false; ascii && codes && codes->Encode(native, bytes, changed)) {
+        if (bool changed = false; ascii && codes && codes->Encode(native, buffer, bytes, changed)) {
           if (!changed || cell != bytes) continue;
         } else {
           test.TransformTo(native, text);
@@ -443,7 +462,7 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
           const TEncodeTable::TMatch match =
               columnTable ? columnTable->Match(text, cell) : TEncodeTable::TMatch::Unknown;
           if (match == TEncodeTable::TMatch::Differ) continue;
-          if (match == TEncodeTable::TMatch::Unknown && (!FromWide(text, codePage, nullptr, bytes, back) || cell != bytes))
+          if (match == TEncodeTable::TMatch::Unknown && (!FromWide(text, codePage, nullptr, buffer, bytes, back) || cell != bytes))
             continue;
         }
         strings.PutView(c, {});
