@@ -25,8 +25,7 @@ namespace cp = platform::CodePage;
 
 // ASCII text needs no converter where the code page's lower half is ASCII: it widens
 // byte by byte, sixteen at a time, checked as it goes.
-// True when the text was ASCII and widened that way.
-bool ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& out) {
+void ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& out) {
   if (asciiCompatible) {
     const std::size_t n = s.size();
     out.resize(n);
@@ -51,10 +50,38 @@ bool ToWide(std::string_view s, int codePage, bool asciiCompatible, WideString& 
       any |= b[i];
       o[i] = b[i];
     }
-    if (ascii && !(any & 0x80)) return true;
+    if (ascii && !(any & 0x80)) return;
   }
   cp::ToWide(s, codePage, out);
-  return false;
+}
+
+// What an 8-bit native is to the one-pass way: not ASCII, or ASCII in one plain stretch
+// (no character that may start a unit of its own, no closing "..."), or ASCII with units.
+enum class TAsciiScan { NotAscii, Plain, Units };
+
+TAsciiScan ScanAscii(std::string_view s) {
+  const std::size_t n = s.size();
+  const auto* b = reinterpret_cast<const unsigned char*>(s.data());
+  std::size_t i = 0;
+  bool special = false;
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi8('&'), percent = _mm_set1_epi8('%'), open = _mm_set1_epi8('{');
+  const __m128i close = _mm_set1_epi8('}'), quote = _mm_set1_epi8('\'');
+  for (; i + 16 <= n; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(b + i));
+    if (_mm_movemask_epi8(v)) return TAsciiScan::NotAscii;
+    const __m128i hit =
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, amp), _mm_cmpeq_epi8(v, percent)),
+                     _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, open), _mm_cmpeq_epi8(v, close)), _mm_cmpeq_epi8(v, quote)));
+    special |= _mm_movemask_epi8(hit) != 0;
+  }
+#endif
+  for (; i < n; ++i) {
+    if (b[i] >= 0x80) return TAsciiScan::NotAscii;
+    special |= b[i] == '&' || b[i] == '%' || b[i] == '{' || b[i] == '}' || b[i] == '\'';
+  }
+  if (special || (n >= 3 && s.substr(n - 3) == "...")) return TAsciiScan::Units;
+  return TAsciiScan::Plain;
 }
 
 #if defined(__SSE2__)
@@ -139,6 +166,20 @@ class TEncodeTable {
     const std::uint32_t* map = map_.data();
     const char* b = bytes.data();
     const std::size_t size = w.size(), length = bytes.size();
+    if (singleOnly_) {
+      // One byte per character: the lengths decide first.
+      bool known = true, same = size == length;
+      if (same) {
+        for (std::size_t k = 0; k < size; ++k) {
+          const std::uint32_t v = map[w[k]];
+          known &= v != 0;
+          same &= b[k] == static_cast<char>(v & 0xFF);
+        }
+      } else {
+        for (std::size_t k = 0; k < size; ++k) known &= map[w[k]] != 0;
+      }
+      return !known ? TMatch::Unknown : same ? TMatch::Equal : TMatch::Differ;
+    }
     std::size_t n = 0, k = 0;
     bool differ = false;
     while (k < size && !differ) {
@@ -222,9 +263,49 @@ class TAsciiCodes {
       sameByte_[c] = static_cast<char>(same_[c] & 0xFF);
     }
   }
-  // The generated text of an ASCII native in the column's bytes; false when a character
-  // has no bytes there (the general way then decides). changed: whether the text differs
-  // from the native.
+  // The same for an ASCII native that is one plain stretch, straight from its bytes.
+  bool EncodePlain(std::string_view native, AnsiString& buffer, std::string_view& out, bool& changed) const {
+    if (buffer.size() < native.size() * 2) buffer.resize(native.size() * 2);
+    char* o = buffer.data();
+    const auto* in = reinterpret_cast<const unsigned char*>(native.data());
+    const std::size_t size = native.size();
+    const bool* changes = changes_.data();
+    bool change = false;
+    if (single_) {
+      const char* table = plainByte_.data();
+      bool nul = false;
+      for (std::size_t k = 0; k < size; ++k) {
+        const unsigned c = in[k] & 0x7F;
+        o[k] = table[c];
+        change |= changes[c];
+        nul |= c == 0;
+      }
+      if (nul) return false;
+      out = std::string_view(o, size);
+      changed = change;
+      return true;
+    }
+    const std::uint32_t* codes = plain_.data();
+    std::size_t n = 0;
+    bool all = true;
+    for (std::size_t k = 0; k < size; ++k) {
+      const unsigned c = in[k] & 0x7F;
+      const std::uint32_t v = codes[c];
+      all &= v != 0;
+      change |= changes[c];
+      const std::size_t wide = TEncodeTable::IsDouble(v) ? 1 : 0;
+      o[n] = static_cast<char>(wide ? (v >> 8) & 0xFF : v & 0xFF);
+      o[n + 1] = static_cast<char>(v & 0xFF);
+      n += 1 + wide;
+    }
+    if (!all) return false;
+    out = std::string_view(o, n);
+    changed = change;
+    return true;
+  }
+  // The generated text of an ASCII native (widened) in the column's bytes; false when a
+  // character has no bytes there (the general way then decides). changed: whether the
+  // text differs from the native.
   bool Encode(std::u16string_view native, AnsiString& buffer, std::string_view& out, bool& changed) const {
     if (buffer.size() < native.size() * 2) buffer.resize(native.size() * 2);
     char* o = buffer.data();
@@ -283,12 +364,26 @@ class TAsciiCodes {
   bool single_ = false;
 };
 
-// The fused way for a column, when the generator, the native code page and the column's
-// table allow it.
+// The one-pass way for a column, when the generator, the native code page and the
+// column's table allow it.
 std::unique_ptr<TAsciiCodes> AsciiCodesFor(const TVxTest& test, bool nativeAscii, const TEncodeTable* columnTable) {
   const std::array<char16_t, 128>* map = test.PlainAsciiMap();
   if (!map || !nativeAscii || !columnTable) return nullptr;
   return std::make_unique<TAsciiCodes>(*map, *columnTable);
+}
+
+// The generated bytes of an 8-bit native the one-pass way; false when it does not apply.
+bool EncodeAscii(const TAsciiCodes* codes, std::string_view source, WideString& native, AnsiString& buffer,
+                 std::string_view& bytes, bool& changed) {
+  if (!codes) return false;
+  switch (ScanAscii(source)) {
+    case TAsciiScan::Plain: return codes->EncodePlain(source, buffer, bytes, changed);
+    case TAsciiScan::Units:
+      // ASCII widens to the same characters in any code page that keeps it.
+      ToWide(source, 0, true, native);
+      return codes->Encode(native, buffer, bytes, changed);
+    default: return false;
+  }
 }
 
 // False when the code page cannot hold the text exactly.
@@ -396,8 +491,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
       } else {
         TVxStringList& strings = table.AnsiRow(row);
         if (!strings.Strings(c).empty()) continue;
-        const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
-        if (bool changed = false; ascii && codes && codes->Encode(native, buffer, bytes, changed)) {
+        if (bool changed = false; EncodeAscii(codes.get(), strings.Strings(0), native, buffer, bytes, changed)) {
           // A generated text equal to the native would look like a translation.
           if (!changed) continue;
           strings.PutView(c, bytes);
@@ -405,6 +499,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
           ++count.Cells[static_cast<std::size_t>(c)];
           continue;
         }
+        ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
         test.TransformTo(native, text);
         if (text == native) continue;
         // Never a "?" for a character the column's code page lacks.
@@ -452,10 +547,10 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
         TVxStringList& strings = table.AnsiRow(row);
         const std::string_view cell = strings.Strings(c);
         if (cell.empty()) continue;
-        const bool ascii = ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
-        if (bool changed = false; ascii && codes && codes->Encode(native, buffer, bytes, changed)) {
+        if (bool changed = false; EncodeAscii(codes.get(), strings.Strings(0), native, buffer, bytes, changed)) {
           if (!changed || cell != bytes) continue;
         } else {
+          ToWide(strings.Strings(0), nativeCodePage, nativeAscii, native);
           test.TransformTo(native, text);
           if (text == native) continue;
           // The generated text is compared with the cell as it would be encoded.

@@ -157,11 +157,14 @@ TEST(TestStringsFill, EightBitCellsAreTheGeneratedTextsEncoded) {
   }
   grid.SetUnicode(false);
   std::mt19937 rng(18);
+  // Every third native has nothing but plain characters, the way most natives are.
   static constexpr std::string_view kChars = "&&%%{}'..,:;$*#-_ \tabcdefXYZ0123456789\xe9";
-  for (int i = 0; i < 2000; ++i) {
+  static constexpr std::string_view kPlain = "..,:;$*#-_ \tabcdefXYZ0123456789";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string_view chars = i % 3 ? kChars : kPlain;
     std::string native;
     const std::size_t length = rng() % 40;
-    for (std::size_t k = 0; k < length; ++k) native += kChars[rng() % kChars.size()];
+    for (std::size_t k = 0; k < length; ++k) native += chars[rng() % chars.size()];
     if (i % 7 == 0) native += "...";
     grid.AppendRow(native);
   }
