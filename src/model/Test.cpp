@@ -273,6 +273,14 @@ int TVxSinglebyteTest::ExpandPercent(std::size_t length) const {
   return BoundPercent(ExpandPercents[index]);
 }
 
+std::size_t TVxSinglebyteTest::ExpandFill(std::size_t length) const {
+  if (!Has(vxsoExpand)) return 0;
+  const auto n = static_cast<long long>(length);
+  long long target = n + n * ExpandPercent(length) / 100;
+  if (Has(vxsoBraces)) target -= 2;
+  return target - 2 >= n ? static_cast<std::size_t>(target - n - 1) : 0;
+}
+
 bool TVxSinglebyteTest::IsCodePageIndependent() const {
   // Cyrillic and Greek convert their letters with or without the option.
   if (Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253) return false;
@@ -336,30 +344,29 @@ void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) c
     beforeLast = last;
     last = u;
     if (u.Kind != TTestUnitKind::Plain) return;
+    // Locals, so that the loop keeps them in registers.
     const std::size_t end = u.Start + u.Length;
+    const char16_t* map = ascii.data();
+    char16_t* p = o;
+    int pos = position;
     for (std::size_t k = u.Start; k < end; ++k) {
-      ++position;
-      const char16_t c = o[k];
+      ++pos;
+      const char16_t c = p[k];
       if (c < 128) {
-        o[k] = ascii[c + (position % 2 ? 0 : 128)];
-      } else if (IsHighSurrogate(c) && k + 1 < end && IsLowSurrogate(o[k + 1])) {
+        p[k] = map[c + ((pos & 1) ? 0 : 128)];
+      } else if (IsHighSurrogate(c) && k + 1 < end && IsLowSurrogate(p[k + 1])) {
         ++k;
       } else {
-        o[k] = SinglebyteChar(c, position, alternate, upper, table);
+        p[k] = SinglebyteChar(c, pos, alternate, upper, table);
       }
     }
+    position = pos;
   });
   if (!expand && !braces) return;
   // What is appended goes before a piece the text's end cut short, which it would complete.
   std::size_t tail = length;
   if (last.Open) tail = beforeLast.Glued ? beforeLast.Start : last.Start;
-  std::size_t fill = 0;
-  if (expand) {
-    const auto n = static_cast<long long>(length);
-    long long target = n + n * ExpandPercent(length) / 100;
-    if (braces) target -= 2;
-    if (target - 2 >= n) fill = static_cast<std::size_t>(target - n - 1);
-  }
+  const std::size_t fill = ExpandFill(length);
   // Square brackets: braces would make an argument of the text in message formats.
   const std::size_t suffix = fill + (expand ? 1 : 0) + (braces ? 1 : 0);
   out.resize(at + length + suffix);

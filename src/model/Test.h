@@ -132,10 +132,16 @@ class TVxSinglebyteTest : public TVxCodePageTest {
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxSinglebyteTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
 
- private:
+  // For a text of plain ASCII characters only (none that starts a piece of its own, no
+  // closing "..."), the output is "[" with braces, each character as AsciiMap has it at its
+  // position (the first is odd), ExpandFill(length) expand characters and the last
+  // character with expand, and "]" with braces.
   // What the case and letter options make of each ASCII character at an odd (first half)
-  // and an even (second half) position, for the options and code page it was made for.
+  // and an even (second half) position.
   const std::array<char16_t, 256>& AsciiMap() const;
+  std::size_t ExpandFill(std::size_t length) const;
+
+ private:
   mutable std::array<char16_t, 256> asciiMap_{};
   mutable std::uint8_t asciiMapOptions_ = 0;
   mutable int asciiMapCodePage_ = -1;

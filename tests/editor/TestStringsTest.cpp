@@ -145,7 +145,9 @@ TEST(TestStringsFill, EightBitCellsAreTheGeneratedTextsEncoded) {
   const std::vector<Column> columns = {
       {TVxCoverTest(u'.'), 1252},        {TVxCoverTest(u'.'), 932},          {TVxCoverTest(u'\u00b7'), 1252},
       {TVxCoverTest(u'\u00b7'), 932},    {TVxMinimumTest(), 1252},           {TVxMinimumTest(u"\u00c4x"), 1252},
-      {every, 1252},                     {TVxSinglebyteTest(1251, 0), 1251}, {TVxMultibyteTest(932), 932},
+      {every, 1252},                     {TVxSinglebyteTest(1251, 0), 1251}, {TVxSinglebyteTest(), 1252},
+      {TVxSinglebyteTest(1252, vxsoBraces | vxsoAlternateCase), 1252},   {every, 932},
+      {TVxSinglebyteTest(1253, vxsoExpand | vxsoBraces | vxsoUpperCase), 1253}, {TVxMultibyteTest(932), 932},
       {TVxMultibyteTest(936), 936},      {TVxMultibyteTest(949), 949},       {TVxMultibyteTest(950), 950},
       {TVxMultibyteTest(932), 1252},     {TVxBidirectionalTest(1255), 1255}, {TVxBidirectionalTest(1256), 1256},
       {TVxBidirectionalTest(1255), 1252}};
