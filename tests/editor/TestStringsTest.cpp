@@ -145,6 +145,7 @@ TEST(TestStringsFill, EightBitCellsAreTheGeneratedTextsEncoded) {
   const std::vector<Column> columns = {
       {TVxCoverTest(u'.'), 1252},        {TVxCoverTest(u'.'), 932},          {TVxCoverTest(u'\u00b7'), 1252},
       {TVxCoverTest(u'\u00b7'), 932},    {TVxMinimumTest(), 1252},           {TVxMinimumTest(u"\u00c4x"), 1252},
+      {TVxMinimumTest(), 932},           {TVxMinimumTest(u"\u00c4"), 932},   {TVxMinimumTest(u"x"), 1252},
       {every, 1252},                     {TVxSinglebyteTest(1251, 0), 1251}, {TVxSinglebyteTest(), 1252},
       {TVxSinglebyteTest(1252, vxsoBraces | vxsoAlternateCase), 1252},   {every, 932},
       {TVxSinglebyteTest(1253, vxsoExpand | vxsoBraces | vxsoUpperCase), 1253}, {TVxMultibyteTest(932), 932},
