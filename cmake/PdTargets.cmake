@@ -35,10 +35,15 @@ function(pd_library name)
   set_target_properties(${name} PROPERTIES POSITION_INDEPENDENT_CODE ON)
 endfunction()
 
-# pd_test(NAME [PREFIX p] SOURCES ... DEPS ...) makes one GoogleTest executable registered
-# with CTest; PREFIX goes before every test name, so that `ctest -R` can pick the suite.
+# pd_test(NAME [PREFIX p] [EXCLUDE pattern] SOURCES ... DEPS ...) makes one GoogleTest
+# executable registered with CTest; PREFIX goes before every test name, so that `ctest -R`
+# can pick the suite. EXCLUDE names tests that only another registration runs.
 function(pd_test name)
-  cmake_parse_arguments(PD "QT" "PREFIX" "SOURCES;DEPS" ${ARGN})
+  cmake_parse_arguments(PD "QT" "PREFIX;EXCLUDE" "SOURCES;DEPS" ${ARGN})
+  set(excluded "CredentialStoreSession.*")
+  if(PD_EXCLUDE)
+    string(APPEND excluded ":${PD_EXCLUDE}")
+  endif()
   add_executable(${name} ${PD_SOURCES})
   target_compile_options(${name} PRIVATE ${PD_WARNINGS})
   target_link_libraries(${name} PRIVATE ${PD_DEPS} GTest::gtest GTest::gmock GTest::gtest_main)
@@ -48,7 +53,7 @@ function(pd_test name)
   # keyring (see the session tests); registered here too they would only ever be skipped.
   gtest_discover_tests(${name}
     TEST_PREFIX "${PD_PREFIX}"
-    TEST_FILTER "-CredentialStoreSession.*"
+    TEST_FILTER "-${excluded}"
     DISCOVERY_MODE PRE_TEST
     PROPERTIES ENVIRONMENT "QT_QPA_PLATFORM=offscreen;LANG=C.UTF-8;LC_ALL=;LC_MESSAGES=")
 endfunction()

@@ -1,7 +1,9 @@
-// Feeds arbitrary bytes to the Delphi scanner, the custom-delimiter scanner and the field
-// parsers. The first byte picks the scanner's settings. No text may make a scanner raise
-// (a "#" that starts no character code is code); an exception, a crash, a sanitizer report
-// or a hang is a finding.
+// Feeds arbitrary bytes to every line scanner (Delphi, custom delimiters, C/C++, Java,
+// Visual Basic, resource scripts), the Visual Basic and Java form readers and the field
+// parsers. The first byte picks the scanner's settings. No text may make the Delphi or the
+// custom scanner raise (a "#" that starts no character code is code); the others may raise
+// EVxError for a malformed Java \u escape or a file that is no text form. Anything else (a
+// crash, a sanitizer report, another exception, a hang) is a finding.
 #include <unistd.h>
 
 #include <cstddef>
@@ -12,7 +14,11 @@
 
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "scanning/CPPScanner.h"
 #include "scanning/DelphiScanner.h"
+#include "scanning/JavaScanner.h"
+#include "scanning/ResourceScanner.h"
+#include "scanning/VBScanner.h"
 #include "scanning/SourceScanner.h"
 #include "scanning/StringParser.h"
 #include "scanning/WideParser.h"
@@ -42,7 +48,7 @@ void Parse(const std::string& text, char separator, bool convert) {
   while (!wideParser.Eof()) wideParser.ReadAnsiString();
 }
 
-void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t flags) {
+void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t flags, bool mayRaise = false) {
   using namespace pd;
   static const std::vector<AnsiString> functions{"Translate", "tr", "_"};
   static const std::vector<AnsiString> tags{"vxpd", "{"};
@@ -57,7 +63,20 @@ void Scan(pd::TCustomScanner& scanner, const std::string& file, std::uint8_t fla
     scanner.Open();
     scanner.Scan();
   } catch (const EVxError&) {
-    __builtin_trap();
+    if (!mayRaise) __builtin_trap();
+  }
+}
+
+template <class Scanner, class Run>
+void Form(const std::string& file, Run run) {
+  Scanner scanner;
+  std::size_t total = 0;
+  scanner.SetOnFormString([&](auto&, const pd::AnsiString& value, auto&&...) { total += value.size(); });
+  scanner.SetFileName(file);
+  try {
+    scanner.Open();
+    run(scanner);
+  } catch (const pd::EVxError&) {
   }
 }
 
@@ -75,6 +94,24 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   Scan(delphi, file, flags);
   TSourceScanner custom('"', "--", "/*", "*/");
   Scan(custom, file, flags);
+  TCPPScanner cpp;
+  Scan(cpp, file, flags);
+  TJavaScanner java;
+  Scan(java, file, flags, true);
+  TVBScanner vb;
+  Scan(vb, file, flags);
+  TResourceScanner rc;
+  rc.Dialog = flags & 64;
+  rc.SetOnResourceString([](TResourceScanner&, const AnsiString&, int, const AnsiString&, const std::string&) {});
+  try {
+    rc.SetFileName(file);
+    rc.Open();
+    rc.Scan();
+  } catch (const EVxError&) {
+    __builtin_trap();
+  }
+  Form<TVBScanner>(file, [](TVBScanner& s) { s.ScanForm(); });
+  Form<TJavaScanner>(file, [&](TJavaScanner& s) { s.ScanForm(flags & 128 ? "initForm" : "jbInit"); });
   Parse(text, flags & 16 ? ';' : '\t', flags & 32);
   return 0;
 }

@@ -11,8 +11,10 @@ packages=(
   fonts-dejavu-core fonts-wqy-microhei fonts-tlwg-loma-otf
   clang-14 libclang-rt-14-dev
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon
-  libsodium-dev
+  libsodium-dev libpq-dev
   gettext libgmock-dev libgtest-dev libbenchmark-dev
+  qt6-l10n-tools
+  lhasa desktop-file-utils iso-codes gzip
 )
 
 missing=()

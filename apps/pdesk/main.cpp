@@ -29,6 +29,9 @@
 #include "platform/ui/KeyNameTranslator.h"
 #include "platform/ui/QtUserInterface.h"
 #include "storage/ui/PasswordDialog.h"
+#include "server/ServerLogon.h"
+#include "server/ServerProjectStorage.h"
+#include "server/ui/ServerCommands.h"
 
 namespace {
 
@@ -74,6 +77,7 @@ int main(int argc, char** argv) {
     }
   }
 
+  pd::RegisterServerStorage();
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Phrasedesk"));
   pd::TKeyNameTranslator keyNames;
@@ -86,6 +90,11 @@ int main(int argc, char** argv) {
   // A batch run asks for no login: it tries the data source's own credentials once.
   pd::TDialogLoginPrompt loginPrompt;
   if (!batch) pd::SetLoginPrompt(&loginPrompt);
+  // The server's login asks in the window; a batch run takes it from the environment.
+  if (!batch)
+    pd::SetServerCredentialsPrompt([](const std::string& address, int, std::string& user, std::string& password) {
+      return pd::AskServerLogin(nullptr, address, user, password);
+    });
   pd::SetMessageTitle(pd::ApplicationTitle());
   auto report = [batch](const std::string& line) {
     if (batch) std::printf("pdesk: %s\n", line.c_str());
@@ -170,6 +179,7 @@ int main(int argc, char** argv) {
     rc = app.exec();
   }
   pd::SetLoginPrompt(nullptr);
+  pd::SetServerCredentialsPrompt(nullptr);
   pd::SetUserInterface(nullptr);
   return rc;
 }

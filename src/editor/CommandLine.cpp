@@ -58,6 +58,12 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
           if (arg.size() > 4) cl.TestParameter = arg.substr(4);  // after one separator
         }
         break;
+      case 'p':
+        if (arg.size() > 3 && arg[2] == ':') {
+          cl.PackageFile = ExpandFileName(arg.substr(3), directory);
+          break;
+        }
+        [[fallthrough]];
       default:
         cl.Warning = UiText("Invalid command line option %s");
         cl.WarningArgument = std::string(1, static_cast<char>(arg[1] >= 'a' && arg[1] <= 'z' ? arg[1] - 32 : arg[1]));

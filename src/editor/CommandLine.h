@@ -14,6 +14,7 @@ struct TCommandLine {
   bool FillTests = false;    // -t
   int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
   std::string TestParameter;
+  std::string PackageFile;   // -p:NAME.gfp: send the project to a translator with the defaults
   // Set when an argument was refused: the warning's format and its argument. Nothing is
   // opened then.
   std::string Warning;

@@ -5,6 +5,7 @@
 
 #include "editor/DatabaseProjectStorage.h"
 #include "editor/GfdProjectStorage.h"
+#include "editor/TextProjectStorage.h"
 #include "model/Translate.h"
 
 namespace pd {
@@ -16,6 +17,9 @@ std::array<std::optional<TDictionaryStorageKind>, 7>& Kinds() {
     k[dtBinaryFile] = TDictionaryStorageKind{
         [](TProjectFile& project, TDictionaryContent& content) { LoadGfdDictionary(project, content); },
         [](TProjectFile& project, const TDictionaryContent& content) { return SaveGfdDictionary(project, content); }};
+    k[dtTextFiles] = TDictionaryStorageKind{
+        [](TProjectFile& project, TDictionaryContent& content) { LoadTextDictionary(project, content); },
+        [](TProjectFile& project, const TDictionaryContent& content) { return SaveTextDictionary(project, content); }};
     for (TDictionaryType type : {dtDesktopTables, dtBdeTables, dtOdbcTables})
       k[type] = TDictionaryStorageKind{LoadDatabaseDictionary, SaveDatabaseDictionary};
     return k;

@@ -48,31 +48,16 @@ std::unique_ptr<TVxEditLanguage> TVxEditLanguage::CloneEdit() const {
   return copy;
 }
 
-namespace {
-
-// A code of the converter, empty when it has none ("??", blanks) or fails.
-template <typename Lookup>
-std::string ConverterCode(Lookup&& lookup) {
-  try {
-    std::string code = lookup();
-    return code == "??" || code == "  " ? std::string() : code;
-  } catch (const EVxError&) {
-    return {};
-  }
-}
-
-}  // namespace
-
 void TVxEditLanguage::Reset() {
   // The codes come from the ISO locale table when it has them; without the table (or a
   // line for the language) the system's locale records fill in below.
   if (PrimaryLanguage > 0 && LanguageCode.empty()) {
-    const std::string code = ConverterCode([&] { return TVxLocaleConverter::IsoLanguageCode(PrimaryLanguage); });
+    const std::string code = TVxLocaleConverter::KnownLanguageCode(PrimaryLanguage);
     if (!code.empty()) {
       LanguageCode = code;
       if (CountryCode.empty()) {
         const int sub = SubLanguages.empty() ? SubLanguage : FirstSubLanguage();
-        CountryCode = ConverterCode([&] { return TVxLocaleConverter::IsoCountryCode(PrimaryLanguage, sub); });
+        CountryCode = TVxLocaleConverter::KnownCountryCode(PrimaryLanguage, sub);
       }
     }
   } else if (PrimaryLanguage == 0 && !LanguageCode.empty()) {

@@ -7,6 +7,7 @@
 #include <unordered_map>
 #include <unordered_set>
 
+#include "editor/DictionarySplit.h"
 #include "editor/FilePaths.h"
 #include "editor/PageList.h"
 #include "editor/Progress.h"
@@ -32,22 +33,6 @@ double DaysSince1899(const TGfdTime& t) {
   const auto epoch = sys_days{year{1899} / 12 / 30};
   return (day - epoch).count() + (t.Hour * 3600 + t.Minute * 60 + t.Second) / 86400.0;
 }
-
-// The two row kinds of a table: 8-bit strings or UTF-16.
-template <class S>
-struct TRowKind;
-template <>
-struct TRowKind<AnsiString> {
-  using List = TVxStringList;
-  static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddAnsiRow(std::move(l)); }
-  static void Set(TTranslationTable& t, int column, int row, const AnsiString& text) { t.SetAnsiCell(column, row, text); }
-};
-template <>
-struct TRowKind<WideString> {
-  using List = TVxWideStringList;
-  static int Add(TTranslationTable& t, std::unique_ptr<List> l) { return t.AddWideRow(std::move(l)); }
-  static void Set(TTranslationTable& t, int column, int row, const WideString& text) { t.SetWideCell(column, row, text); }
-};
 
 // The bytes of a file for its stamp; a GFD file's save time is left out, so that saving
 // the same rows again keeps the stamp (and an unchanged project its map file).
@@ -77,14 +62,6 @@ struct TStamp {
   }
 };
 
-template <class S>
-void AddRow(TTranslationTable& table, std::vector<S> strings, const TVxContext& context) {
-  auto list = std::make_unique<typename TRowKind<S>::List>();
-  for (auto& s : strings) list->Add(std::move(s));
-  list->SetRowInfo(std::make_unique<TRowInfo>(context));
-  TRowKind<S>::Add(table, std::move(list));
-}
-
 // The file's columns that are the grid's: the native one and every language without the
 // test flag, wherever a test language stands among them.
 std::vector<int> KeptColumns(TVxGFDFile& file) {
@@ -113,7 +90,7 @@ void AppendRowsOf(TVxGFDFile& file, TDictionaryContent& content, int columns, in
     TVxContext context;
     std::vector<S> all;
     file.ReadRow(all, context);
-    AddRow(*content.Table, Pick(all, kept, columns), context);
+    AddTableRow(*content.Table, Pick(all, kept, columns), context);
     content.Layout.Origins.emplace_back(group, i);
     ProgressStep();
   }
@@ -152,27 +129,10 @@ std::string Resolve(const TProjectFile& project, const std::string& name) {
 }
 
 template <class S>
-S Cell(const TTranslationTable& t, int column, int row) {
-  if constexpr (std::is_same_v<S, WideString>) return t.WideCell(column, row);
-  else return t.AnsiCell(column, row);
-}
-
-// The rows of one per-language file into column `column` of the rows its group began at
-// `first`: the first column's file adds every row; a later one fills the row at the same
-// place when its key is the same (as the files are written), else the row of its key in
-// the group, else adds one.
-template <class S>
 void MergeLanguageFileOf(TVxGFDFile& file, TDictionaryContent& content, int column, int first, int group) {
-  TTranslationTable& table = *content.Table;
-  const int columns = static_cast<int>(content.Languages.size());
   std::vector<int> kept = KeptColumns(file);
   const int pick = kept.size() > 1 ? kept[1] : -1;
-  const int groupEnd = table.RowCount();
-  auto keyOf = [](const S& native, const TVxContext& c) {
-    std::string key(reinterpret_cast<const char*>(native.data()), native.size() * sizeof(native[0]));
-    return key + '\x7f' + c.Context1 + '\x7f' + c.Context2;
-  };
-  std::unordered_map<std::string, int> index;  // built when a row is not where expected
+  TLanguageFileMerge<S> merge(content, column, first, group);
   file.SeekRows();
   const int rows = file.RowCount();
   ProgressStart(TranslateText("Reading the dictionary"), rows);
@@ -183,24 +143,7 @@ void MergeLanguageFileOf(TVxGFDFile& file, TDictionaryContent& content, int colu
     file.ReadRow(all, context);
     S native = all.empty() ? S() : all[0];
     S text = pick >= 0 && pick < static_cast<int>(all.size()) ? all[static_cast<std::size_t>(pick)] : S();
-    if (column > 1) {
-      int row = first + i;
-      if (row >= groupEnd || Cell<S>(table, 0, row) != native || !(table.Context(row) == context)) {
-        if (index.empty())
-          for (int r = first; r < groupEnd; ++r) index.emplace(keyOf(Cell<S>(table, 0, r), table.Context(r)), r);
-        const auto it = index.find(keyOf(native, context));
-        row = it == index.end() ? -1 : it->second;
-      }
-      if (row >= 0) {
-        TRowKind<S>::Set(table, column, row, text);
-        continue;
-      }
-    }
-    std::vector<S> strings(static_cast<std::size_t>(columns));
-    strings[0] = std::move(native);
-    strings[static_cast<std::size_t>(column)] = std::move(text);
-    AddRow(table, std::move(strings), context);
-    content.Layout.Origins.emplace_back(group, column == 1 ? i : -1);
+    merge.Add(i, std::move(native), context, std::move(text));
   }
   ProgressEnd();
 }
@@ -229,99 +172,12 @@ void LoadPerLanguage(TProjectFile& project, TDictionaryContent& content, const s
   }
 }
 
-
-bool HasText(const TStringTable& table, int row) {
-  const int columns = table.ColumnCount();
-  for (int c = 0; c < columns; ++c)
-    if (table.Unicode() ? !table.WideCell(c, row).empty() : !table.AnsiCell(c, row).empty()) return true;
-  return false;
-}
-
-// A source page's rows go to a file of their own.
-struct TPageFile {
-  std::string Page;  // the source file without extension
-  std::string Base;  // the file's name without ".gfd" (and the language suffix)
-};
-
-struct TSavePlan {
-  std::string Name;  // the main file (FileLayout 0) or the language list
-  std::string MainBase;
-  std::vector<std::string> Suffixes;
-  std::vector<TPageFile> Pages;
-  // Per file group (main, then each page) the table rows its files hold, in table order.
-  std::vector<std::vector<int>> Groups;
-};
-
-// The source pages of the rows, in the page selector's order.
-std::vector<std::string> SourcePages(const TProjectFile& project, const TDictionaryContent& content) {
-  TPageList pages = CollectPages(*content.Table, nullptr, project.ProjectDirectory());
-  std::vector<std::string> files;
-  for (const TPageEntry& entry : pages.Entries)
-    if (const auto* page = dynamic_cast<const TSourcePage*>(entry.Page.get()))
-      files.push_back(ExpandPath(page->FileName(), page->BaseDirectory().empty() ? project.ProjectDirectory()
-                                                                                : page->BaseDirectory()));
-  return files;
-}
-
-// The files a base gives: base.gfd, or one per language with its suffix.
-std::vector<std::string> FilesOf(const std::string& base, const TSavePlan& plan, int layout) {
-  if (layout != 1) return {base + ".gfd"};
-  std::vector<std::string> files;
-  for (std::size_t c = 1; c < plan.Suffixes.size(); ++c) files.push_back(base + plan.Suffixes[c] + ".gfd");
-  return files;
-}
-
-TSavePlan PlanSave(const TProjectFile& project, const TDictionaryContent& content) {
-  const ProjectState& s = project.State;
-  TSavePlan plan;
-  plan.Name = Resolve(project, s.DictionaryName);
-  plan.MainBase = RemoveFileExt(plan.Name);
-  plan.Suffixes = LanguageFileSuffixes(content.Languages);
-  std::unordered_set<std::string> taken;
-  if (s.FileLayout == 1) {
-    taken.insert(FoldFileName(LanguageListFileName(plan.Name)));
-    for (const std::string& f : FilesOf(plan.MainBase, plan, 1)) taken.insert(FoldFileName(f));
-  } else {
-    taken.insert(FoldFileName(plan.Name));
-  }
-  if (s.FileType == 1) {
-    for (const std::string& page : SourcePages(project, content)) {
-      // A page whose files would be the dictionary's own (App.java beside App.gfd), or
-      // another page's, gets "_page" added to its name, then "_page2" and on.
-      std::string base = page;
-      for (int n = 1;; ++n) {
-        const std::vector<std::string> files = FilesOf(base, plan, s.FileLayout);
-        if (std::none_of(files.begin(), files.end(), [&](const std::string& f) { return taken.count(FoldFileName(f)); }))
-          break;
-        base = page + "_page" + (n == 1 ? std::string() : std::to_string(n));
-      }
-      for (const std::string& f : FilesOf(base, plan, s.FileLayout)) taken.insert(FoldFileName(f));
-      plan.Pages.push_back({page, base});
-    }
-  }
-  const TTranslationTable& table = *content.Table;
-  plan.Groups.resize(plan.Pages.size() + 1);
-  for (int row = 0; row < table.RowCount(); ++row) {
-    if (!HasText(table, row)) continue;  // dropped, and its map line with it
-    const TRowInfo& info = table.RowInfo(row);
-    bool inPage = false;
-    for (std::size_t p = 0; p < plan.Pages.size(); ++p) {
-      if (!info.InFile(plan.Pages[p].Page)) continue;
-      plan.Groups[p + 1].push_back(row);
-      inPage = true;
-    }
-    // A row of no page stays in the main file, so that no row is left out.
-    if (s.FileType != 1 || !info.IsTranslationFile() || !inPage) plan.Groups[0].push_back(row);
-  }
-  return plan;
-}
-
 // tests: the project's test languages, whose texts follow the columns' strings.
 template <class S>
-void AddTableRow(TVxWriteableGFDFile& file, const TTranslationTable& table, int row, const std::vector<int>& columns,
-                 const TProjectTests* tests, int nativeCodePage) {
+void AddFileRow(TVxWriteableGFDFile& file, const TTranslationTable& table, int row, const std::vector<int>& columns,
+                const TProjectTests* tests, int nativeCodePage) {
   std::vector<S> strings;
-  for (int c : columns) strings.push_back(Cell<S>(table, c, row));
+  for (int c : columns) strings.push_back(TRowKind<S>::Cell(table, c, row));
   if constexpr (std::is_same_v<S, WideString>) {
     if (tests) tests->AppendTexts(strings.front(), strings);
   } else {
@@ -346,8 +202,8 @@ void WriteFile(const TProjectFile& project, const TDictionaryContent& content, i
   ProgressStart(TranslateText("Writing the dictionary"), static_cast<long long>(rows.size()));
   for (int row : rows) {
     ProgressStep();
-    if (table.Unicode()) AddTableRow<WideString>(file, table, row, columns, tests, content.Languages[0].CodePage);
-    else AddTableRow<AnsiString>(file, table, row, columns, tests, content.Languages[0].CodePage);
+    if (table.Unicode()) AddFileRow<WideString>(file, table, row, columns, tests, content.Languages[0].CodePage);
+    else AddFileRow<AnsiString>(file, table, row, columns, tests, content.Languages[0].CodePage);
   }
   if (locales) file.WriteInfo(s.Description, {}, {});
   file.Commit();
@@ -367,32 +223,6 @@ void CheckReplaceable(const std::string& fileName) {
 }
 
 }  // namespace
-
-std::string LanguageFileSuffix(const TVxLanguage& language) {
-  std::string suffix = "_" + language.LanguageCode;
-  if (!language.Countries.empty()) suffix += "_" + language.Countries.front();
-  return suffix;
-}
-
-std::vector<std::string> LanguageFileSuffixes(const std::vector<TVxLanguage>& languages) {
-  std::vector<std::string> suffixes(languages.size());
-  std::unordered_set<std::string> taken;
-  auto strip = [](std::string code) {
-    code.erase(std::remove(code.begin(), code.end(), '\0'), code.end());
-    return code;
-  };
-  for (std::size_t c = 1; c < languages.size(); ++c) {
-    const TVxLanguage& l = languages[c];
-    std::string suffix = LanguageFileSuffix(l);
-    const std::string country = strip(l.CountryCode);
-    if (taken.count(FoldFileName(suffix)) && !country.empty()) suffix = "_" + l.LanguageCode + "_" + country;
-    const std::string stem = suffix;
-    for (int n = 2; taken.count(FoldFileName(suffix)); ++n) suffix = stem + "_" + std::to_string(n);
-    taken.insert(FoldFileName(suffix));
-    suffixes[c] = suffix;
-  }
-  return suffixes;
-}
 
 std::string LanguageListFileName(const std::string& dictionaryName) {
   return RemoveFileExt(dictionaryName) + ".languages";
@@ -478,24 +308,31 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
   if (content.Languages.empty()) throw EVxError("The dictionary has no languages");
   int contextMode = content.ContextMode();
   if (s.FileType == 1) contextMode &= ~1;
-  const TSavePlan plan = PlanSave(project, content);
+  const std::string name = Resolve(project, s.DictionaryName);
+  const TSavePlan plan = PlanSave(project, content, RemoveFileExt(name), ".gfd",
+                                  {s.FileLayout == 1 ? LanguageListFileName(name) : name});
   const TProjectTests tests(project.Tests);
 
   // Every file this save replaces, in the order a load reads them.
   std::vector<std::string> files;
-  if (s.FileLayout == 1) files.push_back(LanguageListFileName(plan.Name));
-  for (const std::string& f : s.FileLayout == 1 ? FilesOf(plan.MainBase, plan, 1) : std::vector<std::string>{plan.Name})
+  if (s.FileLayout == 1) files.push_back(LanguageListFileName(name));
+  for (const std::string& f : s.FileLayout == 1 ? plan.FilesOf(plan.MainBase) : std::vector<std::string>{name})
     files.push_back(f);
   for (const TPageFile& page : plan.Pages)
-    for (const std::string& f : FilesOf(page.Base, plan, s.FileLayout)) files.push_back(f);
+    for (const std::string& f : plan.FilesOf(page.Base)) files.push_back(f);
   // Refused before anything is written, so that the files stay a matching set.
   for (const std::string& f : files) CheckReplaceable(f);
+  for (const std::vector<int>& rows : plan.Groups)
+    if (rows.size() > static_cast<std::size_t>(kGfdMaxRows))
+      throw EVxError(FormatText(UiText("The dictionary has %d rows; a GFD file holds at most 65535. Store it in "
+                                       "text files, which hold any number of rows."),
+                                {static_cast<int>(rows.size())}));
 
   if (s.FileLayout == 1) {
     std::vector<const TVxLanguage*> languages;
     for (const TVxLanguage& l : content.Languages) languages.push_back(&l);
     for (const TVxLanguage& l : tests.Languages()) languages.push_back(&l);
-    WriteLanguageFile(LanguageListFileName(plan.Name), languages, true, s.ByteOrder);
+    WriteLanguageFile(LanguageListFileName(name), languages, true, s.ByteOrder);
     auto perLanguage = [&](const std::string& base, const std::vector<int>& rows, bool locales) {
       for (int c = 1; c < static_cast<int>(content.Languages.size()); ++c)
         WriteFile(project, content, contextMode, base + plan.Suffixes[static_cast<std::size_t>(c)] + ".gfd", {0, c},
@@ -505,7 +342,7 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
     for (std::size_t p = 0; p < plan.Pages.size(); ++p) perLanguage(plan.Pages[p].Base, plan.Groups[p + 1], false);
   } else {
     const std::vector<int> all = AllColumns(content);
-    WriteFile(project, content, contextMode, plan.Name, all, plan.Groups[0], true, &tests);
+    WriteFile(project, content, contextMode, name, all, plan.Groups[0], true, &tests);
     for (std::size_t p = 0; p < plan.Pages.size(); ++p)
       WriteFile(project, content, contextMode, plan.Pages[p].Base + ".gfd", all, plan.Groups[p + 1], false, &tests);
   }
@@ -515,20 +352,8 @@ TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent
   }
 
   TStorageLayout layout;
-  layout.Known = true;
   layout.ContextMask = std::clamp<int>(s.GfdVersion, 1, 3) < 3 ? 0 : contextMode;
-  std::vector<bool> emitted(static_cast<std::size_t>(content.Table->RowCount()), false);
-  for (std::size_t g = 0; g < plan.Groups.size(); ++g) {
-    const std::vector<int>& rows = plan.Groups[g];
-    for (std::size_t k = 0; k < rows.size(); ++k) {
-      if (emitted[static_cast<std::size_t>(rows[k])]) {
-        layout.Repeats.emplace_back(static_cast<int>(g), static_cast<int>(k));
-        continue;
-      }
-      emitted[static_cast<std::size_t>(rows[k])] = true;
-      layout.Rows.push_back(rows[k]);
-    }
-  }
+  FillLayout(plan, content.Table->RowCount(), layout);
   TStamp stamp;
   for (const std::string& f : files) stamp.Add(f);
   layout.Stamp = stamp.Value;

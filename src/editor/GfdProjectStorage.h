@@ -5,9 +5,13 @@
 #include <vector>
 
 #include "editor/DictionaryContent.h"
+#include "editor/DictionarySplit.h"
 #include "editor/ProjectFile.h"
 
 namespace pd {
+
+// The rows one GFD file holds.
+inline constexpr int kGfdMaxRows = 65535;
 
 // A GFD file opened on its own: the state takes its byte order, character set, version,
 // description and save date; a file below version 2 comes back Converted.
@@ -24,12 +28,6 @@ void LoadGfdDictionary(TProjectFile& project, TDictionaryContent& content);
 // left out. Tells where the rows went, for the map file.
 TStorageLayout SaveGfdDictionary(TProjectFile& project, const TDictionaryContent& content);
 
-// The per-language name part: "_" + language code, and "_" + its first further country.
-std::string LanguageFileSuffix(const TVxLanguage& language);
-// The suffix of each column (index 0, the native column, empty): a column whose suffix an
-// earlier one took adds its own country code instead ("_de_CH"), and a number when that
-// is taken too ("_de_2"), so that no two columns share a file.
-std::vector<std::string> LanguageFileSuffixes(const std::vector<TVxLanguage>& languages);
 // The language list beside a per-language dictionary.
 std::string LanguageListFileName(const std::string& dictionaryName);
 

@@ -7,6 +7,7 @@
 #include "editor/DictionaryStorage.h"
 #include "editor/FilePaths.h"
 #include "editor/GfdProjectStorage.h"
+#include "editor/TextProjectStorage.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
 #include "platform/AtomicFile.h"
@@ -173,6 +174,19 @@ void FallbackToBinary(TProjectFile& project, TDictionaryContent& content, const 
                                     {reason}),
                          mtError, mbOK, 0);
   ProjectState& s = project.State;
+  // A GFD file holds at most 65,535 rows; text files hold any number.
+  if (content.Table->RowCount() > kGfdMaxRows) {
+    if (hooks.Ui)
+      hooks.Ui->MessageDlg(FormatText(UiText("The dictionary has %d rows, more than a binary file holds. Saving "
+                                             "it to text files beside the project."),
+                                      {content.Table->RowCount()}),
+                           mtInformation, mbOK, 0);
+    UseTextFilesBesideProject(s);
+    s.FileType = 0;
+    s.FileLayout = 0;
+    SaveDictionary(project, content, hooks);
+    return;
+  }
   const TApplicationKind& kind = ApplicationKindOf(s.ApplicationType);
   s.DictionaryType = dtBinaryFile;
   s.DictionaryName = RemoveFileExt(s.ProjectFileName) + ".gfd";

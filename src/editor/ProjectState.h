@@ -3,6 +3,7 @@
 #include <array>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 namespace pd {
 
@@ -59,6 +60,10 @@ struct ProjectState {
   int PrintPage = 0, PrintOrientation = 1, PrintFlags = 31;
   double SavedDate = 0;  // days since 1899-12-30, from a GFD file's info block
   std::string DictionaryAccessUser;
+  // A server dictionary's owner and the users granted access, as the server gave them at
+  // loading or the Access Rights dialog set them; sent with the next save.
+  std::string DictionaryOwner;
+  std::vector<std::string> DictionaryUsers;
 
   // Back to the values of a closed project; DictionaryFormat, FileType, FileLayout and
   // GrantedUser stay.

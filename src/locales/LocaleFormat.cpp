@@ -3,6 +3,8 @@
 #include <cmath>
 #include <cstdint>
 
+#include "model/Format.h"
+
 namespace pd {
 namespace {
 
@@ -46,34 +48,8 @@ std::string FormatLocaleNumber(const TVxLocale& locale, double value, int decima
 }
 
 std::string FormatLocaleCurrency(const TVxLocale& l, double value) {
-  const std::string n = Magnitude(l, value, l.CurrencyDigits);
-  const std::string& c = l.CurrencySymbol;
-  if (value >= 0) {
-    switch (l.CurrencyFormat) {
-      case 1: return n + c;
-      case 2: return c + " " + n;
-      case 3: return n + " " + c;
-      default: return c + n;
-    }
-  }
-  switch (l.NegativeCurrencyFormat) {
-    case 1: return "-" + c + n;
-    case 2: return c + "-" + n;
-    case 3: return c + n + "-";
-    case 4: return "(" + n + c + ")";
-    case 5: return "-" + n + c;
-    case 6: return n + "-" + c;
-    case 7: return n + c + "-";
-    case 8: return "-" + n + " " + c;
-    case 9: return "-" + c + " " + n;
-    case 10: return n + " " + c + "-";
-    case 11: return c + " " + n + "-";
-    case 12: return c + " -" + n;
-    case 13: return n + "- " + c;
-    case 14: return "(" + c + " " + n + ")";
-    case 15: return "(" + n + " " + c + ")";
-    default: return "(" + c + n + ")";
-  }
+  return PlaceCurrency(Magnitude(l, value, l.CurrencyDigits), l.CurrencySymbol, value < 0, l.CurrencyFormat,
+                       l.NegativeCurrencyFormat);
 }
 
 TDateTimeParts DateTimeParts(std::chrono::system_clock::time_point time) {

@@ -75,34 +75,7 @@ std::string General(double v, int precision) {
 
 std::string Money(double v, int precision) {
   const auto& fs = FormatSettings();
-  const std::string amount = Fixed(v, precision, true);
-  const std::string& c = fs.CurrencyString;
-  if (!(v < 0)) {
-    switch (fs.CurrencyFormat) {
-      case 1: return amount + c;
-      case 2: return c + " " + amount;
-      case 3: return amount + " " + c;
-      default: return c + amount;
-    }
-  }
-  switch (fs.NegCurrFormat) {
-    case 1: return "-" + c + amount;
-    case 2: return c + "-" + amount;
-    case 3: return c + amount + "-";
-    case 4: return "(" + amount + c + ")";
-    case 5: return "-" + amount + c;
-    case 6: return amount + "-" + c;
-    case 7: return amount + c + "-";
-    case 8: return "-" + amount + " " + c;
-    case 9: return "-" + c + " " + amount;
-    case 10: return amount + " " + c + "-";
-    case 11: return c + " " + amount + "-";
-    case 12: return c + " -" + amount;
-    case 13: return amount + "- " + c;
-    case 14: return "(" + c + " " + amount + ")";
-    case 15: return "(" + amount + " " + c + ")";
-    default: return "(" + c + amount + ")";
-  }
+  return PlaceCurrency(Fixed(v, precision, true), fs.CurrencyString, v < 0, fs.CurrencyFormat, fs.NegCurrFormat);
 }
 
 size_t Utf8Length(std::string_view s) {
@@ -261,6 +234,36 @@ std::string Format(std::string_view format, std::initializer_list<FormatArg> arg
     out += text;
   }
   return out;
+}
+
+std::string PlaceCurrency(const std::string& amount, const std::string& c, bool negative, int positiveFormat,
+                          int negativeFormat) {
+  if (!negative) {
+    switch (positiveFormat) {
+      case 1: return amount + c;
+      case 2: return c + " " + amount;
+      case 3: return amount + " " + c;
+      default: return c + amount;
+    }
+  }
+  switch (negativeFormat) {
+    case 1: return "-" + c + amount;
+    case 2: return c + "-" + amount;
+    case 3: return c + amount + "-";
+    case 4: return "(" + amount + c + ")";
+    case 5: return "-" + amount + c;
+    case 6: return amount + "-" + c;
+    case 7: return amount + c + "-";
+    case 8: return "-" + amount + " " + c;
+    case 9: return "-" + c + " " + amount;
+    case 10: return amount + " " + c + "-";
+    case 11: return c + " " + amount + "-";
+    case 12: return c + " -" + amount;
+    case 13: return amount + "- " + c;
+    case 14: return "(" + c + " " + amount + ")";
+    case 15: return "(" + amount + " " + c + ")";
+    default: return "(" + c + amount + ")";
+  }
 }
 
 }  // namespace pd

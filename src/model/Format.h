@@ -33,4 +33,9 @@ class FormatArg {
 
 std::string Format(std::string_view format, std::initializer_list<FormatArg> args);
 
+// An amount (without sign) placed beside its currency symbol by the locale's positive
+// (0-3) or negative (0-15) currency format.
+std::string PlaceCurrency(const std::string& amount, const std::string& symbol, bool negative, int positiveFormat,
+                          int negativeFormat);
+
 }  // namespace pd

@@ -212,4 +212,26 @@ std::string TVxLocaleConverter::LocaleName(int primary, int sub) {
   return entry ? entry->LanguageName + " (" + entry->CountryName + ")" : std::string();
 }
 
+namespace {
+
+template <typename Lookup>
+std::string KnownCode(Lookup&& lookup) {
+  try {
+    std::string code = lookup();
+    return code == "??" || code == "  " ? std::string() : code;
+  } catch (const EVxError&) {
+    return {};
+  }
+}
+
+}  // namespace
+
+std::string TVxLocaleConverter::KnownLanguageCode(int primary) {
+  return KnownCode([&] { return IsoLanguageCode(primary); });
+}
+
+std::string TVxLocaleConverter::KnownCountryCode(int primary, int sub) {
+  return KnownCode([&] { return IsoCountryCode(primary, sub); });
+}
+
 }  // namespace pd

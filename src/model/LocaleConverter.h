@@ -33,6 +33,11 @@ class TVxLocaleConverter {
   static std::string LanguageName(int primary);
   // "English (United States)"; empty when none.
   static std::string LocaleName(int primary, int sub);
+
+  // The language's and the locale's codes, empty where the table has none ("??", blanks)
+  // or cannot be read: for the records that only want a code when there is one.
+  static std::string KnownLanguageCode(int primary);
+  static std::string KnownCountryCode(int primary, int sub);
 };
 
 }  // namespace pd

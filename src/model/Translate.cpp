@@ -1,5 +1,7 @@
 #include "model/Translate.h"
 
+#include <unordered_map>
+
 #include "model/Dictionaries.h"
 #include "model/Dictionary.h"
 
@@ -16,11 +18,36 @@ TTranslationObserver g_observer = nullptr;
 
 void SetTranslationObserver(TTranslationObserver observer) { g_observer = observer; }
 
+namespace {
+
+// Shown text → its native; an empty native marks a text that two natives translate to.
+std::unordered_map<std::string, std::string>& ShownTexts() {
+  static std::unordered_map<std::string, std::string> texts;
+  return texts;
+}
+
+}  // namespace
+
 std::string TranslateText(std::string_view text) {
   if (g_observer) g_observer(text);
   TVxDictionary* d = TVxDictionaries::Instance().Default();
   if (!d || !d->Active()) return std::string(text);
-  return FindTranslation(d, text);
+  std::string shown = FindTranslation(d, text);
+  if (shown != text && !text.empty()) {
+    auto [it, added] = ShownTexts().emplace(shown, std::string(text));
+    if (!added && it->second != text) it->second.clear();
+  }
+  return shown;
+}
+
+void ObserveText(std::string_view text) {
+  if (g_observer) g_observer(text);
+}
+
+std::optional<std::string> NativeOfShownText(const std::string& shown) {
+  const auto it = ShownTexts().find(shown);
+  if (it == ShownTexts().end() || it->second.empty()) return std::nullopt;
+  return it->second;
 }
 
 std::string LoadResString(std::string_view text) {

@@ -2,6 +2,7 @@
 // The one door through which every user-interface text of the program passes before it is
 // shown: the default dictionary (the first one registered) translates it.
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -16,10 +17,16 @@ class TVxDictionary;
 // itself when no dictionary is registered or the default one is not open.
 std::string TranslateText(std::string_view text);
 
+// The native text that TranslateText turned into this one, unless two natives share it: a
+// window built with translated texts gives its form translator the natives back.
+std::optional<std::string> NativeOfShownText(const std::string& shown);
+
 // Sees every text that TranslateText is asked for: the program lists its own user-interface
 // strings this way, so that its translations can be checked for completeness.
 using TTranslationObserver = void (*)(std::string_view text);
 void SetTranslationObserver(TTranslationObserver observer);
+// Look-ups that bypass TranslateText (the form translator's) tell the observer too.
+void ObserveText(std::string_view text);
 
 // Marks a literal of the user interface that is kept in a variable and translated where it
 // is shown, so that the program's list of its own texts finds it.

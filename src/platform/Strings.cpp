@@ -52,4 +52,49 @@ bool TryParseInt(std::string_view s, long long& value) {
   return true;
 }
 
+namespace {
+
+template <class S, class V>
+S Encode(V s) {
+  using C = typename S::value_type;
+  S out;
+  out.reserve(s.size());
+  for (const C c : s) {
+    if (c == C('#')) out += {C('#'), C('#')};
+    else if (c == C('\t')) out += {C('#'), C('T')};
+    else if (c == C('\n')) out += {C('#'), C('C')};
+    else if (c == C('\r')) out += {C('#'), C('L')};
+    else out += c;
+  }
+  return out;
+}
+
+template <class S, class V>
+S Decode(V s) {
+  using C = typename S::value_type;
+  S out;
+  out.reserve(s.size());
+  for (std::size_t i = 0; i < s.size(); ++i) {
+    if (s[i] != C('#') || i + 1 == s.size()) {
+      out += s[i];
+      continue;
+    }
+    const C next = s[i + 1];
+    if (next == C('C')) out += C('\n');
+    else if (next == C('L')) out += C('\r');
+    else if (next == C('T')) out += C('\t');
+    else if (next == C('#')) out += C('#');
+    else out += {C('#'), next};
+    ++i;
+  }
+  return out;
+}
+
+}  // namespace
+
+AnsiString EncodeControls(std::string_view s) { return Encode<AnsiString>(s); }
+AnsiString DecodeControls(std::string_view s) { return Decode<AnsiString>(s); }
+WideString EncodeControls(std::u16string_view s) { return Encode<WideString>(s); }
+WideString DecodeControls(std::u16string_view s) { return Decode<WideString>(s); }
+
 }  // namespace pd

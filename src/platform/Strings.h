@@ -20,4 +20,12 @@ std::string Trim(std::string_view s);
 // leading/trailing blanks, a sign and a "$"/"0x" hex prefix, as the platform's StrToInt.
 bool TryParseInt(std::string_view s, long long& value);
 
+// TAB, LF and CR as "#T", "#C" and "#L", so that a text with line ends fits into one line.
+// Every "#" is written "##", so that a text holding "#T" or "##" reads back as it was;
+// decoding reads a "#" before any other character as itself, as older files hold it.
+AnsiString EncodeControls(std::string_view s);
+AnsiString DecodeControls(std::string_view s);
+WideString EncodeControls(std::u16string_view s);
+WideString DecodeControls(std::u16string_view s);
+
 }  // namespace pd

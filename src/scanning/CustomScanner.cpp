@@ -1,6 +1,7 @@
 #include "scanning/CustomScanner.h"
 
 #include "platform/Error.h"
+#include "scanning/SourceDecoding.h"
 
 #include <algorithm>
 #include <cstring>
@@ -10,6 +11,39 @@ namespace pd {
 void TCustomScanner::NextLine(AnsiString& line) {
   ReadLine(line);
   ++lineNumber_;
+}
+
+void TCustomScanner::Open() {
+  TDecodedSource decoded = ReadSourceFile(fileName_);
+  text_ = std::move(decoded.Text);
+  textPos_ = 0;
+  codePage_ = decoded.CodePage;
+  held_ = false;
+  hasAhead_ = false;
+  lineNumber_ = 0;
+}
+
+bool TCustomScanner::Eof() { return textPos_ >= text_.size(); }
+
+void TCustomScanner::ReadLine(AnsiString& line) {
+  line.clear();
+  bool skipNext = false;
+  scanning_detail::TakeLine(text_.data(), text_.size(), textPos_, line, skipNext);
+  if (skipNext && textPos_ < text_.size()) ++textPos_;
+}
+
+void TCustomScanner::UnreadRest() {
+  line_.erase(0, restPos_);
+  restPos_ = 0;
+  held_ = true;
+  --lineNumber_;
+}
+
+bool TCustomScanner::TakeHeld() {
+  held_ = false;
+  ++lineNumber_;
+  restPos_ = 0;
+  return true;
 }
 
 bool TCustomScanner::ReadRestLine() {
@@ -113,9 +147,12 @@ std::size_t Find(std::string_view text, std::string_view what, std::size_t ancho
   return std::min(lower, upper);
 }
 
-bool PrecedesCall(char c) { return c == '(' || c == '.' || c == '>' || c == '+' || c == ' ' || c == '\t'; }
 
 }  // namespace
+
+bool TCustomScanner::CallMayFollow(char c) const {
+  return c == '(' || c == '.' || c == '>' || c == '+' || c == ' ' || c == '\t';
+}
 
 bool TCustomScanner::FunctionsSelect() const {
   const std::string_view text = line_;
@@ -123,7 +160,7 @@ bool TCustomScanner::FunctionsSelect() const {
     // Only the first occurrence of a call counts.
     const std::size_t at = Find(text, call, call.size() - 1, !caseSensitive_);
     if (at == std::string_view::npos) continue;
-    if (at == 0 || PrecedesCall(text[at - 1])) return true;
+    if (at == 0 || CallMayFollow(text[at - 1])) return true;
   }
   return false;
 }
@@ -137,7 +174,7 @@ bool TCustomScanner::Tagged() const {
 }
 
 void TCustomScanner::Extract() {
-  while (restPos_ < line_.size()) {
+  while (!held_ && restPos_ < line_.size()) {
     Skip(kSkipToLiteral);
     if (restPos_ >= line_.size()) break;
     const int lineBefore = lineNumber_;
@@ -151,8 +188,7 @@ void TCustomScanner::Extract() {
 }
 
 void TCustomScanner::Scan() {
-  lineNumber_ = 0;
-  hasAhead_ = false;
+  // Open starts the count: a language may read lines before the loop.
   calls_.clear();
   lowerTags_.clear();
   if (functions_) {
@@ -169,7 +205,10 @@ void TCustomScanner::Scan() {
   // A failure leaves with the message alone: the caller names the file and LineNumber.
   while (NextRestLine()) {
     if (line_.empty()) continue;
-    if (!calls_.empty() && FunctionsSelect()) Extract();
+    if (!calls_.empty() && FunctionsSelect()) {
+      Extract();
+      if (held_) continue;
+    }
     if (allButTagged_ != Tagged()) Extract();
   }
 }

@@ -39,6 +39,15 @@ class TCustomScanner : public TVxAnsiReader {
 
   virtual void Scan();
 
+  // The whole file is read and decoded here (SourceDecoding); lines come from memory.
+  void Open() override;
+  bool Eof() override;
+  void ReadLine(AnsiString& line) override;
+  // The code page of the text being scanned (0 system, 65001 UTF-8).
+  int CodePage() const { return codePage_; }
+  // The code page of the string just reported; a string may need more than the file's.
+  virtual int StringCodePage() const { return codePage_; }
+
  protected:
   // Removes everything before the next literal or comment; whether anything was removed.
   virtual bool SkipCode() = 0;
@@ -52,6 +61,8 @@ class TCustomScanner : public TVxAnsiReader {
   void Skip(unsigned steps);
   // The next line of the file into Rest; false at the end of the file.
   bool NextRestLine() {
+    if (held_) [[unlikely]]
+      return TakeHeld();
     if (hasAhead_) [[unlikely]] {
       TakeLookAhead();
       return true;
@@ -70,11 +81,21 @@ class TCustomScanner : public TVxAnsiReader {
   // Removes characters up to and including the marker, reading further lines as needed;
   // the end of the file ends the search.
   void DropThrough(std::string_view marker);
+  // Gives back what is left of the line: the next NextRestLine delivers it again, counted
+  // once, so that a line read ahead still passes its own function and tag tests.
+  void UnreadRest();
+  // Whether a call of a function name counts after this character.
+  virtual bool CallMayFollow(char c) const;
+  std::string_view Line() const { return line_; }
+  std::size_t RestOffset() const { return restPos_; }
+  bool Held() const { return held_; }
+  void SetCodePage(int codePage) { codePage_ = codePage; }
 
   AnsiString current_;
 
  private:
   bool ReadRestLine();
+  bool TakeHeld();
   bool FunctionsSelect() const;
   bool Tagged() const;
   void Extract();
@@ -91,6 +112,10 @@ class TCustomScanner : public TVxAnsiReader {
   std::vector<AnsiString> lowerTags_;
   bool allButTagged_ = false;
   TScanStringEvent onString_;
+  AnsiString text_;
+  std::size_t textPos_ = 0;
+  int codePage_ = 0;
+  bool held_ = false;
 };
 
 }  // namespace pd

@@ -200,10 +200,15 @@ void TDictionaryUpdate::PrepareTables() {
   pending_.SetComparisonLocale(main_.ComparisonLocale());
 }
 
-void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, const std::string& fileName,
+void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& scanned, const std::string& fileName,
                                   std::string_view detail1, std::string_view detail2, std::string_view detail3,
                                   std::string_view context1, std::string_view context2) {
-  if (text.empty()) return;
+  if (scanned.empty()) return;
+  // The scanner's text is in the file's code page; an 8-bit dictionary holds the system's.
+  const int textCodePage = TextCodePage();
+  const bool foreign = !main_.Unicode() && textCodePage != platform::CP_ACP &&
+                       textCodePage != cp::SystemAnsiCodePage() && !cp::IsAscii(scanned);
+  const AnsiString text = foreign ? cp::FromWide(cp::ToWide(scanned, textCodePage), platform::CP_ACP) : scanned;
   if (!excludeSet_.empty() && excludeSet_.count(text)) return;
   if (!currentExcludeChars_.empty() &&
       std::all_of(text.begin(), text.end(), [&](char c) { return excludeChar_[static_cast<unsigned char>(c)]; }))
@@ -212,18 +217,18 @@ void TDictionaryUpdate::AddString(std::uint8_t kind, const AnsiString& text, con
   NoteRun(kind, fileName);
   const bool wide = main_.Unicode();
   WideString wideText;
-  if (wide) wideText = cp::ToWide(text, platform::CP_ACP);
+  if (wide) wideText = cp::ToWide(text, textCodePage);
   WideString c1, c2;
   auto find = [&](const TTranslationTable& table) {
     if (!wide) return table.Find(std::string_view(text), context1, context2);
-    c1 = cp::ToWide(context1, platform::CP_ACP);
-    c2 = cp::ToWide(context2, platform::CP_ACP);
+    c1 = cp::ToWide(context1, textCodePage);
+    c2 = cp::ToWide(context2, textCodePage);
     return table.Find(std::u16string_view(wideText), std::u16string_view(c1), std::u16string_view(c2));
   };
   int row = -1;
   std::uint64_t hash = 0;
   if (scanning_) {
-    MakeKey(text, wideText, context1, context2);
+    MakeKey(text, wideText, context1, context2, textCodePage == platform::CP_UTF8);
     hash = std::hash<std::string_view>{}(key_);
     if (TRowInfo* info = FindIndexed(hash)) {
       info->SetFlag(rfUnused, false);

@@ -22,6 +22,31 @@ class TScanSink {
   virtual void AddExeString(const AnsiString& text) = 0;
   // A component class met in a form: the include strings select the groups it needs.
   virtual void SelectForComponent(const AnsiString& className) = 0;
+
+  // The code page of the texts that follow (0 the system's, 65001 UTF-8): a scanner sets
+  // it before each text it reports and puts 0 back when done.
+  void SetTextCodePage(int codePage) { textCodePage_ = codePage; }
+  int TextCodePage() const { return textCodePage_; }
+
+ private:
+  int textCodePage_ = 0;
+};
+
+// Sets the sink's code page for one scan and puts the system's back afterwards.
+class TSinkCodePage {
+ public:
+  explicit TSinkCodePage(TScanSink* sink) : sink_(sink) {}
+  ~TSinkCodePage() {
+    if (sink_) sink_->SetTextCodePage(0);
+  }
+  void Set(int codePage) {
+    if (sink_) sink_->SetTextCodePage(codePage);
+  }
+  TSinkCodePage(const TSinkCodePage&) = delete;
+  TSinkCodePage& operator=(const TSinkCodePage&) = delete;
+
+ private:
+  TScanSink* sink_;
 };
 
 }  // namespace pd

@@ -5,7 +5,11 @@
 
 #include "model/Exceptions.h"
 #include "model/Translate.h"
+#include "scanning/CPPScanner.h"
 #include "scanning/DelphiScanner.h"
+#include "scanning/FormHandlers.h"
+#include "scanning/JavaScanner.h"
+#include "scanning/VBScanner.h"
 #include "scanning/FormStringHandler.h"
 #include "scanning/ScanSink.h"
 #include "scanning/SourceFile.h"
@@ -23,8 +27,11 @@ void RunLineScanner(TCustomScanner& scanner, TScanJob& job) {
   scanner.SetTags(&entry.Tags);
   scanner.SetAllButTagged(entry.TagType == ttExcludeTagged);
   TScanSink* sink = job.Sink;
-  scanner.SetOnString([sink](TCustomScanner&, const AnsiString& text, const std::string& fileName) {
-    if (sink) sink->AddSourceString(text, fileName);
+  TSinkCodePage codePage(sink);
+  scanner.SetOnString([sink, &codePage](TCustomScanner& sender, const AnsiString& text, const std::string& fileName) {
+    if (!sink) return;
+    codePage.Set(sender.StringCodePage());
+    sink->AddSourceString(text, fileName);
   });
   try {
     scanner.SetFileName(job.FileName);
@@ -48,6 +55,19 @@ void RegisterBuiltIns(std::map<int, TScanFunction>& table) {
     RunLineScanner(scanner, job);
   });
   table.emplace(skDelphiForm, ScanDelphiForm);
+  table.emplace(skCpp, [](TScanJob& job) {
+    TCPPScanner scanner;
+    RunLineScanner(scanner, job);
+  });
+  table.emplace(skJava, [](TScanJob& job) {
+    TJavaScanner scanner;
+    RunLineScanner(scanner, job);
+  });
+  table.emplace(skVisualBasic, [](TScanJob& job) {
+    TVBScanner scanner;
+    RunLineScanner(scanner, job);
+  });
+  RegisterFormAndScriptScanners(table);
   table.emplace(skCustom, [](TScanJob& job) {
     const auto& entry = dynamic_cast<const TSourceFile&>(*job.Entry);
     TSourceScanner scanner(entry.StringChar, entry.LineComment, entry.StartComment, entry.EndComment);
@@ -83,6 +103,7 @@ std::string ScannerKindName(TScannerKind kind) {
     case skVisualBasicForm: return "Visual Basic form";
     case skJavaForm: return "Java form";
     case skResourceScript: return "resource script";
+    case skJavaSerializedForm: return "Java serialized form";
     default:
       if (kind >= 0 && kind < kSourceFileTypes) return SourceFileTypeName(kind);
       return "unknown";

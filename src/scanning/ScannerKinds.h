@@ -34,6 +34,8 @@ enum TScannerKind : int {
   skVisualBasicForm = 18,
   skJavaForm = 19,
   skResourceScript = 32,
+  // The Java form kind's files that are not sources: serialized forms.
+  skJavaSerializedForm = 33,
 };
 
 inline TScannerKind SourceScannerKind(int sourceFileType) { return static_cast<TScannerKind>(sourceFileType); }

@@ -9,41 +9,6 @@ namespace pd {
 
 namespace {
 
-template <class S>
-S Encode(const S& s) {
-  using C = typename S::value_type;
-  S out;
-  out.reserve(s.size());
-  for (const C c : s) {
-    if (c == C('\t')) out += {C('#'), C('T')};
-    else if (c == C('\n')) out += {C('#'), C('C')};
-    else if (c == C('\r')) out += {C('#'), C('L')};
-    else out += c;
-  }
-  return out;
-}
-
-template <class S>
-S Decode(const S& s) {
-  using C = typename S::value_type;
-  S out;
-  out.reserve(s.size());
-  for (std::size_t i = 0; i < s.size(); ++i) {
-    if (s[i] != C('#') || i + 1 == s.size()) {
-      out += s[i];
-      continue;
-    }
-    const C next = s[i + 1];
-    if (next == C('C')) out += C('\n');
-    else if (next == C('L')) out += C('\r');
-    else if (next == C('T')) out += C('\t');
-    else if (next == C('#')) out += C('#');
-    else out += {C('#'), next};
-    ++i;
-  }
-  return out;
-}
-
 std::string Utf8Of(const AnsiString& s) { return s; }
 std::string Utf8Of(const WideString& s) { return platform::CodePage::WideToUtf8(s); }
 
@@ -51,10 +16,6 @@ bool SameWord(const std::string& field, const char* word) { return SameTextAscii
 
 }  // namespace
 
-AnsiString EncodeControls(const AnsiString& s) { return Encode(s); }
-AnsiString DecodeControls(const AnsiString& s) { return Decode(s); }
-WideString EncodeControls(const WideString& s) { return Encode(s); }
-WideString DecodeControls(const WideString& s) { return Decode(s); }
 
 template <class S>
 int TVxBasicParser<S>::ReadInteger() {

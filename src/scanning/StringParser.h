@@ -8,12 +8,6 @@
 
 namespace pd {
 
-// TAB, LF and CR as "#T", "#C" and "#L", so that a text with line ends fits into one line.
-AnsiString EncodeControls(const AnsiString& s);
-AnsiString DecodeControls(const AnsiString& s);
-WideString EncodeControls(const WideString& s);
-WideString DecodeControls(const WideString& s);
-
 template <class S>
 class TVxBasicParser {
  public:

@@ -202,19 +202,25 @@ void TVxBinaryDictionary::LoadTranslations(std::vector<TVxTranslation>& rows) {
     for (auto& row : rows) file->ReadRow(language, TargetCodePage(), row);
     return;
   }
-  const auto languages = ReadLanguagesProperty(Property("Languages"));
-  const std::string payload = Property("Translations");
+  int mode = 0;
+  ReadTranslationsProperty(Property("Translations"), ReadLanguagesProperty(Property("Languages")), language,
+                           TargetCodePage(), rows, mode);
+  SetContextMode(mode);
+}
+
+void TVxBinaryDictionary::ReadTranslationsProperty(std::string_view payload, const std::vector<TVxLanguage>& languages,
+                                                   int language, int target, std::vector<TVxTranslation>& rows,
+                                                   int& contextMode) {
   int version = 0;
   TVxValueReader r = OpenPayload(payload, "translation", version);
   const int kind = version >= 2 ? r.ReadInteger() : 0;
   if (kind < 0 || kind > 3) throw EVxMulti("Unknown context kind " + std::to_string(kind));
-  SetContextMode(ContextModeOfKind(kind));
+  contextMode = ContextModeOfKind(kind);
   r.ReadInteger();  // the count; the lists themselves are the truth
   const int nativeCodePage = languages.empty() ? 0 : languages[0].CodePage;
   const int codePage = language > 0 && language < static_cast<int>(languages.size())
                            ? languages[static_cast<std::size_t>(language)].CodePage
                            : 0;
-  const int target = TargetCodePage();
   while (!r.EndOfList()) {
     TVxTranslation t;
     r.ReadListBegin();

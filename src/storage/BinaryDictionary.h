@@ -60,6 +60,9 @@ class TVxBinaryDictionary : public TVxCustomFileDictionary {
   static int CountLanguages(std::string_view payload);
   static int CountLocales(std::string_view payload);
   static int CountRows(std::string_view payload);
+  // The rows of a translations payload in one language, converted to the target code page.
+  static void ReadTranslationsProperty(std::string_view payload, const std::vector<TVxLanguage>& languages,
+                                       int language, int target, std::vector<TVxTranslation>& rows, int& contextMode);
 
  protected:
   void LoadTranslations(std::vector<TVxTranslation>& rows) override;

@@ -328,11 +328,11 @@ TEST_F(ProjectStorageTest, NonAsciiNativeTextInATableStoreAsksToSwitchToBinary) 
 
 TEST_F(ProjectStorageTest, MissingStorageIsNamedAndNothingIsWritten) {
   TProjectFile project = Project(0, 0, false);
-  project.State.DictionaryType = dtTextFiles;
+  project.State.DictionaryType = dtBundleFiles;
   TDictionaryContent content = Content(false, 0);
   testing::ExpectError<EVxStorageMissing>(
       [&] { SaveDictionary(project, content, {}); },
-      "This version of Phrasedesk cannot use dictionaries stored as \"Text files\".");
+      "This version of Phrasedesk cannot use dictionaries stored as \"Bundle files\".");
   EXPECT_FALSE(platform::FileExists(Path("app.pdp")));
 }
 

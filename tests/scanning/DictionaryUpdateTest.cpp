@@ -12,6 +12,7 @@
 #include "scanning/FormFile.h"
 #include "scanning/IncludeStrings.h"
 #include "scanning/ScanFiles.h"
+#include "scanning/ScannerKinds.h"
 #include "scanning/ScanTextFile.h"
 #include "scanning/SourceFile.h"
 #include "DFMFormBuilder.h"
@@ -269,7 +270,13 @@ TEST_F(UpdateTest, LogFileAndFailingFiles) {
   Unit("bad.pas", "  a := Translate(#);\r\n");
   AddSource(dir.File("bad.pas"));
   AddSource(dir.File("good.pas"));
-  AddSource(dir.File("*.cpp"));  // no C++ scanner yet: its files fail one by one
+  AddSource(dir.File("*.cpp"));  // a kind without scanner: its files fail one by one
+  const TScanFunction cpp = *FindScanner(skCpp);
+  RegisterScanner(skCpp, nullptr);
+  struct Restore {
+    const TScanFunction& scan;
+    ~Restore() { RegisterScanner(skCpp, scan); }
+  } restore{cpp};
   dir.Put("x.cpp", "s = translate(\"C\");\n");
   const std::string log = dir.File("project.log");
   platform::WriteFileAtomic(log, "old log");
@@ -590,6 +597,35 @@ TEST_F(UpdateTest, FormErrorsAndSkippedViewItemsInTheLog) {
   EXPECT_NE(text.find("tree.dfm, OK\r\nSkipped TreeView1.Items.Data: data in an unknown layout\r\n"), std::string::npos)
       << text;
   EXPECT_EQ(Natives(), (std::vector<std::string>{"Kept"}));
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+// A scanner's text arrives in its file's code page: a Unicode dictionary gets the file's
+// characters, an 8-bit one the system code page's bytes.
+TEST_F(UpdateTest, TextsInTheScannersCodePage) {
+  main.SetUnicode(true);
+  update.SetTextCodePage(65001);
+  update.AddSourceString("\xE4\xB8\xAD", "a.cpp");
+  update.SetTextCodePage(0);
+  update.AddSourceString("\xE9", "b.cpp");
+  update.MovePending();
+  std::vector<std::string> natives;
+  for (int r = 0; r < main.RowCount(); ++r) natives.push_back(main.Native(r, 65001));
+  std::sort(natives.begin(), natives.end());
+  EXPECT_EQ(natives, (std::vector<std::string>{"\xC3\xA9", "\xE4\xB8\xAD"}));
+
+  TTranslationTable ansi, ansiPending;
+  TDictionaryUpdate ansiUpdate{ansi, ansiPending};
+  ansiUpdate.SetTextCodePage(65001);
+  ansiUpdate.AddSourceString("\xC3\xA9", "a.cpp");
+  ansiUpdate.MovePending();
+  ASSERT_EQ(ansi.RowCount(), 1);
+  EXPECT_EQ(ansi.Native(0), "\xE9");
 }
 
 }  // namespace

@@ -95,7 +95,8 @@ TEST(ControlEscapes, BothWays) {
     AnsiString plain;
     AnsiString encoded;
   } cases[] = {
-      {"a\tb", "a#Tb"}, {"l1\r\nl2", "l1#L#Cl2"}, {"#", "#"}, {"x#y", "x#y"}, {"", ""},
+      {"a\tb", "a#Tb"}, {"l1\r\nl2", "l1#L#Cl2"}, {"#", "##"}, {"x#y", "x##y"}, {"", ""},
+      {"#Lines", "##Lines"}, {"C##", "C####"}, {"#T\t", "##T#T"}, {"end#", "end##"},
   };
   for (const auto& c : cases) {
     EXPECT_EQ(EncodeControls(c.plain), c.encoded);
@@ -114,8 +115,8 @@ TEST(ControlEscapes, DecodeEdges) {
       {"##", "#"}, {"a##T", "a#T"}, {"#x", "#x"}, {"#c", "#c"}, {"end#", "end#"}, {"###", "##"}, {"#C#L#T", "\n\r\t"},
   };
   for (const auto& c : cases) EXPECT_EQ(DecodeControls(c.encoded), c.plain) << c.encoded;
-  // A user's own "#T" is not escaped, so it comes back as a TAB.
-  EXPECT_EQ(DecodeControls(EncodeControls("#T")), "\t");
+  // A user's own "#T" is written with its "#" doubled, so it comes back as written.
+  EXPECT_EQ(DecodeControls(EncodeControls("#T")), "#T");
 }
 
 TEST(WideParser, FieldsAndEightBitForms) {

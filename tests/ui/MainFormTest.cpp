@@ -288,7 +288,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmGlossary, false, true, true},
   };
   const char* pending[] = {"NewMenu", "GlossaryMenu",
-                           "ImportMenu", "ExportMenu", "PrintMenu",   "SendToTranslatorMenu", "SendToDeveloperMenu"};
+                           "ImportMenu", "ExportMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;
@@ -296,6 +296,8 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
     form_->FileMenuClick();
     EXPECT_EQ(A("CloseMenu")->isEnabled(), c.close) << c.opened << c.mode;
     EXPECT_EQ(A("SendToMenu")->isEnabled(), c.sendTo) << c.opened << c.mode;
+    EXPECT_EQ(A("SendToTranslatorMenu")->isEnabled(), c.opened && !c.deployed) << c.opened << c.mode;
+    EXPECT_EQ(A("SendToDeveloperMenu")->isEnabled(), c.opened && c.deployed) << c.opened << c.mode;
     EXPECT_TRUE(A("ReopenMenu")->isEnabled());
     EXPECT_TRUE(A("ExitMenu")->isEnabled());
     for (const char* name : pending) EXPECT_FALSE(A(name)->isEnabled()) << name;
@@ -1092,11 +1094,41 @@ TEST_F(MainFormFileTest, AFailedOpenEndsClosedAndLeavesTheRecentList) {
   EXPECT_EQ(settings_->RecentFiles, std::vector<std::string>{"/elsewhere/other.pdp"});
   EXPECT_EQ(platform::ReadFileBytes(bad), "not a dictionary");
 
-  // Packages and glossary files name what this build lacks.
+  // A package that is not there names itself.
   ui_.Asked.clear();
   form.ReopenClick((dir_ / "x.gfp").string());
   ASSERT_EQ(ui_.Asked.size(), 1u);
-  EXPECT_EQ(ui_.Asked[0].Text, "Packages (.gfp) cannot be opened with this version of Phrasedesk.");
+  EXPECT_NE(ui_.Asked[0].Text.find("x.gfp"), std::string::npos) << ui_.Asked[0].Text;
+}
+
+TEST_F(MainFormFileTest, CsvGlossaryOpensReadOnlyAndIsNeverWritten) {
+  const std::string csv = (dir_ / "german.csv").string();
+  const std::string bytes = "Source;Target\r\nHello;Hallo\r\n\r\nYes;Ja\r\n\"Save \"\"all\"\"\";Alle speichern\r\nNo;N\r\n";
+  platform::WriteFileAtomic(csv, bytes);
+  TMainForm& form = Open();
+  dialogAnswers_ = {csv};
+  form.OpenMenuClick();
+  ASSERT_TRUE(form.State().Opened) << (ui_.Asked.empty() ? "" : ui_.Asked[0].Text);
+  EXPECT_EQ(form.State().Mode, pmCsvGlossary);
+  EXPECT_TRUE(form.State().ReadOnly());
+  ASSERT_EQ(form.ColumnLanguages().Count(), 2);
+  ASSERT_EQ(form.Table()->RowCount(), 4);
+  EXPECT_EQ(form.Table()->AnsiCell(1, 2), "Alle speichern");
+  EXPECT_EQ(settings_->RecentFiles.front(), csv);
+  if (const char* dir = std::getenv("PD_GRAB_DIR")) form.grab().save(QStringLiteral("%1/CsvGlossary.png").arg(dir));
+
+  form.SaveMenuClick();
+  ASSERT_FALSE(ui_.Asked.empty());
+  EXPECT_EQ(ui_.Asked.back().Text, csv + " is opened read-only and is not saved.");
+  EXPECT_EQ(platform::ReadFileBytes(csv), bytes);
+
+  // Save As makes a project over a new GFD file beside it; the glossary stays as it was.
+  dialogAnswers_ = {(dir_ / "Glossary").string()};
+  form.SaveAsMenuClick();
+  EXPECT_EQ(form.State().Mode, pmProject);
+  EXPECT_TRUE(platform::FileExists((dir_ / "Glossary.pdp").string()));
+  EXPECT_TRUE(platform::FileExists((dir_ / "Glossary.gfd").string()));
+  EXPECT_EQ(platform::ReadFileBytes(csv), bytes);
 }
 
 }  // namespace

@@ -5,6 +5,7 @@
 # [-DFIRST=<regex of a first run; the rest checks a second one>] [-DFILE_EXPECT=<file>;<regex>]
 # [-DCOPY_AS=<file>;<copy>;...: copies of files in WORK, their directories made]
 # [-DWRITE=<file>;<text>] [-DINI=<settings file in WORK, default pdesk.ini>]
+# [-DPREPARE=<command;arguments run in WORK before the runs>]
 # [-DMKDIR=<directory made in WORK before the run>] [-DFILE_EXISTS=<file the run makes>]
 # [-DFILE_REJECT=<file>;<regex it must not match>]
 file(REMOVE_RECURSE ${WORK})
@@ -50,6 +51,12 @@ if(DEFINED WRITE)
     list(GET WRITE 1 text)
   endif()
   file(WRITE ${WORK}/${target} "${text}")
+endif()
+if(DEFINED PREPARE)
+  execute_process(COMMAND ${PREPARE} WORKING_DIRECTORY ${WORK} RESULT_VARIABLE prepared ERROR_VARIABLE prepare_err)
+  if(NOT prepared EQUAL 0)
+    message(FATAL_ERROR "${PREPARE}: status ${prepared}\n${prepare_err}")
+  endif()
 endif()
 if(NOT DEFINED INI)
   set(INI pdesk.ini)

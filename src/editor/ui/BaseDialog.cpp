@@ -5,6 +5,7 @@
 #include <QVBoxLayout>
 
 #include "model/Translate.h"
+#include "model/ui/QtTranslator.h"
 #include "platform/ui/DialogPlacement.h"
 #include "platform/ui/Help.h"
 
@@ -30,6 +31,8 @@ TBaseDialog::TBaseDialog(const std::string& caption, int helpContext, QWidget* p
   connect(buttons_, &QDialogButtonBox::accepted, this, &QDialog::accept);
   connect(buttons_, &QDialogButtonBox::rejected, this, &QDialog::reject);
   connect(buttons_, &QDialogButtonBox::helpRequested, this, [this] { ShowHelpContext(helpContext_); });
+  // An open dialog follows a change of the program's language.
+  new TQtTranslator(this);
 }
 
 void TBaseDialog::showEvent(QShowEvent* event) {

@@ -1,4 +1,7 @@
+#include "server/ServerLogon.h"
+#include "server/ui/ServerCommands.h"
 #include "editor/ui/MainForm.h"
+#include "model/ui/QtTranslator.h"
 
 #include <QAction>
 #include <QApplication>
@@ -21,6 +24,7 @@
 
 #include "editor/CommandLine.h"
 #include "editor/DictionaryStorage.h"
+#include "editor/CsvGlossary.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
 #include "editor/FilePaths.h"
@@ -43,6 +47,9 @@
 #include "editor/ui/ProjectOptionsDialog.h"
 #include "editor/ui/UiLanguageDialog.h"
 #include "editor/ui/UpDown.h"
+#include "exchange/ExchangePackage.h"
+#include "exchange/OpenPackage.h"
+#include "exchange/ui/ExchangeWizard.h"
 #include "locales/ui/LanguageCommands.h"
 #include "locales/ui/LocaleCommands.h"
 #include "scanning/ui/UpdateCommands.h"
@@ -159,13 +166,32 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
     Report(FormatText("The default directory %s does not exist", {settings_.DefaultDirectory}));
   const bool uiDictionaryOpen = options_.UiDictionary && options_.UiDictionary->Active();
   SetToolVisible("LanguageButton", uiDictionaryOpen);
-  if (uiDictionaryOpen) options_.UiDictionary->OnLanguageChange = [this](TVxDictionary&) { Retranslate(); };
+  if (uiDictionaryOpen) {
+    TranslateByForm();
+    options_.UiDictionary->OnLanguageChange = [this](TVxDictionary&) { Retranslate(); };
+  }
   SetToolVisible("OpenButton", true);
 }
 
 TMainForm::~TMainForm() {
   if (options_.UiDictionary) options_.UiDictionary->OnLanguageChange = nullptr;
   if (ApplicationMainWindow() == this) SetApplicationMainWindow(nullptr);
+}
+
+void TMainForm::TranslateByForm() {
+  formTranslator_ = new TQtTranslator(this);
+  TVxTranslator& t = formTranslator_->Translator();
+  // What code sets is set again on a language change (Retranslate); user data never changes.
+  t.OnRestrictComponent = [this](TVxTranslator&, TVxComponent c, TVxRestrictions& r) {
+    if (c == TQtComponentTree::Of(visiblePage_) || c == TQtComponentTree::Of(grid_) ||
+        c == TQtComponentTree::Of(statusBar()))
+      r |= vxrsNoProperties | vxrsNoSpecial;
+  };
+  t.OnRestrictProperty = [this](TVxTranslator&, TVxComponent c, std::string_view property, bool& translate) {
+    if (c == TQtComponentTree::Of(this) && property == "windowTitle") translate = false;
+  };
+  // The window is whole now: no need to wait for its first show.
+  formTranslator_->Attach();
 }
 
 void TMainForm::SwitchUiLanguage(int index) {
@@ -188,12 +214,14 @@ void TMainForm::LanguageButtonClick() {
 }
 
 void TMainForm::Retranslate() {
-  for (QAction* a : findChildren<QAction*>()) {
-    const QVariant caption = a->property(kCaption);
-    if (caption.isValid()) a->setText(Tr(caption.toString().toStdString().c_str()));
-    const QVariant hint = a->property(kHint);
-    if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
-  }
+  // Captions and hints of the menus and actions follow through the window's translator.
+  if (!formTranslator_)
+    for (QAction* a : findChildren<QAction*>()) {
+      const QVariant caption = a->property(kCaption);
+      if (caption.isValid()) a->setText(Tr(caption.toString().toStdString().c_str()));
+      const QVariant hint = a->property(kHint);
+      if (hint.isValid() && !hint.toString().isEmpty()) a->setStatusTip(Tr(hint.toString().toStdString().c_str()));
+    }
   ApplyHints();
   cancelButton_->setText(Tr("Cancel"));
   if (state_.Modified) panels_[1]->setText(Tr("Modified"));
@@ -266,11 +294,14 @@ void TMainForm::CreateMenus() {
   AddItem(file, "ImportMenu", "&Import...", "", "Imports translations into the dictionary", 108, false);
   AddItem(file, "ExportMenu", "&Export...", "", "Exports the dictionary into a file", 109, false);
   QMenu* sendTo = AddMenu(file, "SendToMenu", "Sen&d To", "Sends the dictionary in a package", 110);
-  AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, false);
-  AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
-          false);
+  connect(AddItem(sendTo, "SendToTranslatorMenu", "&Translator...", "", "Makes a package for a translator", 1101, true),
+          &QAction::triggered, this, &TMainForm::SendToTranslatorMenuClick);
+  connect(AddItem(sendTo, "SendToDeveloperMenu", "&Developer...", "", "Makes a package back for the developer", 1102,
+                  true),
+          &QAction::triggered, this, &TMainForm::SendToDeveloperMenuClick);
   file->addSeparator();
-  AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, false);
+  connect(AddItem(file, "PrintMenu", "&Print...", "", "Prints the dictionary", 111, true), &QAction::triggered, this,
+          &TMainForm::PrintMenuClick);
   file->addSeparator();
   connect(AddItem(file, "ExitMenu", "E&xit", "", "Exits the application", 112, true), &QAction::triggered, this,
           &TMainForm::ExitMenuClick);
@@ -326,7 +357,11 @@ void TMainForm::CreateMenus() {
           false);
   AddItem(project, "LanguagesMenu", "&Languages...", "", "Edits the languages of the dictionary", 310, false);
   AddItem(project, "LocalesMenu", "L&ocales...", "", "Edits the locales of the dictionary", 311, false);
-  AddItem(project, "AccessRightsMenu", "&Access Rights...", "", "Grants users access to the dictionary", 312, false);
+  connect(AddItem(project, "AccessRightsMenu", "&Access Rights...", "", "Grants users access to the dictionary", 312,
+                  true),
+          &QAction::triggered, this, [this] {
+            if (AccessRightsMenuClick(state_, this)) SetModified();
+          });
   project->addSeparator()->setObjectName("ProjectSeparator3");
   AddItem(project, "DefaultEditFontMenu", "Edit Fo&nt...", "", "Sets the edit font of every language", 313, false);
   connect(AddItem(project, "ProjectOptionsMenu", "&Options...", "", "Edits the project options", 314, true),
@@ -402,8 +437,9 @@ void TMainForm::CreateMenus() {
   AddItem(tools, "UpdateSystemLocalesMenu", "&Update System Locales", "", "Reads the locales of the system", 704,
           false);
   tools->addSeparator();
-  AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server", 705,
-          false);
+  connect(AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server",
+                  705, true),
+          &QAction::triggered, this, [this] { GDSManagerMenuClick(settings_.Servers, this); });
   QMenu* composer = AddMenu(tools, "ComposerMenu", "Code Page &Composer", "Composes characters of a code page", 706);
   AddItem(composer, "BalticMenu", "&Baltic...", "", "Composes characters of the Baltic code page", 7061, false);
   AddItem(composer, "EastEuropeMenu", "&East Europe...", "", "Composes characters of the East European code page",
@@ -771,6 +807,10 @@ void TMainForm::SaveMenuClick() {
     SaveCommand();
     return;
   }
+  if (state_.ReadOnly()) {
+    MessageFormat(UiText("%s is opened read-only and is not saved."), {state_.ProjectFileName}, mtInformation, mbOK);
+    return;
+  }
   if (state_.Mode == pmDictionaryFile || state_.Mode == pmGlossary || !state_.ProjectFileName.empty()) SaveDispatch();
   else SaveAsMenuClick();
 }
@@ -838,6 +878,15 @@ void TMainForm::SaveAsMenuClick() {
   if (!chosen) return;
   std::string name = *chosen;
   if (!SameFileName(name.size() >= 4 ? name.substr(name.size() - 4) : std::string(), ".pdp")) name += ".pdp";
+  // A read-only glossary saved as a project becomes a project over a new GFD file beside
+  // it; the glossary itself is never written.
+  if (state_.Mode == pmCsvGlossary) {
+    state_.Mode = pmProject;
+    state_.DictionaryType = dtBinaryFile;
+    state_.DictionaryName = RemoveFileExt(name) + ".gfd";
+    state_.FileType = 0;
+    state_.FileLayout = 0;
+  }
   // A dictionary file saved as a project becomes a project over that file.
   if (state_.Mode == pmDictionaryFile) {
     state_.Mode = pmProject;
@@ -888,15 +937,23 @@ void TMainForm::ReopenClick(const std::string& fileName) {
 
 void TMainForm::OpenFile(const std::string& fileName) {
   // A name given to open is a name of this system: a "\" in it is no separator.
-  const std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
-  const std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
-  if (ext == ".csv")
-    throw EVxStorageMissing(TranslateText(UiText("Glossary files (.csv) cannot be opened with this version of Phrasedesk.")));
-  if (ext == ".gfp")
-    throw EVxStorageMissing(TranslateText(UiText("Packages (.gfp) cannot be opened with this version of Phrasedesk.")));
+  std::string name = ExpandFileName(fileName, platform::CurrentDirectory());
+  std::string ext = AsciiLowerCopy(name.substr(std::min(name.size(), name.find_last_of('.'))));
+  if (ext == ".gfp") {
+    name = OpenPackageFile(name);
+    ext = ".pdp";
+  }
   TDictionaryContent content;
   TOpenReport report;
-  if (ext == ".gfd") {
+  if (ext == ".csv") {
+    TVxCSVFile file;
+    file.Open(name);
+    ReadCsvIntoGrid(content, file);
+    state_.ProjectFileName = name;
+    state_.DictionaryName = name;
+    state_.Mode = pmCsvGlossary;
+    state_.Modified = false;
+  } else if (ext == ".gfd") {
     OpenGfdDictionaryFile(name, state_, content);
     state_.ProjectFileName = name;
     state_.DictionaryName = name;
@@ -920,6 +977,22 @@ void TMainForm::OpenFile(const std::string& fileName) {
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
   if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
+}
+
+std::string TMainForm::OpenPackageFile(const std::string& package) {
+  exchange::TOpenPackageHooks hooks;
+  hooks.Ui = &UserInterface();
+  hooks.ChooseProjectName = [this](const std::string& initial) -> std::optional<std::string> {
+    TFileDialogOptions o;
+    o.Title = UiText("Phrasedesk Project");
+    o.Filter = std::string(UiText("Phrasedesk project (*.pdp)")) + "|*.pdp";
+    o.DefaultExt = "pdp";
+    o.InitialName = initial;
+    return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  };
+  const exchange::TExpandedPackage expanded = exchange::ExpandPackage(package, hooks);
+  Report(FormatText(UiText("Expanded %s: %d files"), {package, static_cast<int>(expanded.Written.size())}));
+  return expanded.ProjectFile;
 }
 
 void TMainForm::ResetProject() {
@@ -1103,7 +1176,7 @@ void TMainForm::FileMenuClick() {
 
 void TMainForm::ProjectMenuClick() {
   // No server logon exists yet, so no user of one.
-  const TProjectMenuRules r = ProjectMenuRules(state_, std::string());
+  const TProjectMenuRules r = ProjectMenuRules(state_, ServerLogon().Valid ? ServerLogon().UserName : std::string());
   for (const char* name : {"UpdateDictionaryMenu", "IncludeMenu", "ExcludeStringsMenu", "RemoveUnusedStringsMenu",
                            "ProjectItemsSeparator", "CheckMenu", "DictionaryTypeMenu"})
     SetVisible(Action(name), r.ProjectItemsVisible);
@@ -1433,6 +1506,7 @@ void TMainForm::ProcessCommandLine() {
     }
   }
   if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
+  if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.
     for (const TLanguageProgress& p : LanguageProgress(false)) Report(ProgressText(p));
@@ -1440,11 +1514,73 @@ void TMainForm::ProcessCommandLine() {
       // The run ends without the changes of a command line that was not carried out.
       ClearModified();
       Report(TranslateText("The command line was not carried out; nothing is saved"));
-    } else if (state_.Opened) {
+    } else if (state_.Opened && !state_.ReadOnly()) {
       SaveMenuClick();
     }
     terminated_ = true;
     Report(TranslateText("Exit"));
+  }
+}
+
+void TMainForm::SendToTranslatorMenuClick() {
+  // The package is made of the files on disk.
+  QuerySave();
+  if (state_.Modified) return;
+  TExchangeWizardSetup setup;
+  setup.State = state_;
+  for (int i = 1; i < columns_.Count(); ++i) setup.Languages.push_back(columns_.Language(i).Name);
+  setup.ProgramDirectory = QCoreApplication::applicationDirPath().toStdString();
+  setup.Ui = &UserInterface();
+  setup.ChoosePackageFile = [this](const std::string& initial) {
+    TFileDialogOptions o;
+    o.Title = UiText("Glottaform Package");
+    o.Filter = std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
+    o.DefaultExt = "gfp";
+    o.InitialName = initial;
+    return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  };
+  setup.ChooseIncludeFile = [this](const std::string&) {
+    TFileDialogOptions o;
+    o.Title = UiText("Include File");
+    o.Filter = std::string(UiText("All files (*.*)")) + "|*.*";
+    return options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
+  };
+  TExchangeWizard wizard(std::move(setup), this);
+  wizard.exec();
+  if (!wizard.Result().empty()) Report(wizard.Result());
+}
+
+void TMainForm::SendToDeveloperMenuClick() {
+  // A package carries the whole dictionary, so every language belongs to it: the
+  // dictionary file itself goes back, saved first.
+  QuerySave();
+  if (state_.Modified) return;
+  const std::string file = state_.DictionaryType == dtBinaryFile ? state_.DictionaryName : state_.ProjectFileName;
+  const std::string text = FormatText(UiText("Send %s file to the developer."), {file});
+  UserInterface().ShowMessage(text);
+  Report(text);
+}
+
+bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {
+  try {
+    if (!state_.Opened || state_.Mode != pmProject)
+      throw EVxError(TranslateText("Sending a package needs an open project"));
+    // The wizard's defaults: the languages named by the package, all else as the wizard starts.
+    const std::string name = exchange::PackageNameOf(packageFile);
+    bool named = false;
+    for (int i = 1; i < columns_.Count(); ++i) named = named || SameTextAscii(columns_.Language(i).Name, name);
+    if (!named) throw EVxError(FormatText("The project has no language named %s", {name}));
+    if (state_.Modified) SaveMenuClick();
+    exchange::TPackageRequest request;
+    request.PackageFile = packageFile;
+    request.PackageName = name;
+    const exchange::TPackageResult result = exchange::WriteDictionaryPackage(state_, request);
+    Report(result.Message);
+    return true;
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    return false;
   }
 }
 

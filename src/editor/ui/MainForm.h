@@ -41,6 +41,7 @@ class TSettings;
 class TUpDown;
 class TPage;
 class TPageInfoForm;
+class TQtTranslator;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
@@ -69,6 +70,8 @@ struct TMainFormOptions {
   std::function<void(const std::string&)> ReportProgress;
   // Stand-ins for the file dialogs (tests, batch runs); empty: the desktop's dialogs.
   std::function<std::optional<std::string>(const TFileDialogOptions&)> OpenDialog, SaveAsDialog;
+  // Where printing writes its PDF (tests); set, the printers are not used.
+  std::function<std::optional<std::string>(const TFileDialogOptions&)> PrintFileDialog;
   // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
   bool RememberPlacement = true;
 };
@@ -114,6 +117,12 @@ class TMainForm : public QMainWindow {
   void ProjectOpened(TDictionaryContent content);
   // By extension: ".gfd" a dictionary file, ".csv" a glossary, ".gfp" a package, anything
   // else a project file. Failures propagate; ReopenClick is the guarded form.
+  // Expands a package beside it; the project file to open.
+  std::string OpenPackageFile(const std::string& package);
+  // -p:NAME.gfp; false after an error (shown).
+  bool SendPackageFromCommandLine(const std::string& packageFile);
+  void SendToTranslatorMenuClick();
+  void SendToDeveloperMenuClick();
   void OpenFile(const std::string& fileName);
   const TColumnLanguages& ColumnLanguages() const { return columns_; }
   // The grid's table while a project is open.
@@ -166,6 +175,8 @@ class TMainForm : public QMainWindow {
   void OptionsMenuClick();
   void ProjectOptionsMenuClick();
   void AboutMenuClick();
+  // File > Print... (MainFormPrint.cpp).
+  void PrintMenuClick();
   void ContentsMenuClick();
   void VisiblePageChange();
   void ShowAllLanguagesMenuClick();
@@ -279,6 +290,9 @@ class TMainForm : public QMainWindow {
   // F1 outside a menu: the help of the focused control or of what holds it.
   void HelpForFocus();
   void SwitchUiLanguage(int index);
+  // The window's form translator over the program's dictionary.
+  void TranslateByForm();
+  TQtTranslator* formTranslator_ = nullptr;
   // What a save writes: the columns, the grid's rows (borrowed) and the locales.
   TDictionaryContent ContentToSave();
   void SyncLanguageViews();

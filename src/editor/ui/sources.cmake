@@ -19,6 +19,9 @@ target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInfoForm.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrintDictionaryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/PrinterCanvas.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormPrint.cpp
   ${CMAKE_CURRENT_LIST_DIR}/ProjectOptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TestLanguageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TestLanguagesDialog.cpp

@@ -10,6 +10,7 @@
 
 #include "editor/ui/BaseDialog.h"
 #include "model/Translate.h"
+#include "model/ui/QtTranslator.h"
 
 namespace pd {
 
@@ -34,9 +35,19 @@ TUpdateLogForm::TUpdateLogForm(QWidget* parent)
   buttons->addWidget(closeButton_);
   layout->addLayout(buttons);
   resize(560, 360);
+  // The open log follows a change of the program's language; its title is made here.
+  auto* translator = new TQtTranslator(this);
+  translator->Translator().OnRestrictProperty = [this](TVxTranslator&, TVxComponent c, std::string_view property,
+                                                       bool& translate) {
+    if (c == TQtComponentTree::Of(this) && property == "windowTitle") translate = false;
+  };
+  translator->Translator().OnLanguageChange = [this](TVxCustomTranslator&) {
+    if (!logFileName_.empty()) setWindowTitle(QString::fromStdString(FormatText("Update Log - %s", {logFileName_})));
+  };
 }
 
 void TUpdateLogForm::Start(const std::string& logFileName) {
+  logFileName_ = logFileName;
   setWindowTitle(QString::fromStdString(FormatText("Update Log - %s", {logFileName})));
   closeButton_->setText(QString::fromStdString(TranslateText("&Close")));  // the language may have changed
   memo_->clear();

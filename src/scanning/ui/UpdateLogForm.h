@@ -32,6 +32,7 @@ class TUpdateLogForm : public QWidget {
  private:
   QPlainTextEdit* memo_;
   QPushButton* closeButton_;
+  std::string logFileName_;  // the title is set again when the language changes
 };
 
 }  // namespace pd
