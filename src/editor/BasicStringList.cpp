@@ -150,9 +150,13 @@ int TVxBasicStringList<S>::CompareItems(View a, View b) const {
 
 template <class S>
 void TVxBasicStringList<S>::Put(int index, S value) {
+  PutView(index, View(value));
+}
+
+template <class S>
+void TVxBasicStringList<S>::PutView(int index, View value) {
   const std::size_t i = CheckIndex(index);
-  const View view(value);
-  Splice(i, 1, &view, 1);
+  Splice(i, 1, &value, 1);
   if (sorted_) {
     Sort();
   } else if (i == 0) {

@@ -45,6 +45,9 @@ class TVxBasicStringList : public TVxCustomStringList {
     return View(Units() + Begin(i), Ends()[i] - Begin(i));
   }
   void Put(int index, S value);
+  // The same from a view, without a string of its own: the view must not point into
+  // this list (a fill of many cells writes them from one reused buffer).
+  void PutView(int index, View value);
   TCellObject Objects(int index) const;
   void PutObject(int index, TCellObject object);
 

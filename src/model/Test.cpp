@@ -137,12 +137,20 @@ const TCharTable& CachedTable(int kind, int codePage, TCharTable (*make)(int)) {
 
 // Applies the table to the plain characters; the rest is copied.
 void MapPlain(std::u16string_view text, const TCharTable& table, WideString& out) {
-  out.assign(text);
+  out.resize(text.size());
+  char16_t* o = out.data();
+  const char16_t* in = text.data();
   ForEachTestRun(text, [&](const TTestUnit& u) {
-    if (u.Kind != TTestUnitKind::Plain) return;
-    for (std::size_t k = u.Start; k < u.Start + u.Length; ++k) {
-      const char16_t c = out[k];
-      if (c < 128 && table[c]) out[k] = table[c];
+    const std::size_t end = u.Start + u.Length;
+    if (u.Kind != TTestUnitKind::Plain) {
+      std::copy(in + u.Start, in + end, o + u.Start);
+      return;
+    }
+    // Without a branch per character: letters and spaces alternate too often.
+    for (std::size_t k = u.Start; k < end; ++k) {
+      const char16_t c = in[k];
+      const char16_t mapped = table[c & 0x7F];
+      o[k] = c < 128 && mapped ? mapped : c;
     }
   });
 }
@@ -162,6 +170,9 @@ bool ParseNumber(std::string_view s, int& value) {
 
 int BoundPercent(int p) { return std::clamp(p, 0, kMaxExpandPercent); }
 
+bool IsHighSurrogate(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
+bool IsLowSurrogate(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
+
 }  // namespace
 
 const TVxCodePageTest::TCharTable& TVxCodePageTest::Table(int kind, TCharTable (*make)(int)) const {
@@ -180,14 +191,21 @@ void TVxCoverTest::TransformTo(std::u16string_view text, WideString& out) const 
   ForEachTestRun(text, [&](const TTestUnit& u) {
     if (u.Kind == TTestUnitKind::Plain) {
       // One cover character for each character, a surrogate pair being one.
+      char16_t* o = out.data();
       for (std::size_t k = u.Start; k < u.Start + u.Length; ++k)
-        if (!(text[k] >= 0xDC00 && text[k] <= 0xDFFF && k > u.Start && text[k - 1] >= 0xD800 && text[k - 1] <= 0xDBFF))
-          out[n++] = Cover;
+        if (!(IsLowSurrogate(text[k]) && k > u.Start && IsHighSurrogate(text[k - 1]))) o[n++] = Cover;
     } else {
       for (std::size_t k = 0; k < u.Length; ++k) out[n++] = text[u.Start + k];
     }
   });
   out.resize(n);
+}
+
+const std::array<char16_t, 128>* TVxCoverTest::PlainAsciiMap() const {
+  // An ASCII text has no surrogate pairs: each plain character is one cover character.
+  if (!Cover) return nullptr;
+  coverMap_.fill(Cover);
+  return &coverMap_;
 }
 
 void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) const {
@@ -199,17 +217,34 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
   // What follows an apostrophe stays with it, as it decides whether the apostrophe quotes.
   bool accelerator = false, glued = false, keepNext = false;
   std::u16string_view first, firstBlank;
-  ForEachTestUnit(text, [&](const TTestUnit& u) {
+  // One plain character (or surrogate pair) where nothing before it decides: it may
+  // become the reduction.
+  auto candidate = [&](std::u16string_view piece) {
+    if (piece.size() == 1 && (piece[0] == u' ' || piece[0] == u'\t')) {
+      if (firstBlank.empty()) firstBlank = piece;
+    } else if (first.empty()) {
+      first = piece;
+    }
+  };
+  ForEachTestRun(text, [&](const TTestUnit& u) {
+    if (u.Kind == TTestUnitKind::Plain) {
+      // Only the run's first character follows a hotkey marker or a glued piece.
+      const std::size_t end = u.Start + u.Length;
+      for (std::size_t k = u.Start; k < end;) {
+        const std::size_t size =
+            IsHighSurrogate(text[k]) && k + 1 < end && IsLowSurrogate(text[k + 1]) ? 2 : 1;
+        const std::u16string_view piece = text.substr(k, size);
+        if (k == u.Start && (std::exchange(keepNext, false) || glued)) out += piece;
+        else candidate(piece);
+        k += size;
+        if (!first.empty() && !firstBlank.empty()) break;
+      }
+      glued = false;
+      return;
+    }
     const std::u16string_view piece = text.substr(u.Start, u.Length);
     const bool afterGlued = std::exchange(glued, u.Glued || piece == u"'");
-    if (std::exchange(keepNext, false) && u.Kind == TTestUnitKind::Plain) {
-      out += piece;
-      return;
-    }
-    if (afterGlued && u.Kind == TTestUnitKind::Plain) {
-      out += piece;
-      return;
-    }
+    keepNext = false;
     if (u.Kind == TTestUnitKind::Accelerator) {
       if (afterGlued || accelerator) {
         out += piece;
@@ -217,12 +252,8 @@ void TVxMinimumTest::TransformTo(std::u16string_view text, WideString& out) cons
       } else {
         accelerator = true;
       }
-    } else if (u.Kind == TTestUnitKind::Verbatim) {
+    } else {
       out += piece;
-    } else if (piece == u" " || piece == u"\t") {
-      if (firstBlank.empty()) firstBlank = piece;
-    } else if (first.empty()) {
-      first = piece;
     }
   });
   if (first.empty()) first = firstBlank;
@@ -242,53 +273,112 @@ int TVxSinglebyteTest::ExpandPercent(std::size_t length) const {
   return BoundPercent(ExpandPercents[index]);
 }
 
+std::size_t TVxSinglebyteTest::ExpandFill(std::size_t length) const {
+  if (!Has(vxsoExpand)) return 0;
+  const auto n = static_cast<long long>(length);
+  long long target = n + n * ExpandPercent(length) / 100;
+  if (Has(vxsoBraces)) target -= 2;
+  return target - 2 >= n ? static_cast<std::size_t>(target - n - 1) : 0;
+}
+
 bool TVxSinglebyteTest::IsCodePageIndependent() const {
   // Cyrillic and Greek convert their letters with or without the option.
   if (Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253) return false;
   return !(Has(vxsoExpand) && (ExpandChar >= 0x80 || LastChar >= 0x80));
 }
 
+namespace {
+
+// The case and letter options on one character at a position (1 for the first).
+char16_t SinglebyteChar(char16_t c, int position, bool alternate, bool upper,
+                        const std::array<char16_t, 128>* table) {
+  if (alternate && c < 128) {
+    if (position % 2 && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+    else if (!(position % 2) && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  } else if (alternate) {
+    const UChar32 mapped = position % 2 ? u_toupper(c) : u_tolower(c);
+    // A mapping outside the basic plane would change the length: left as it is.
+    if (mapped <= 0xFFFF && !(mapped >= 0xD800 && mapped <= 0xDFFF)) c = static_cast<char16_t>(mapped);
+  }
+  if (upper && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
+  if (table && c < 128 && (*table)[c]) c = (*table)[c];
+  return c;
+}
+
+}  // namespace
+
+const std::array<char16_t, 256>& TVxSinglebyteTest::AsciiMap() const {
+  const std::uint8_t options = Options & (vxsoAlternateCase | vxsoUpperCase | vxsoDiacritics);
+  if (asciiMapCodePage_ != CodePage() || asciiMapOptions_ != options) {
+    const bool letters = Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253;
+    const TCharTable* table = letters ? &Table(3, SinglebyteTable) : nullptr;
+    for (int c = 0; c < 128; ++c) {
+      const auto ch = static_cast<char16_t>(c);
+      asciiMap_[static_cast<std::size_t>(c)] =
+          SinglebyteChar(ch, 1, Has(vxsoAlternateCase), Has(vxsoUpperCase), table);
+      asciiMap_[static_cast<std::size_t>(c + 128)] =
+          SinglebyteChar(ch, 2, Has(vxsoAlternateCase), Has(vxsoUpperCase), table);
+    }
+    asciiMapCodePage_ = CodePage();
+    asciiMapOptions_ = options;
+  }
+  return asciiMap_;
+}
+
 void TVxSinglebyteTest::TransformTo(std::u16string_view text, WideString& out) const {
-  out.assign(text);
   const bool letters = Has(vxsoDiacritics) || CodePage() == 1251 || CodePage() == 1253;
   const TCharTable* table = letters ? &Table(3, SinglebyteTable) : nullptr;
+  const std::array<char16_t, 256>& ascii = AsciiMap();
+  const bool alternate = Has(vxsoAlternateCase), upper = Has(vxsoUpperCase);
+  const bool braces = Has(vxsoBraces), expand = Has(vxsoExpand);
+  const std::size_t length = text.size();
+  // The text goes after the opening bracket, if any, and is changed in place.
+  const std::size_t at = braces ? 1 : 0;
+  out.resize(at + length);
+  char16_t* o = out.data() + at;
+  if (length) std::copy(text.begin(), text.end(), o);
+  // Each plain character (a surrogate pair being one, left as it is) counts a position.
   int position = 0;
   TTestUnit last{TTestUnitKind::Plain, 0, 0}, beforeLast = last;
-  ForEachTestUnit(text, [&](const TTestUnit& u) {
+  ForEachTestRun(text, [&](const TTestUnit& u) {
     beforeLast = last;
     last = u;
     if (u.Kind != TTestUnitKind::Plain) return;
-    ++position;
-    if (u.Length != 1) return;
-    char16_t c = out[u.Start];
-    if (Has(vxsoAlternateCase) && c < 128) {
-      if (position % 2 && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-      else if (!(position % 2) && c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-    } else if (Has(vxsoAlternateCase)) {
-      const UChar32 mapped = position % 2 ? u_toupper(c) : u_tolower(c);
-      // A mapping outside the basic plane would change the length: left as it is.
-      if (mapped <= 0xFFFF && !(mapped >= 0xD800 && mapped <= 0xDFFF)) c = static_cast<char16_t>(mapped);
+    // Locals, so that the loop keeps them in registers.
+    const std::size_t end = u.Start + u.Length;
+    const char16_t* map = ascii.data();
+    char16_t* p = o;
+    int pos = position;
+    for (std::size_t k = u.Start; k < end; ++k) {
+      ++pos;
+      const char16_t c = p[k];
+      if (c < 128) {
+        p[k] = map[c + ((pos & 1) ? 0 : 128)];
+      } else if (IsHighSurrogate(c) && k + 1 < end && IsLowSurrogate(p[k + 1])) {
+        ++k;
+      } else {
+        p[k] = SinglebyteChar(c, pos, alternate, upper, table);
+      }
     }
-    if (Has(vxsoUpperCase) && c >= u'a' && c <= u'z') c = static_cast<char16_t>(c - 32);
-    if (table && c < 128 && (*table)[c]) c = (*table)[c];
-    out[u.Start] = c;
+    position = pos;
   });
-  if (!Has(vxsoExpand) && !Has(vxsoBraces)) return;
+  if (!expand && !braces) return;
   // What is appended goes before a piece the text's end cut short, which it would complete.
-  std::size_t tail = out.size();
+  std::size_t tail = length;
   if (last.Open) tail = beforeLast.Glued ? beforeLast.Start : last.Start;
-  WideString suffix;
-  if (Has(vxsoExpand)) {
-    const long long length = static_cast<long long>(out.size());
-    long long target = length + length * ExpandPercent(out.size()) / 100;
-    if (Has(vxsoBraces)) target -= 2;
-    if (target - 2 >= length) suffix.append(static_cast<std::size_t>(target - length - 1), ExpandChar);
-    suffix += LastChar;
-  }
+  const std::size_t fill = ExpandFill(length);
   // Square brackets: braces would make an argument of the text in message formats.
-  if (Has(vxsoBraces)) suffix += u']';
-  out.insert(tail, suffix);
-  if (Has(vxsoBraces)) out.insert(out.begin(), u'[');
+  const std::size_t suffix = fill + (expand ? 1 : 0) + (braces ? 1 : 0);
+  out.resize(at + length + suffix);
+  o = out.data() + at;
+  if (tail < length) std::copy_backward(o + tail, o + length, o + length + suffix);
+  char16_t* s = o + tail;
+  s = std::fill_n(s, fill, ExpandChar);
+  if (expand) *s++ = LastChar;
+  if (braces) {
+    *s = u']';
+    out[0] = u'[';
+  }
 }
 
 int TVxMultibyteTest::PrimaryLanguage() const {
@@ -326,9 +416,15 @@ void TVxMultibyteTest::TransformTo(std::u16string_view text, WideString& out) co
   else MapPlain(text, Table(4, MultibyteTable), out);
 }
 
+const std::array<char16_t, 128>* TVxMultibyteTest::PlainAsciiMap() const {
+  return DoubleByte ? &Table(4, MultibyteTable) : nullptr;
+}
+
 void TVxBidirectionalTest::TransformTo(std::u16string_view text, WideString& out) const {
   MapPlain(text, Table(5, BidirectionalTable), out);
 }
+
+const std::array<char16_t, 128>* TVxBidirectionalTest::PlainAsciiMap() const { return &Table(5, BidirectionalTable); }
 
 std::unique_ptr<TVxTest> TestFromParameters(int type, std::string_view parameters) {
   const WideString p = cp::Utf8ToWide(parameters);

@@ -46,6 +46,10 @@ class TVxTest {
   // The same into a caller's buffer, whose storage is reused (for fills of many rows); text
   // must not be that buffer.
   virtual void TransformTo(std::u16string_view text, WideString& out) const { out.assign(text); }
+  // Where all the generator does to a text of ASCII characters is map each plain character
+  // through one table and copy the rest: that table (0: the character itself), so that a
+  // fill of many rows can encode in the same pass. Null otherwise.
+  virtual const std::array<char16_t, 128>* PlainAsciiMap() const { return nullptr; }
 };
 
 // Characters a generator may not add: they would make format specifiers, accelerators or
@@ -60,6 +64,10 @@ class TVxCoverTest : public TVxTest {
   std::string GetName() const override { return "Test (Cover)"; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxCoverTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
+
+ private:
+  mutable std::array<char16_t, 128> coverMap_{};
 };
 
 class TVxMinimumTest : public TVxTest {
@@ -123,6 +131,20 @@ class TVxSinglebyteTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override;
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxSinglebyteTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+
+  // For a text of plain ASCII characters only (none that starts a piece of its own, no
+  // closing "..."), the output is "[" with braces, each character as AsciiMap has it at its
+  // position (the first is odd), ExpandFill(length) expand characters and the last
+  // character with expand, and "]" with braces.
+  // What the case and letter options make of each ASCII character at an odd (first half)
+  // and an even (second half) position.
+  const std::array<char16_t, 256>& AsciiMap() const;
+  std::size_t ExpandFill(std::size_t length) const;
+
+ private:
+  mutable std::array<char16_t, 256> asciiMap_{};
+  mutable std::uint8_t asciiMapOptions_ = 0;
+  mutable int asciiMapCodePage_ = -1;
 };
 
 class TVxMultibyteTest : public TVxCodePageTest {
@@ -137,6 +159,7 @@ class TVxMultibyteTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override { return !DoubleByte; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxMultibyteTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
 };
 
 class TVxBidirectionalTest : public TVxCodePageTest {
@@ -147,6 +170,7 @@ class TVxBidirectionalTest : public TVxCodePageTest {
   bool IsCodePageIndependent() const override { return false; }
   std::unique_ptr<TVxTest> Clone() const override { return std::make_unique<TVxBidirectionalTest>(*this); }
   void TransformTo(std::u16string_view text, WideString& out) const override;
+  const std::array<char16_t, 128>* PlainAsciiMap() const override;
 };
 
 // A generator held as a value: a copy clones it, and it is never empty (the none

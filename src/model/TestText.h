@@ -1,10 +1,15 @@
 #pragma once
 // The parts of a native text as the test generators see it: characters they may change,
 // the accelerator marker, and pieces they must copy as they are.
+#include <array>
 #include <cstddef>
 #include <cstdint>
 #include <string_view>
 #include <vector>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 namespace pd {
 
@@ -81,6 +86,35 @@ void ForEachTestUnit(std::u16string_view s, Visit&& visit) {
   }
 }
 
+namespace detail {
+// The characters that may start a unit other than a plain one, below 128.
+inline constexpr auto kMaySpecial = [] {
+  std::array<bool, 128> t{};
+  for (const char c : {'&', '%', '{', '}', '\'', '.'}) t[static_cast<unsigned char>(c)] = true;
+  return t;
+}();
+
+// The first position from i on whose character may start such a unit; n when none. Long
+// plain stretches are skipped eight characters at a time.
+inline std::size_t NextMaySpecial(const char16_t* s, std::size_t i, std::size_t n) {
+#if defined(__SSE2__)
+  const __m128i amp = _mm_set1_epi16('&'), percent = _mm_set1_epi16('%'), open = _mm_set1_epi16('{');
+  const __m128i close = _mm_set1_epi16('}'), quote = _mm_set1_epi16('\''), dot = _mm_set1_epi16('.');
+  for (; i + 8 <= n; i += 8) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+    const __m128i hit = _mm_or_si128(
+        _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi16(v, amp), _mm_cmpeq_epi16(v, percent)),
+                     _mm_or_si128(_mm_cmpeq_epi16(v, open), _mm_cmpeq_epi16(v, close))),
+        _mm_or_si128(_mm_cmpeq_epi16(v, quote), _mm_cmpeq_epi16(v, dot)));
+    if (const int mask = _mm_movemask_epi8(hit)) return i + static_cast<std::size_t>(__builtin_ctz(mask) >> 1);
+  }
+#endif
+  for (; i < n; ++i)
+    if (s[i] < 128 && kMaySpecial[s[i]]) return i;
+  return n;
+}
+}  // namespace detail
+
 // The same, but a stretch of plain characters comes as one Plain unit (its surrogate pairs
 // included), for generators that treat every plain character alike.
 template <typename Visit>
@@ -89,9 +123,9 @@ void ForEachTestRun(std::u16string_view s, Visit&& visit) {
   TBraceGroups braces;
   std::size_t i = 0, run = 0;
   while (i < n) {
-    const char16_t c = s[i];
-    const bool special = c == u'&' || c == u'%' || c == u'{' || c == u'}' || c == u'\'' || (c == u'.' && i + 3 == n);
-    if (!special) {
+    i = detail::NextMaySpecial(s.data(), i, n);
+    if (i >= n) break;
+    if (s[i] == u'.' && i + 3 != n) {
       ++i;
       continue;
     }

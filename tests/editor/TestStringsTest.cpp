@@ -2,7 +2,9 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "editor/DictionaryGrid.h"
@@ -131,6 +133,72 @@ TEST_P(TestStringsTest, OneColumnAndTextsTheCodePageCannotHold) {
 
 INSTANTIATE_TEST_SUITE_P(Tables, TestStringsTest, ::testing::Values(false, true),
                          [](const auto& p) { return p.param ? "Unicode" : "Ansi"; });
+
+// An 8-bit fill goes a faster way for ASCII natives; over random natives each cell must be
+// what the generator and the column's converter make of the native.
+TEST(TestStringsFill, EightBitCellsAreTheGeneratedTextsEncoded) {
+  struct Column {
+    TVxTestValue Test;
+    int CodePage;
+  };
+  TVxSinglebyteTest every(1252, vxsoExpand | vxsoBraces | vxsoAlternateCase | vxsoUpperCase | vxsoDiacritics);
+  const std::vector<Column> columns = {
+      {TVxCoverTest(u'.'), 1252},        {TVxCoverTest(u'.'), 932},          {TVxCoverTest(u'\u00b7'), 1252},
+      {TVxCoverTest(u'\u00b7'), 932},    {TVxMinimumTest(), 1252},           {TVxMinimumTest(u"\u00c4x"), 1252},
+      {TVxMinimumTest(), 932},           {TVxMinimumTest(u"\u00c4"), 932},   {TVxMinimumTest(u"x"), 1252},
+      {every, 1252},                     {TVxSinglebyteTest(1251, 0), 1251}, {TVxSinglebyteTest(), 1252},
+      {TVxSinglebyteTest(1252, vxsoBraces | vxsoAlternateCase), 1252},   {every, 932},
+      {TVxSinglebyteTest(1253, vxsoExpand | vxsoBraces | vxsoUpperCase), 1253}, {TVxMultibyteTest(932), 932},
+      {TVxMultibyteTest(936), 936},      {TVxMultibyteTest(949), 949},       {TVxMultibyteTest(950), 950},
+      {TVxMultibyteTest(932), 1252},     {TVxBidirectionalTest(1255), 1255}, {TVxBidirectionalTest(1256), 1256},
+      {TVxBidirectionalTest(1255), 1252}};
+  TVxDictionaryGrid grid;
+  grid.AddLanguage(LanguageOf(0, 1252));
+  for (const Column& column : columns) {
+    grid.AddLanguage(LanguageOf(7, column.CodePage));
+    grid.Languages(grid.LanguageCount() - 1).FillTest = column.Test;
+  }
+  grid.SetUnicode(false);
+  std::mt19937 rng(18);
+  // Every third native has nothing but plain characters, the way most natives are.
+  static constexpr std::string_view kChars = "&&%%{}'..,:;$*#-_ \tabcdefXYZ0123456789\xe9";
+  static constexpr std::string_view kPlain = "..,:;$*#-_ \tabcdefXYZ0123456789";
+  for (int i = 0; i < 3000; ++i) {
+    const std::string_view chars = i % 3 ? kChars : kPlain;
+    std::string native;
+    const std::size_t length = rng() % 40;
+    for (std::size_t k = 0; k < length; ++k) native += chars[rng() % chars.size()];
+    if (i % 7 == 0) native += "...";
+    grid.AppendRow(native);
+  }
+  const TTestStringsCount filled = FillTestStrings(grid, -1);
+  for (int c = 1; c < grid.LanguageCount(); ++c) {
+    const Column& column = columns[static_cast<std::size_t>(c - 1)];
+    long long cells = 0, unencodable = 0;
+    for (int r = 0; r < grid.RowCount(); ++r) {
+      const WideString native = cp::ToWide(grid.Table().AnsiRow(r).Strings(0), 1252);
+      const WideString text = column.Test->Transform(native);
+      std::string expected;
+      if (text != native) {
+        expected = cp::FromWide(text, column.CodePage);
+        if (cp::ToWide(expected, column.CodePage) != text) {
+          expected.clear();
+          ++unencodable;
+        } else {
+          ++cells;
+        }
+      }
+      ASSERT_EQ(std::string(grid.Table().AnsiRow(r).Strings(c)), expected)
+          << "column " << c << ", native " << cp::WideToUtf8(native);
+    }
+    EXPECT_EQ(filled.Cells[static_cast<std::size_t>(c)], cells) << "column " << c;
+    EXPECT_EQ(filled.Unencodable[static_cast<std::size_t>(c)], unencodable) << "column " << c;
+  }
+  const TTestStringsCount removed = RemoveTestStrings(grid, -1);
+  EXPECT_EQ(removed.Cells, filled.Cells);
+  for (int r = 0; r < grid.RowCount(); ++r)
+    for (int c = 1; c < grid.LanguageCount(); ++c) ASSERT_TRUE(grid.Table().AnsiRow(r).Strings(c).empty());
+}
 
 TEST(TestMenuRules, ByStateAndColumn) {
   TVxDictionaryGrid grid;
