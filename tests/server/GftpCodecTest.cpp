@@ -69,7 +69,8 @@ TEST(GftpCodec, FieldsOfBothEncodings) {
     EXPECT_EQ(r.Field(), "");  // past the end: empty fields
   }
   // A DEL byte inside a UTF-16 unit (U+7F41, U+417F) separates nothing.
-  TGftpReader r(U(u"\u7F41\u417F\u007Fz"), mtUnicode);
+  const std::string wire = U(u"\u7F41\u417F\u007Fz");  // the reader keeps a view of it
+  TGftpReader r(wire, mtUnicode);
   EXPECT_EQ(r.Field(), U(u"\u7F41\u417F"));
   EXPECT_EQ(r.Field(), U(u"z"));
 }
