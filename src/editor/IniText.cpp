@@ -63,7 +63,11 @@ std::string DecodeListString(std::string_view text) {
         out += c.Char;
         found = c.Code;
       }
-    i += 3;
+    // Two characters, not bytes: the text is UTF-8, and half a character would make the
+    // whole file read as 8-bit next time.
+    ++i;
+    for (int k = 0; k < 2 && i < text.size(); ++k)
+      for (++i; i < text.size() && (static_cast<unsigned char>(text[i]) & 0xC0) == 0x80;) ++i;
     if (found && i < text.size() && text[i] == '>') ++i;
   }
   return out;

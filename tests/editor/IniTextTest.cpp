@@ -25,6 +25,9 @@ TEST(IniText, ListStringCoding) {
   // "<" with two characters that are no code is dropped with them.
   EXPECT_EQ(DecodeListString("x<zz"), "x");
   EXPECT_EQ(DecodeListString("x<zzy"), "xy");
+  // A character is dropped whole, never half of it.
+  EXPECT_EQ(DecodeListString("x<s\xC2\xA0y"), "xy");
+  EXPECT_EQ(DecodeListString("x<\xE2\x82\xAC\xC3\xA9y"), "xy");
   EXPECT_EQ(DecodeListString("x<"), "x");
 }
 
