@@ -593,6 +593,26 @@ TTestStringsCount ForEachCell(TVxDictionaryGrid& grid, int column, TProgress* pr
   return count;
 }
 
+// How the cells of a column are read and written for one test.
+struct TColumnCoding {
+  bool Unicode;
+  int NativeCodePage, CodePage;
+  bool NativeAscii;
+  const TEncodeTable* ColumnTable;  // null when the code page has no converter
+  TAsciiWays Ways;
+};
+
+TColumnCoding ColumnCoding(TVxDictionaryGrid& grid, int c, const TVxTest& test) {
+  TColumnCoding k{};
+  k.Unicode = grid.Table().Unicode();
+  k.NativeCodePage = grid.CodePageOf(0);
+  k.CodePage = grid.CodePageOf(c);
+  k.NativeAscii = cp::IsAsciiCompatible(k.NativeCodePage);
+  k.ColumnTable = cp::IsAvailable(k.CodePage) ? &TEncodeTable::Of(k.CodePage) : nullptr;
+  k.Ways = AsciiWaysFor(test, k.Unicode, k.NativeAscii, k.ColumnTable);
+  return k;
+}
+
 }  // namespace
 
 TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress* progress) {
@@ -606,11 +626,7 @@ TTestStringsCount FillTestStrings(TVxDictionaryGrid& grid, int column, TProgress
       return;
     }
     const TVxTest& test = *language.FillTest;
-    const bool unicode = table.Unicode();
-    const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
-    const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
-    const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
-    const TAsciiWays ways = AsciiWaysFor(test, unicode, nativeAscii, columnTable);
+    const auto [unicode, nativeCodePage, codePage, nativeAscii, columnTable, ways] = ColumnCoding(grid, c, test);
     // One set of buffers for every cell.
     WideString native, back, text;
     AnsiString buffer;
@@ -662,11 +678,7 @@ TTestStringsCount RemoveTestStrings(TVxDictionaryGrid& grid, int column, TProgre
       return;
     }
     const TVxTest& test = *language.FilledTest;
-    const bool unicode = table.Unicode();
-    const int nativeCodePage = grid.CodePageOf(0), codePage = grid.CodePageOf(c);
-    const bool nativeAscii = cp::IsAsciiCompatible(nativeCodePage);
-    const TEncodeTable* columnTable = cp::IsAvailable(codePage) ? &TEncodeTable::Of(codePage) : nullptr;
-    const TAsciiWays ways = AsciiWaysFor(test, unicode, nativeAscii, columnTable);
+    const auto [unicode, nativeCodePage, codePage, nativeAscii, columnTable, ways] = ColumnCoding(grid, c, test);
     WideString native, back, text;
     AnsiString buffer;
     std::string_view bytes;
