@@ -21,16 +21,10 @@ TEST(ScanLanguages, TheLogOfAMixedUpdate) {
   test::App();
   test::TScriptedUserInterface ui;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pd_ui_mixed_update";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(std::string(PD_TEST_DATA) + "/languages", dir / "languages", fs::copy_options::recursive);
-  TSettings settings((dir / "pdesk.ini").string(), dir.string());
-  settings.Load();
-  TMainFormOptions options;
-  options.RegisterFileTypes = false;
-  options.StartDirectory = dir.string();
-  options.ProgramDirectory = dir.string();
+  test::TWindowFolder folder("pd_ui_mixed_update", std::string(PD_TEST_DATA) + "/languages", "languages");
+  const fs::path& dir = folder.Dir;
+  TSettings& settings = folder.Settings;
+  TMainFormOptions& options = folder.Options;
   {
     TMainForm form(settings, {(dir / "languages" / "mixed.pdp").string()}, options);
     form.show();

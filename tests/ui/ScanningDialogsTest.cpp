@@ -210,16 +210,10 @@ TEST(ScanningCommands, CommandLineUpdatesTheOpenProjectAndSaves) {
   test::App();
   test::TScriptedUserInterface ui;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pd_ui_update_command_line";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(std::string(PD_TEST_DATA) + "/update", dir / "project", fs::copy_options::recursive);
-  TSettings settings((dir / "pdesk.ini").string(), dir.string());
-  settings.Load();
-  TMainFormOptions options;
-  options.RegisterFileTypes = false;
-  options.StartDirectory = dir.string();
-  options.ProgramDirectory = dir.string();
+  test::TWindowFolder folder("pd_ui_update_command_line", std::string(PD_TEST_DATA) + "/update", "project");
+  const fs::path& dir = folder.Dir;
+  TSettings& settings = folder.Settings;
+  TMainFormOptions& options = folder.Options;
   std::vector<std::string> reported;
   options.Report = [&](const std::string& line) { reported.push_back(line); };
   {
@@ -275,16 +269,10 @@ TEST(ScanningCommands, TheLogWindowOpensBesideTheWindowAndHoldsItsCommands) {
   test::App();
   test::TScriptedUserInterface ui;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pd_ui_update_log_window";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(std::string(PD_EXAMPLES) + "/invoice", dir / "invoice", fs::copy_options::recursive);
-  TSettings settings((dir / "pdesk.ini").string(), dir.string());
-  settings.Load();
-  TMainFormOptions options;
-  options.RegisterFileTypes = false;
-  options.StartDirectory = dir.string();
-  options.ProgramDirectory = dir.string();
+  test::TWindowFolder folder("pd_ui_update_log_window", std::string(PD_EXAMPLES) + "/invoice", "invoice");
+  const fs::path& dir = folder.Dir;
+  TSettings& settings = folder.Settings;
+  TMainFormOptions& options = folder.Options;
   {
     TMainForm form(settings, {(dir / "invoice" / "InvoiceDesk.pdp").string()}, options);
     // Room for both side by side, whatever the size of the test's screen.
@@ -355,16 +343,10 @@ TEST(ScanningCommands, LongOperationsShowTheirProgressAndTheUpdateCanBeCancelled
   test::App();
   test::TScriptedUserInterface ui;
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / "pd_ui_progress";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
-  fs::copy(std::string(PD_EXAMPLES) + "/invoice", dir / "invoice", fs::copy_options::recursive);
-  TSettings settings((dir / "pdesk.ini").string(), dir.string());
-  settings.Load();
-  TMainFormOptions options;
-  options.RegisterFileTypes = false;
-  options.StartDirectory = dir.string();
-  options.ProgramDirectory = dir.string();
+  test::TWindowFolder folder("pd_ui_progress", std::string(PD_EXAMPLES) + "/invoice", "invoice");
+  const fs::path& dir = folder.Dir;
+  TSettings& settings = folder.Settings;
+  TMainFormOptions& options = folder.Options;
   std::vector<std::string> steps;
   options.ReportProgress = [&](const std::string& line) { steps.push_back(line); };
   auto has = [&](const std::string& line) { return std::find(steps.begin(), steps.end(), line) != steps.end(); };

@@ -3,9 +3,12 @@
 // user interface that answers from a script and remembers what it was asked.
 #include <QApplication>
 #include <deque>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "editor/Settings.h"
+#include "editor/ui/MainForm.h"
 #include "model/UserInterface.h"
 
 namespace pd::test {
@@ -38,6 +41,15 @@ class TScriptedUserInterface : public TUserInterface {
     return answer;
   }
   void ShowMessage(const std::string& text) override { Shown.push_back(text); }
+};
+
+// A fresh folder of a window test holding a copy of a fixture tree (as DIR/as), with its
+// settings and the window's options: no desktop file types, names and help resolved in it.
+struct TWindowFolder {
+  TWindowFolder(const std::string& name, const std::string& tree, const std::string& as);
+  std::filesystem::path Dir;
+  TSettings Settings;
+  TMainFormOptions Options;
 };
 
 }  // namespace pd::test
