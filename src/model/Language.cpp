@@ -116,7 +116,7 @@ void TVxLanguage::SelectSubLanguage(int sub) {
 LCID TVxLanguage::DefaultLocale() const { return platform::MakeLangId(PrimaryLanguage, SubLanguage); }
 LCID TVxLanguage::CurrentLocale() const { return platform::MakeLangId(PrimaryLanguage, CurrentSubLanguage); }
 LCID TVxLanguage::LanguageId() const {
-  return SubLanguages.empty() ? 0 : platform::MakeLangId(PrimaryLanguage, FirstSubLanguage());
+  return platform::MakeLangId(PrimaryLanguage, SubLanguages.empty() ? 0 : FirstSubLanguage());
 }
 
 LCID TVxLanguage::SystemQueryLocale() const {

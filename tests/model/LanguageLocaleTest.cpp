@@ -73,8 +73,8 @@ TEST(Language, ListsAndIdentifiers) {
   EXPECT_EQ(l.CurrentLocale(), 0x0C07u);
   l.SelectSubLanguage(4);  // not the language's: its own sub-language
   EXPECT_EQ(l.CurrentLocale(), 0x0407u);
-  l.SubLanguages.clear();
-  EXPECT_EQ(l.LanguageId(), 0u);
+  l.SubLanguages.clear();  // still German: a column without list must not match every other
+  EXPECT_EQ(l.LanguageId(), 0x0007u);
 
   EXPECT_EQ(ShortLanguageName(18, 1361, "Korean (Johab)"), "Korean, Johab");
   EXPECT_EQ(SubLanguageName(20, 2), "Nynorsk");

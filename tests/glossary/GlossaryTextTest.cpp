@@ -1,0 +1,17 @@
+#include "glossary/GlossaryText.h"
+
+#include <gtest/gtest.h>
+
+namespace pd {
+namespace {
+
+TEST(GlossaryText, NormalizeTakesOffHotkeyColonAndDots) {
+  const struct { std::u16string_view in, out; } cases[] = {
+      {u"&Open...", u"Open"}, {u"Name:", u"Name"},        {u"a:b:", u"a:b:"},
+      {u"Save &&As", u"Save &&As"}, {u"Wait..", u"Wait"}, {u"", u""},
+  };
+  for (const auto& c : cases) EXPECT_EQ(NormalizeText(c.in), c.out);
+}
+
+}  // namespace
+}  // namespace pd
