@@ -85,7 +85,9 @@ TGlossaryRows RowsOfContent(const TDictionaryContent& content) {
   for (int r = 0; r < table.RowCount(); ++r) {
     std::vector<WideString> row;
     row.reserve(static_cast<std::size_t>(columns));
-    for (int c = 0; c < columns; ++c) row.push_back(table.WideCell(c, r, content.Languages[c].CodePage));
+    for (int c = 0; c < std::min(columns, table.ColumnCount()); ++c)
+      row.push_back(table.WideCell(c, r, content.Languages[static_cast<std::size_t>(c)].CodePage));
+    row.resize(static_cast<std::size_t>(columns));
     if (row.empty() || row[0].empty()) continue;  // no native, no glossary row
     out.Rows.push_back(std::move(row));
   }
@@ -545,12 +547,7 @@ void TCustomGlossary::AddLanguage(const TVxLanguage& language) {
   TVxLanguage added = language;
   if (!content.Table->Unicode()) added.CodePage = GlossaryCodePageOf(IdOf(language));
   content.Languages.push_back(added);
-  // Every row gets an empty cell for it.
-  TGlossaryRows rows = RowsOfContent(content);
-  for (auto& row : rows.Rows) row.resize(rows.Languages.size());
-  TDictionaryContent widened;
-  FillContent(std::move(rows), widened);
-  SaveFromContent(widened);
+  SaveFromContent(content);  // every row gets an empty cell for it
 }
 
 int TCustomGlossary::AddRows(const TTranslationTable& table, const std::vector<TVxLanguage>& languages,
