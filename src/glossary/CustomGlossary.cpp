@@ -147,6 +147,21 @@ TGlossaryRows DefaultRows() {
 
 }  // namespace
 
+bool LocaleFitsTables(const TVxLocale& locale) {
+  static const std::vector<TVxFieldDef> fields = LocaleTableFields();
+  const std::vector<TVxValue> values = LocaleRow(locale);
+  for (std::size_t i = 0; i < fields.size() && i < values.size(); ++i) {
+    if (fields[i].Type != vxftString || fields[i].Size <= 0) continue;
+    std::string_view text;
+    if (const auto* s = std::get_if<std::string>(&values[i])) text = *s;
+    else if (const auto* v = std::get_if<std::string_view>(&values[i])) text = *v;
+    std::size_t chars = 0;
+    for (unsigned char c : text) chars += (c & 0xC0) != 0x80;
+    if (chars > static_cast<std::size_t>(fields[i].Size)) return false;
+  }
+  return true;
+}
+
 // The tables of a database storage, kept in memory with their index; every change is
 // written back whole, all or nothing, so a failed write leaves the stored glossary.
 struct TCustomGlossary::TableStorage {
@@ -186,7 +201,18 @@ struct TCustomGlossary::TableStorage {
     Locales = std::move(data.Locales);
     Reindex();
   }
-  void Save(TGlossaryRows rows, std::vector<TVxLocale> locales) {
+  void Save(TGlossaryRows rows, std::vector<TVxLocale> locales,
+            const std::function<void(const std::string&)>& inform = {}) {
+    // A locale whose texts are longer than the locale table's fields is left out, and said so.
+    std::string left;
+    std::erase_if(locales, [&](const TVxLocale& l) {
+      if (LocaleFitsTables(l)) return false;
+      left += (left.empty() ? "" : ", ") + l.EnglishLanguageName +
+              (l.EnglishCountryName.empty() ? std::string() : " (" + l.EnglishCountryName + ")");
+      return true;
+    });
+    if (!left.empty() && inform)
+      inform(FormatText("These locales do not fit the locale table and were left out: %s", {left}));
     TVxTableSaveOptions options;
     options.FieldWidth = Width;
     SaveDictionaryTables(*Database, Names, TableData(rows, locales), options);
@@ -361,16 +387,21 @@ void TCustomGlossary::OpenTables(bool create) {
       LoadDictionaryTables(db, storage->Names, data);
       locales = data.Locales;
     } else {
-      locales = TSystemLocaleTable(Settings.LocaleFileName).Load();
+      TSystemLocaleTable local(Settings.LocaleFileName);
+      local.CreateIfMissing();
+      locales = local.Load();
     }
-    storage->Save(DefaultRows(), std::move(locales));
+    storage->Save(DefaultRows(), std::move(locales), Inform);
   } else {
     if (!hasLanguages || !hasTranslations)
       throw EVxError(FormatText("The glossary table %s is missing", {hasLanguages ? t.TranslationTable : t.LanguageTable}));
     if (!hasLocales && mayCreate) {
       db.CreateTable(t.LocaleTable, LocaleTableFields());
       const auto writer = db.Insert(t.LocaleTable, static_cast<int>(LocaleTableFields().size()));
-      for (const auto& locale : TSystemLocaleTable(Settings.LocaleFileName).Load()) writer->Add(LocaleRow(locale));
+      TSystemLocaleTable local(Settings.LocaleFileName);
+      local.CreateIfMissing();
+      for (const auto& locale : local.Load())
+        if (LocaleFitsTables(locale)) writer->Add(LocaleRow(locale));
       writer->Finish();
     }
     storage->Load();
@@ -506,7 +537,7 @@ void TCustomGlossary::LoadIntoContent(TDictionaryContent& content) const {
 void TCustomGlossary::SaveAll(const TDictionaryContent& content, const std::vector<TVxLocale>& locales) {
   TGlossaryRows rows = RowsOfContent(content);
   if (tables_) {
-    tables_->Save(std::move(rows), locales);
+    tables_->Save(std::move(rows), locales, Inform);
     return;
   }
   SaveFromContent(content);
@@ -637,6 +668,27 @@ int TCustomGlossary::AddRows(const TTranslationTable& table, const std::vector<T
   return count;
 }
 
+void TCustomGlossary::SaveAs(const TCustomGlossarySettings& settings, const TDictionaryContent& content) {
+  const std::vector<TVxLocale> locales = LoadLocales();
+  const TCustomGlossarySettings old = Settings;
+  CloseStorage();
+  Settings = settings;
+  try {
+    switch (Settings.Type) {
+      case gtServer: throw EVxNotImplemented(TranslateText("Not implemented!"));
+      case gtOdbcTables:
+      case gtBdeTables: OpenTables(true); break;
+      default: OpenLocal(); break;
+    }
+    SaveAll(content, locales);
+  } catch (...) {
+    CloseStorage();
+    Settings = old;
+    OpenStorage();
+    throw;
+  }
+}
+
 std::vector<TVxLocale> TCustomGlossary::LoadLocales() const {
   if (tables_) return tables_->Locales;
   return TSystemLocaleTable(Settings.LocaleFileName).Load();
@@ -644,7 +696,7 @@ std::vector<TVxLocale> TCustomGlossary::LoadLocales() const {
 
 void TCustomGlossary::SaveLocales(const std::vector<TVxLocale>& locales) {
   if (tables_) {
-    tables_->Save(tables_->Glossary, locales);
+    tables_->Save(tables_->Glossary, locales, Inform);
     return;
   }
   TSystemLocaleTable(Settings.LocaleFileName).Save(locales);

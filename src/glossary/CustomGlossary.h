@@ -50,6 +50,9 @@ struct TCustomGlossarySettings {
   TGlossaryTables Odbc, Bde;
 };
 
+// Whether the locale's texts fit the fields of a locale table.
+bool LocaleFitsTables(const TVxLocale& locale);
+
 class TCustomGlossary : public TBaseGlossary {
  public:
   // settingsDirectory: where pdesk.ini lives; the default files and the alias-less tables
@@ -95,6 +98,11 @@ class TCustomGlossary : public TBaseGlossary {
   void SaveFromContent(const TDictionaryContent& content);
   // The same with the locale table, in one step where the storage allows.
   void SaveAll(const TDictionaryContent& content, const std::vector<TVxLocale>& locales);
+
+  // Save As: the content and the current locale table into the storage the settings name
+  // (made when missing). On failure the old settings and storage come back and the failure
+  // is raised.
+  void SaveAs(const TCustomGlossarySettings& settings, const TDictionaryContent& content);
 
   // The system locale table.
   std::vector<TVxLocale> LoadLocales() const;
