@@ -25,6 +25,8 @@
 #include "editor/CommandLine.h"
 #include "editor/DictionaryStorage.h"
 #include "editor/CsvGlossary.h"
+#include "glossary/CustomGlossary.h"
+#include "platform/CodePage.h"
 #include "editor/GfdProjectStorage.h"
 #include "editor/ProjectIo.h"
 #include "editor/FilePaths.h"
@@ -131,6 +133,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateMenus();
   CreateScanning();
   CreateEditCommands();
+  CreateCustomGlossaryCommands();
   CreateTestCommands();
   CreateLanguageCommands();
   CreateToolPanel();
@@ -282,7 +285,8 @@ void TMainForm::CreateMenus() {
   connect(AddItem(file, "OpenMenu", "&Open...", "Ctrl+O", "Opens an existing dictionary", 102, true),
           &QAction::triggered, this, &TMainForm::OpenMenuClick);
   AddMenu(file, "ReopenMenu", "&Reopen", "Reopens a previous dictionary", 103);
-  AddItem(file, "GlossaryMenu", "&Glossary", "", "Opens the custom glossary", 104, false);
+  connect(AddItem(file, "GlossaryMenu", "&Glossary", "", "Opens the custom glossary", 104, true), &QAction::triggered,
+          this, &TMainForm::GlossaryMenuClick);
   file->addSeparator();
   connect(AddItem(file, "SaveMenu", "&Save", "Ctrl+S", "Saves the dictionary or glossary", 105, true),
           &QAction::triggered, this, &TMainForm::SaveMenuClick);
@@ -410,8 +414,9 @@ void TMainForm::CreateMenus() {
   AddItem(translation, "DeleteRowMenu", "&Delete", "Ctrl+Del", "Deletes the row", 506, false);
   AddItem(translation, "ExcludeRowMenu", "&Exclude", "", "Deletes the row and excludes its string", 507, false);
   translation->addSeparator();
-  AddItem(translation, "AddToGlossaryMenu", "Add to &Glossary", "Ctrl+M", "Adds the row to the custom glossary", 508,
-          false);
+  connect(AddItem(translation, "AddToGlossaryMenu", "Add to &Glossary", "Ctrl+M", "Adds the row to the custom glossary",
+                  508, true),
+          &QAction::triggered, this, &TMainForm::AddToGlossaryMenuClick);
 
   QMenu* view = AddMenu(nullptr, "ViewMenu", "&View", "", 600);
   connect(view, &QMenu::aboutToShow, this, &TMainForm::ViewMenuClick);
@@ -430,7 +435,8 @@ void TMainForm::CreateMenus() {
   view->addSeparator();  // the fifth fixed item; the languages follow
 
   QMenu* tools = AddMenu(nullptr, "ToolsMenu", "&Tools", "", 700);
-  AddItem(tools, "CustomGlossaryMenu", "&Custom Glossary...", "", "Edits the custom glossary", 701, false);
+  connect(AddItem(tools, "CustomGlossaryMenu", "&Custom Glossary...", "", "Edits the custom glossary", 701, true),
+          &QAction::triggered, this, &TMainForm::CustomGlossaryMenuClick);
   AddItem(tools, "GlossariesMenu", "&Glossaries...", "", "Edits the list of glossaries", 702, false);
   tools->addSeparator();
   AddItem(tools, "SystemLocalesMenu", "System &Locales...", "", "Edits the system locales", 703, false);
@@ -687,6 +693,13 @@ void TMainForm::CreateScanning() {
   host.WithProgress = [this](const std::function<void()>& run) {
     KeepCurrentString([&] { RunWithProgress(run, true); });
   };
+  // The update marks every row only when the glossary's InfoEnabled asks for it.
+  host.InGlossary = [this]() -> std::function<bool(const AnsiString&)> {
+    if (!customGlossary_ || !customGlossary_->Settings.InfoEnabled) return {};
+    return [this](const AnsiString& native) {
+      return customGlossary_->ContainsNative(platform::CodePage::ToWide(native, platform::CP_ACP));
+    };
+  };
   const std::string programDirectory =
       options_.ProgramDirectory.empty() ? platform::ProgramDirectory() : options_.ProgramDirectory;
   try {
@@ -844,6 +857,9 @@ bool TMainForm::SaveDispatch() {
             case pmDictionaryFile:
               SaveDictionaryFile(project_, content, hooks);
               break;
+            case pmGlossary:
+              SaveGlossary(content);
+              break;
             default:
               throw EVxStorageMissing(
                   TranslateText(UiText("Glossaries cannot be saved with this version of Phrasedesk.")));
@@ -864,7 +880,7 @@ bool TMainForm::SaveDispatch() {
 
 void TMainForm::SaveAsMenuClick() {
   if (state_.Mode == pmGlossary) {
-    MessageText(UiText("Glossaries cannot be saved with this version of Phrasedesk."), mtInformation, mbOK);
+    GlossarySaveAsClick();
     return;
   }
   TFileDialogOptions o;
@@ -970,6 +986,7 @@ void TMainForm::OpenFile(const std::string& fileName) {
   }
   const bool modified = state_.Modified;
   ProjectOpened(std::move(content));
+  MarkGlossaryRows();
   if (modified) SetModified();
   settings_.AddRecent(state_.ProjectFileName);
   RebuildReopenMenu();
@@ -1134,7 +1151,8 @@ void TMainForm::ShowProjectControls() {
 }
 
 void TMainForm::UpdateTitle() {
-  setWindowTitle(QString::fromStdString(WindowTitle(state_, ApplicationTitle(), std::string())));
+  setWindowTitle(QString::fromStdString(
+      WindowTitle(state_, ApplicationTitle(), customGlossary_ ? customGlossary_->GetName() : std::string())));
 }
 
 void TMainForm::RebuildReopenMenu() {
@@ -1403,6 +1421,7 @@ void TMainForm::FormClose() {
   settings_.SaveOnClose();
   scanning_->VclNoDetect.Save(settings_.Ini(), "VCL No Detect");
   scanning_->VbNoDetect.Save(settings_.Ini(), "VB No Detect");
+  customGlossary_->WriteSettings(settings_.Ini());
   try {
     settings_.Flush();
   } catch (const EVxError& e) {
@@ -1728,6 +1747,7 @@ void TMainForm::GridSelectCell(int col, int row) {
   TranslationMenuClick();
   TVxDictionaryGrid& grid = grid_->Grid();
   if (row < 0 || row >= grid.RowCount() || col < 0) return;
+  MarkGlossaryRow(row);
   grid.UpdateCellCodes(col, row);
   const int code = col > 0 ? grid.CellCode(col, row) : 0;
   if (code == 0) {

@@ -32,6 +32,8 @@ class QToolButton;
 namespace pd {
 
 struct TCommandLine;
+class TCustomGlossary;
+struct TCustomGlossarySettings;
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -74,6 +76,8 @@ struct TMainFormOptions {
   std::function<std::optional<std::string>(const TFileDialogOptions&)> PrintFileDialog;
   // The window's place is kept for the next start; a batch run's offscreen window is nobody's.
   bool RememberPlacement = true;
+  // Stand-in for the custom glossary dialog (tests): edits the settings, false for Cancel.
+  std::function<bool(TCustomGlossarySettings& settings, bool saveMode)> CustomGlossaryDialog;
 };
 
 class TMainForm : public QMainWindow {
@@ -136,6 +140,15 @@ class TMainForm : public QMainWindow {
   TLocaleCommands& LocaleCommands() const { return *localeCommands_; }
   // The main table for the commands that change rows (none without a project).
   TTranslationTable* MutableTable();
+
+  // The translator's own glossary (MainFormCustomGlossary.cpp).
+  TCustomGlossary& CustomGlossary() const { return *customGlossary_; }
+  void GlossaryMenuClick();
+  void AddToGlossaryMenuClick();
+  void CustomGlossaryMenuClick();
+  // The rows' rfInGlossary marks: every row when the glossary's InfoEnabled is set, else
+  // the current row only.
+  void MarkGlossaryRows();
 
   // Replaces the Save command (tests).
   std::function<void()> SaveCommand;
@@ -344,6 +357,12 @@ class TMainForm : public QMainWindow {
   int contextMode_ = 0;
   TColumnLanguages columns_;
   std::unique_ptr<TUpdateCommands> scanning_;
+  std::unique_ptr<TCustomGlossary> customGlossary_;
+  void CreateCustomGlossaryCommands();
+  // The glossary mode's Save and Save As.
+  void SaveGlossary(const TDictionaryContent& content);
+  void GlossarySaveAsClick();
+  void MarkGlossaryRow(int row);
   std::unique_ptr<TLanguageCommands> languages_;
   std::unique_ptr<TLocaleCommands> localeCommands_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows

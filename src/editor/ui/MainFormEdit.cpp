@@ -145,10 +145,7 @@ void TMainForm::CreateEditCommands() {
   item(rowPopup_, "RowDeleteItem", "Delete Row", &TMainForm::DeleteRowMenuClick);
   item(rowPopup_, "RowExcludeItem", "Exclude Row", &TMainForm::ExcludeRowMenuClick);
   rowPopup_->addSeparator()->setObjectName("RowSeparator2");
-  // Adding to the glossary comes with the custom glossary.
-  QAction* toGlossary = item(rowPopup_, "RowAddToGlossaryItem", "Add to Glossary", nullptr);
-  toGlossary->setProperty("pending", true);
-  toGlossary->setEnabled(false);
+  item(rowPopup_, "RowAddToGlossaryItem", "Add to Glossary", &TMainForm::AddToGlossaryMenuClick);
 
   cellPopup_ = new QMenu(this);
   cellPopup_->setObjectName("CellPopupMenu");

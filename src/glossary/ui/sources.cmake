@@ -1,1 +1,3 @@
 # The dialogs and commands of glossaries.
+target_sources(pd_ui PRIVATE
+  ${CMAKE_CURRENT_LIST_DIR}/CustomGlossaryDialog.cpp)

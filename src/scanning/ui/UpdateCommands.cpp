@@ -109,6 +109,7 @@ void TUpdateCommands::Configure(TDictionaryUpdate& update) {
   update.ProjectStrings = ProjectStrings;
   update.SetExcludeStrings(ExcludeStrings);
   update.NoDetect = NoDetect();
+  if (host_.InGlossary) update.InGlossary = host_.InGlossary();
   update.ClassLists = &ClassLists;
   update.OnModified = host_.SetModified;
   update.ShowStatus = host_.ShowMessage;

@@ -42,6 +42,8 @@ class TUpdateCommands : public QObject {
     std::function<void()> ClearUndo;
     // Runs the update with its progress in the status bar and a Cancel; empty: plainly.
     std::function<void(const std::function<void()>& run)> WithProgress;
+    // Whether a native text is in the custom glossary; empty: the update leaves the marks.
+    std::function<std::function<bool(const AnsiString& native)>()> InGlossary;
   };
 
   // The include string sets are the ".pds" files of the program directory; one that
