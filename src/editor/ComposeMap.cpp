@@ -1,5 +1,7 @@
 #include "editor/ComposeMap.h"
 
+#include <unistd.h>
+
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "platform/ProgramPaths.h"
@@ -13,9 +15,36 @@ std::string TComposeMap::FileNameOf(int codePage) {
   }
 }
 
+namespace {
+std::string& UserDirectoryValue() {
+  static std::string directory;
+  return directory;
+}
+}  // namespace
+
+void TComposeMap::SetUserDirectory(std::string directory) { UserDirectoryValue() = std::move(directory); }
+const std::string& TComposeMap::UserDirectory() { return UserDirectoryValue(); }
+
 std::string TComposeMap::PathOf(int codePage) {
   const std::string name = FileNameOf(codePage);
-  return name.empty() ? std::string() : platform::ProgramDirectory() + "/" + name;
+  if (name.empty()) return {};
+  const std::string& user = UserDirectoryValue();
+  if (!user.empty() && user != platform::ProgramDirectory() && platform::FileExists(user + "/" + name))
+    return user + "/" + name;
+  return platform::ProgramDirectory() + "/" + name;
+}
+
+std::string TComposeMap::WritePathOf(int codePage) {
+  const std::string name = FileNameOf(codePage);
+  if (name.empty()) return {};
+  const std::string program = platform::ProgramDirectory() + "/" + name;
+  const std::string& user = UserDirectoryValue();
+  if (user.empty() || user == platform::ProgramDirectory()) return program;
+  // A copy the user edited before stays the one written.
+  if (platform::FileExists(user + "/" + name)) return user + "/" + name;
+  return platform::MayReplace(program) && ::access(platform::ProgramDirectory().c_str(), W_OK) == 0
+             ? program
+             : user + "/" + name;
 }
 
 void TComposeMap::SetCodePage(int codePage) { LoadFile(PathOf(codePage), codePage); }

@@ -23,8 +23,15 @@ class TComposeMap {
   // "map1250.txt", "map1252.txt", "map1254.txt" or "map1257.txt"; empty for a code page
   // without a map.
   static std::string FileNameOf(int codePage);
-  // The map file of the code page in the program directory; empty when it has none.
+  // The map file of the code page: an edited copy in the user directory first, else the one
+  // in the program directory; empty when the code page has none.
   static std::string PathOf(int codePage);
+  // Where an edited map goes when the program directory is read-only (beside pdesk.ini).
+  static void SetUserDirectory(std::string directory);
+  static const std::string& UserDirectory();
+  // Where an edited map of the code page is written: the program directory's file when it
+  // may be replaced, else the user directory.
+  static std::string WritePathOf(int codePage);
 
   // Loads the map of the code page from the program directory; a code page without a map
   // leaves the map empty. EInOutError naming the file when a map file cannot be read.

@@ -334,6 +334,12 @@ void TCustomGlossary::CloseStorage() {
 void TCustomGlossary::OpenLocal() {
   auto file = std::make_unique<TVxGlossaryFile>();
   const int width = std::clamp(Settings.LocalWidth, 1, gfmMaxWidth);
+  // A new user's settings folder may not be there yet.
+  for (const std::string& name : {Settings.GlossaryFileName, Settings.LocaleFileName}) {
+    const auto parent = std::filesystem::path(name).parent_path();
+    std::error_code ignored;
+    if (!parent.empty()) std::filesystem::create_directories(parent, ignored);
+  }
   file->Open(Settings.GlossaryFileName, width);
   TSystemLocaleTable(Settings.LocaleFileName).CreateIfMissing();
   file_ = std::move(file);

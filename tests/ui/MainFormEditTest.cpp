@@ -127,12 +127,10 @@ class MainFormEditTest : public ::testing::Test {
 
 TEST_F(MainFormEditTest, TheMenusFollowTheDocumentAndTheCurrentCell) {
   for (const char* name : {"UndoMenu", "CutMenu", "CopyMenu", "PasteMenu", "FindMenu", "CommentMenu", "CheckMenu",
-                           "ExcludeRowMenu", "NextIncompleteMenu"}) {
+                           "ExcludeRowMenu", "NextIncompleteMenu", "AddToGlossaryMenu"}) {
     const auto& pending = form_->PendingActions();
     EXPECT_EQ(std::find(pending.begin(), pending.end(), A(name)), pending.end()) << name;
   }
-  EXPECT_TRUE(std::find(form_->PendingActions().begin(), form_->PendingActions().end(), A("AddToGlossaryMenu")) !=
-              form_->PendingActions().end());
   Grid().SetCurrentCell(1, 0);
   form_->EditMenuClick();
   EXPECT_FALSE(A("UndoMenu")->isEnabled());

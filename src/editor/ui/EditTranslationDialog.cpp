@@ -9,6 +9,8 @@
 
 #include "editor/EditLanguage.h"
 #include "editor/ui/InplaceEdit.h"
+#include "glossary/Composer.h"
+#include "glossary/ui/TranslationMemo.h"
 #include "model/Translate.h"
 
 namespace pd {
@@ -26,7 +28,7 @@ QString MemoText(const WideString& text) {
 
 TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const WideString& text,
                                                const TVxEditLanguage& language, bool bound, QWidget* parent)
-    : TBaseDialog("Edit Translation", 203, parent) {
+    : TBaseDialog("Edit Translation", 203, parent), composer_(std::make_unique<TComposer>()) {
   setObjectName("EditTranslationDialog");
   auto* nativeLabel = new QLabel(Tr("Native String:"), this);
   native_ = new QPlainTextEdit(MemoText(native), this);
@@ -42,7 +44,7 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
                          this);
   group_->setObjectName("LanguageGroup");
   auto* groupLayout = new QVBoxLayout(group_);
-  memo_ = new QPlainTextEdit(MemoText(text), group_);
+  memo_ = new TTranslationMemo(MemoText(text), *composer_, group_);
   memo_->setObjectName("LanguageMemo");
   memo_->setMinimumSize(420, 110);
   // Tab moves on to the buttons, as in any dialog; a cell holds no tab characters.
@@ -55,6 +57,17 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   // the hints apply while the memo has the focus.
   if (bound) memo_->setInputMethodHints(TVxInplaceEdit::HintsOfImeMode(language.Supported ? language.ImeMode : imeDisable));
   groupLayout->addWidget(memo_);
+  composing_ = new QLabel(Tr(TVxInplaceEdit::ComposingText()), group_);
+  composing_->setObjectName("ComposingLabel");
+  composing_->hide();
+  groupLayout->addWidget(composing_);
+  composer_->OnActivate = [this] { composing_->show(); };
+  composer_->OnDeactivate = [this] { composing_->hide(); };
+  composer_->OnMessage = [this](const std::string& message) {
+    composing_->setText(QString::fromStdString(message));
+    composing_->show();
+  };
+  if (bound) composer_->SetCodePage(language.CodePage);
   Content()->addWidget(group_, 1);
 
   removeCRs_ = new QPushButton(Tr("Remove CRs"), this);
@@ -64,6 +77,13 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   connect(memo_, &QPlainTextEdit::textChanged, this, &TEditTranslationDialog::MemoChange);
   MemoChange();
   memo_->setFocus();
+}
+
+TEditTranslationDialog::~TEditTranslationDialog() {
+  // The memo goes first: it holds the composer.
+  disconnect(memo_, nullptr, this, nullptr);
+  delete memo_;
+  memo_ = nullptr;
 }
 
 void TEditTranslationDialog::MemoChange() { removeCRs_->setEnabled(memo_->document()->blockCount() > 1); }

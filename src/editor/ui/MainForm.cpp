@@ -446,12 +446,20 @@ void TMainForm::CreateMenus() {
   connect(AddItem(tools, "GDSManagerMenu", "&GDS Manager...", "", "Manages the dictionaries of a dictionary server",
                   705, true),
           &QAction::triggered, this, [this] { GDSManagerMenuClick(settings_.Servers, this); });
-  QMenu* composer = AddMenu(tools, "ComposerMenu", "Code Page &Composer", "Composes characters of a code page", 706);
-  AddItem(composer, "BalticMenu", "&Baltic...", "", "Composes characters of the Baltic code page", 7061, false);
-  AddItem(composer, "EastEuropeMenu", "&East Europe...", "", "Composes characters of the East European code page",
-          7062, false);
-  AddItem(composer, "TurkishMenu", "&Turkish...", "", "Composes characters of the Turkish code page", 7063, false);
-  AddItem(composer, "WesternMenu", "&Western...", "", "Composes characters of the Western code page", 7064, false);
+  // The compose-map editor; the submenu keeps its help context.
+  QMenu* composer = AddMenu(tools, "ComposerMenu", "Compose &strings", "Edits the compose strings of a code page", 706);
+  connect(AddItem(composer, "BalticMenu", "&Baltic...", "", "Edits the compose strings of the Baltic code page", 7071,
+                  true),
+          &QAction::triggered, this, [this] { EditComposeMap(1257, UiText("Baltic")); });
+  connect(AddItem(composer, "EastEuropeMenu", "&East Europe...", "",
+                  "Edits the compose strings of the East European code page", 7072, true),
+          &QAction::triggered, this, [this] { EditComposeMap(1250, UiText("East Europe")); });
+  connect(AddItem(composer, "TurkishMenu", "&Turkish...", "", "Edits the compose strings of the Turkish code page",
+                  7073, true),
+          &QAction::triggered, this, [this] { EditComposeMap(1254, UiText("Turkish")); });
+  connect(AddItem(composer, "WesternMenu", "&Western...", "", "Edits the compose strings of the Western code page",
+                  7074, true),
+          &QAction::triggered, this, [this] { EditComposeMap(1252, UiText("Western")); });
   tools->addSeparator();
   connect(AddItem(tools, "OptionsMenu", "&Options...", "", "Edits the application options", 707, true),
           &QAction::triggered, this, &TMainForm::OptionsMenuClick);

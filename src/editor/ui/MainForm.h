@@ -23,6 +23,7 @@
 
 class QAction;
 class QComboBox;
+class QDialog;
 class QLabel;
 class QMenu;
 class QMouseEvent;
@@ -78,6 +79,8 @@ struct TMainFormOptions {
   bool RememberPlacement = true;
   // Stand-in for the custom glossary dialog (tests): edits the settings, false for Cancel.
   std::function<bool(TCustomGlossarySettings& settings, bool saveMode)> CustomGlossaryDialog;
+  // Set: runs each compose-map dialog in place of exec (tests); returns the dialog's result.
+  std::function<int(QDialog& dialog)> RunComposeDialog;
 };
 
 class TMainForm : public QMainWindow {
@@ -146,6 +149,8 @@ class TMainForm : public QMainWindow {
   void GlossaryMenuClick();
   void AddToGlossaryMenuClick();
   void CustomGlossaryMenuClick();
+  // Tools > Compose strings: the map of the code page in "Compose strings".
+  void EditComposeMap(int codePage, const std::string& name);
   // The rows' rfInGlossary marks: every row when the glossary's InfoEnabled is set, else
   // the current row only.
   void MarkGlossaryRows();

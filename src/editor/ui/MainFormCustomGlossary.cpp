@@ -10,7 +10,11 @@
 #include "editor/ui/MainForm.h"
 #include "glossary/CustomGlossary.h"
 #include "glossary/GlossaryText.h"
+#include "glossary/ComposeMapEditor.h"
+#include "glossary/ui/ComposeStringsDialog.h"
 #include "glossary/ui/CustomGlossaryDialog.h"
+#include "editor/ComposeMap.h"
+#include "platform/AtomicFile.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
 #include "platform/CodePage.h"
@@ -29,6 +33,8 @@ struct TGlossaryWait {
 void TMainForm::CreateCustomGlossaryCommands() {
   const std::string directory = std::filesystem::path(settings_.FileName()).parent_path().string();
   customGlossary_ = std::make_unique<TCustomGlossary>(directory);
+  // Edited compose maps go beside the settings when the program directory is read-only.
+  TComposeMap::SetUserDirectory(directory);
   customGlossary_->ReadSettings(settings_.Ini());
   customGlossary_->FallBackMessage = [](const std::string& message) {
     UserInterface().MessageDlg(message, mtInformation, mbOK, 0);
@@ -199,6 +205,32 @@ void TMainForm::AddToGlossaryMenuClick() {
   for (int row : rows)
     table.RowInfo(row).SetFlag(rfInGlossary, customGlossary_->ContainsNative(table.WideCell(0, row)));
   grid_->viewport()->update();
+}
+
+void TMainForm::EditComposeMap(int codePage, const std::string& name) {
+  const std::string fileName = TComposeMap::PathOf(codePage);
+  if (!platform::FileExists(fileName)) {
+    MessageFormat(UiText("Could not find the map file %s.\r\nInstall Phrasedesk again."), {fileName}, mtError, mbOK);
+    return;
+  }
+  std::vector<TComposeMapEntry> entries;
+  try {
+    entries = ReadComposeEntries(fileName, codePage);
+  } catch (const EVxError&) {
+    MessageFormat(UiText("Could not read the map file %s.\r\nInstall Phrasedesk again."), {fileName}, mtError, mbOK);
+    return;
+  }
+  TComposeStringsDialog dialog(std::move(entries), codePage, name, this);
+  const int result = options_.RunComposeDialog ? options_.RunComposeDialog(dialog) : dialog.exec();
+  if (result != QDialog::Accepted) return;
+  // Written beside its target and renamed over it: a failed write leaves the old map.
+  const std::string target = TComposeMap::WritePathOf(codePage);
+  try {
+    platform::WriteFileAtomic(target, ComposeMapBytes(dialog.Entries(), codePage));
+    ShowMessage(FormatText(UiText("Saved %s"), {target}), 3000);
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+  }
 }
 
 }  // namespace pd

@@ -1,3 +1,5 @@
 # The dialogs and commands of glossaries.
 target_sources(pd_ui PRIVATE
-  ${CMAKE_CURRENT_LIST_DIR}/CustomGlossaryDialog.cpp)
+  ${CMAKE_CURRENT_LIST_DIR}/ComposeStringsDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/CustomGlossaryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/TranslationMemo.cpp)
