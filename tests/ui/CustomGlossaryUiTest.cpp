@@ -218,6 +218,7 @@ TEST(EditTranslationComposeTest, RightControlComposesAtTheCaretAndShowsComposing
   test::App();
   TVxEditLanguage language;
   language.PrimaryLanguage = 12;
+  language.Name = "French";
   language.CodePage = 1252;
   TEditTranslationDialog dialog(u"Coffee", u"Caf", language, true);
   dialog.Composer().LoadMap(std::string(PD_COMPOSE_DIR) + "/map1252.txt", 1252);
@@ -234,6 +235,7 @@ TEST(EditTranslationComposeTest, RightControlComposesAtTheCaretAndShowsComposing
   };
   rightControl();
   EXPECT_TRUE(dialog.ComposingLabel()->isVisible());
+  EXPECT_EQ(dialog.ComposingLabel()->text(), "Composing");
   Grab(dialog, "EditTranslationComposing");
   QTest::keyClicks(memo, "'e");
   EXPECT_EQ(memo->toPlainText(), "Café");

@@ -61,7 +61,10 @@ TEditTranslationDialog::TEditTranslationDialog(const WideString& native, const W
   composing_->setObjectName("ComposingLabel");
   composing_->hide();
   groupLayout->addWidget(composing_);
-  composer_->OnActivate = [this] { composing_->show(); };
+  composer_->OnActivate = [this] {
+    composing_->setText(Tr(TVxInplaceEdit::ComposingText()));
+    composing_->show();
+  };
   composer_->OnDeactivate = [this] { composing_->hide(); };
   composer_->OnMessage = [this](const std::string& message) {
     composing_->setText(QString::fromStdString(message));

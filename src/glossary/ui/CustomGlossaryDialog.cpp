@@ -101,8 +101,13 @@ TCustomGlossaryDialog::TCustomGlossaryDialog(const TCustomGlossarySettings& sett
                                  "Browse a new locale file");
   connect(gBrowse, &QPushButton::clicked, this, &TCustomGlossaryDialog::BrowseGlossary);
   connect(lBrowse, &QPushButton::clicked, this, &TCustomGlossaryDialog::BrowseLocale);
-  lf->addRow(Tr("&Glossary file:"), gRow);
-  lf->addRow(Tr("&Locale file:"), lRow);
+  // The labels of a field with a button beside it name the edit as their buddy.
+  auto* gLabel = new QLabel(Tr("&Glossary file:"), local);
+  gLabel->setBuddy(glossaryFile_);
+  auto* lLabel = new QLabel(Tr("&Locale file:"), local);
+  lLabel->setBuddy(localeFile_);
+  lf->addRow(gLabel, gRow);
+  lf->addRow(lLabel, lRow);
   localWidth_ = WidthEdit(local, "LocalWidthEdit", settings.LocalWidth,
                           "The maximum string width that the glossary file can hold");
   lf->addRow(Tr("&Maximum string width:"), localWidth_);
