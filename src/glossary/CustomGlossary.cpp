@@ -201,6 +201,17 @@ struct TCustomGlossary::TableStorage {
     Locales = std::move(data.Locales);
     Reindex();
   }
+  // The glossary's two tables; the locale table stays as it is.
+  void SaveRows(TGlossaryRows rows) {
+    TVxTableSaveOptions options;
+    options.FieldWidth = Width;
+    TVxTableNames names = Names;
+    names.Locale.clear();
+    SaveDictionaryTables(*Database, names, TableData(rows, {}), options);
+    Glossary = std::move(rows);
+    Reindex();
+  }
+  // All three tables.
   void Save(TGlossaryRows rows, std::vector<TVxLocale> locales,
             const std::function<void(const std::string&)>& inform = {}) {
     // A locale whose texts are longer than the locale table's fields is left out, and said so.
@@ -553,7 +564,7 @@ void TCustomGlossary::SaveAll(const TDictionaryContent& content, const std::vect
 void TCustomGlossary::SaveFromContent(const TDictionaryContent& content) {
   TGlossaryRows rows = RowsOfContent(content);
   if (tables_) {
-    tables_->Save(std::move(rows), tables_->Locales);
+    tables_->SaveRows(std::move(rows));
     return;
   }
   if (!file_) throw EVxError(TranslateText("The custom glossary is not open"));
@@ -662,7 +673,7 @@ int TCustomGlossary::AddRows(const TTranslationTable& table, const std::vector<T
   }
   if (tables_ && dirty) {
     try {
-      tables_->Save(std::move(changed), tables_->Locales);
+      tables_->SaveRows(std::move(changed));
     } catch (const EVxError& e) {
       if (Inform) Inform(e.what());
       return 0;  // the tables hold what they held
