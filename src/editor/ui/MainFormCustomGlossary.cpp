@@ -56,7 +56,8 @@ void TMainForm::MarkGlossaryRow(int row) {
   if (customGlossary_->Settings.InfoEnabled) return;  // every row was marked already
   TTranslationTable& table = grid_->Grid().Table();
   if (row < 0 || row >= table.RowCount()) return;
-  table.RowInfo(row).SetFlag(rfInGlossary, customGlossary_->ContainsNative(table.WideCell(0, row)));
+  table.RowInfo(row).SetFlag(rfInGlossary,
+                             customGlossary_->ContainsNative(table.WideCell(0, row, grid_->Grid().CodePageOf(0))));
 }
 
 void TMainForm::MarkGlossaryRows() {
@@ -67,9 +68,10 @@ void TMainForm::MarkGlossaryRows() {
     return;
   }
   bool changed = false;
+  const int codePage = grid_->Grid().CodePageOf(0);
   for (int row = 0; row < table.RowCount(); ++row) {
     TRowInfo& info = table.RowInfo(row);
-    const bool in = customGlossary_->ContainsNative(table.WideCell(0, row));
+    const bool in = customGlossary_->ContainsNative(table.WideCell(0, row, codePage));
     if (info.HasFlag(rfInGlossary) != in) {
       info.SetFlag(rfInGlossary, in);
       changed = true;
@@ -180,7 +182,7 @@ void TMainForm::AddToGlossaryMenuClick() {
     for (int c = 0; c < static_cast<int>(languages.size()); ++c) {
       const TVxLanguage& language = languages[static_cast<std::size_t>(c)];
       if (language.PrimaryLanguage == 0) continue;
-      const bool used = std::any_of(rows.begin(), rows.end(), [&](int r) { return !table.WideCell(c, r).empty(); });
+      const bool used = std::any_of(rows.begin(), rows.end(), [&](int r) { return !table.WideCell(c, r, language.CodePage).empty(); });
       const auto id = static_cast<std::uint16_t>(language.LanguageId() & 0xFFFF);
       if (!used || customGlossary_->HasLanguage(id)) continue;
       customGlossary_->AddLanguage(language);
@@ -198,12 +200,13 @@ void TMainForm::AddToGlossaryMenuClick() {
   }
   if (count == 1)
     ShowMessage(FormatText(UiText("The translation for \"%s\" added to the custom glossary."),
-                           {platform::CodePage::WideToUtf8(NormalizeText(table.WideCell(0, grid.Row())))}),
+                           {platform::CodePage::WideToUtf8(NormalizeText(table.WideCell(0, grid.Row(), grid.CodePageOf(0))))}),
                 3000);
   else
     ShowMessage(UiText("The translations added to the custom glossary."), 3000);
   for (int row : rows)
-    table.RowInfo(row).SetFlag(rfInGlossary, customGlossary_->ContainsNative(table.WideCell(0, row)));
+    table.RowInfo(row).SetFlag(rfInGlossary,
+                               customGlossary_->ContainsNative(table.WideCell(0, row, grid.CodePageOf(0))));
   grid_->viewport()->update();
 }
 
