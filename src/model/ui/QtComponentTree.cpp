@@ -121,6 +121,16 @@ std::string TQtComponentTree::ReadText(TVxComponent c, std::string_view property
       if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
     }
   }
+  if (property == "toolTip")
+    if (auto* a = qobject_cast<QAction*>(o)) {
+      // Without a tool tip of its own an action shows its text without "&" and "...": that
+      // is no text of its own to translate.
+      QString derived = a->text();
+      derived.remove(QStringLiteral("..."));
+      derived.remove(QLatin1Char('&'));
+      const QString tip = a->toolTip();
+      return tip == derived.trimmed() ? std::string() : tip.toStdString();
+    }
   const QMetaProperty p = Property(o, property);
   return p.isValid() ? p.read(o).toString().toStdString() : std::string();
 }
