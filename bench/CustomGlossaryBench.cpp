@@ -179,6 +179,7 @@ void Tables(benchmark::State& state, const std::string& dataSource, bool postgre
     glossary.CloseStorage();
     start = Clock::now();
     glossary.OpenStorageStrict();
+    const double opened = Seconds(start);
     TDictionaryContent back;
     glossary.LoadIntoContent(back);
     const double load = Seconds(start);
@@ -203,6 +204,7 @@ void Tables(benchmark::State& state, const std::string& dataSource, bool postgre
     state.SetIterationTime(save + load);
     state.counters["save_ms"] = save * 1000;
     state.counters["load_ms"] = load * 1000;
+    state.counters["open_ms"] = opened * 1000;
     state.counters["shell_in_ms"] = in * 1000;
     state.counters["shell_out_ms"] = out * 1000;
     state.counters["save_ratio"] = save / in;
