@@ -11,6 +11,7 @@
 #include "model/UserInterface.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/CredentialStore.h"
 #include "platform/Locale.h"
 #include "storage/Aliases.h"
 #include "storage/Connection.h"
@@ -260,6 +261,9 @@ void TCustomGlossary::ReadSettings(const platform::IniFile& ini) {
       if (ini.ValueExists(section, "Password")) login.Password = ini.ReadString(section, "Password");
       if (ini.ValueExists(section, "SavePassword")) login.SavePassword = ini.ReadBool(section, "SavePassword", true);
       if (ini.ValueExists(section, "Successful")) login.Valid = ini.ReadBool(section, "Successful", false);
+      // A password of the settings file moves into the credential store at the next write.
+      if (login.Password.empty() && login.Valid && login.SavePassword)
+        if (auto stored = platform::LookupPassword(ini.FileName() + "#" + section)) login.Password = *stored;
     }
   };
   auto& s = Settings;
@@ -304,9 +308,13 @@ void TCustomGlossary::WriteSettings(platform::IniFile& ini) const {
   auto writeLogin = [&](const char* section, const TDBLogon& login) {
     ini.WriteBool(section, "Successful", login.Valid);
     ini.WriteBool(section, "SavePassword", login.SavePassword);
-    // Passwords never go into the settings file.
-    ini.WriteString(section, "UserName", login.Valid && login.SavePassword ? login.UserName : std::string());
+    // Passwords never go into the settings file: a saved one goes to the credential store.
+    const bool keep = login.Valid && login.SavePassword;
+    ini.WriteString(section, "UserName", keep ? login.UserName : std::string());
     ini.WriteString(section, "Password", "");
+    const std::string key = ini.FileName() + "#" + section;
+    if (keep && !login.Password.empty()) platform::StorePassword(key, login.Password);
+    else if (!keep) platform::ClearPassword(key);
   };
   ini.WriteString("GDS Glossary", "Address", "");
   ini.WriteString("GDS Glossary", "Name", "master");
