@@ -19,6 +19,7 @@
 #include "UiTestSupport.h"
 #include "editor/ColumnLanguages.h"
 #include "editor/DictionaryGrid.h"
+#include "editor/ComposeMap.h"
 #include "editor/EditLanguage.h"
 #include "editor/TranslationTable.h"
 #include "editor/ui/DictionaryGridWidget.h"
@@ -29,6 +30,7 @@
 #include "glossary/ui/CustomGlossaryDialog.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
+#include "platform/ProgramPaths.h"
 
 namespace pd {
 namespace {
@@ -69,6 +71,10 @@ class CustomGlossaryUiTest : public ::testing::Test {
       s = *nextSettings_;
       return true;
     };
+    options.RunComposeDialog = [this](QDialog& dialog) {
+      if (composeEdit_) composeEdit_(dialog);
+      return composeResult_;
+    };
     form_ = std::make_unique<TMainForm>(*settings_, std::vector<std::string>{}, options);
     form_->resize(760, 420);
     TColumnLanguages languages;
@@ -93,6 +99,8 @@ class CustomGlossaryUiTest : public ::testing::Test {
   std::unique_ptr<TSettings> settings_;
   std::unique_ptr<TMainForm> form_;
   std::optional<TCustomGlossarySettings> nextSettings_;
+  std::function<void(QDialog&)> composeEdit_;
+  int composeResult_ = QDialog::Rejected;
   std::vector<bool> saveModes_;
 };
 
@@ -158,6 +166,40 @@ TEST_F(CustomGlossaryUiTest, SettingsAreWrittenAtCloseWithTheChosenType) {
   EXPECT_EQ(ini.ReadInteger("Glossary", "Type", -1), 0);
   EXPECT_FALSE(ini.ReadBool("Glossary", "InfoEnabled", true));
   EXPECT_EQ(ini.ReadString("Locale Glossary", "GlossaryFileName"), "pdesk.gfm");
+}
+
+TEST_F(CustomGlossaryUiTest, AnEditedMapGoesBesideTheSettingsWhenTheProgramDirectoryIsReadOnly) {
+  const fs::path program = dir_ / "program";
+  fs::create_directories(program);
+  platform::SetProgramDirectory(program.string());
+  struct Restore {
+    ~Restore() { platform::SetProgramDirectory(""); }
+  } restore;
+  form_->EditComposeMap(1252, "Western");
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_NE(ui_.Asked[0].Text.find("Could not find the map file"), std::string::npos);
+
+  const std::string shipped = "\xE8\te`\r\n\xE9\te'\r\n";
+  platform::WriteFileAtomic((program / "map1252.txt").string(), shipped);
+  fs::permissions(program / "map1252.txt", fs::perms::owner_read);
+  composeResult_ = QDialog::Rejected;
+  form_->EditComposeMap(1252, "Western");
+  EXPECT_FALSE(fs::exists(dir_ / "map1252.txt"));  // Cancel writes nothing
+
+  composeResult_ = QDialog::Accepted;
+  composeEdit_ = [](QDialog& dialog) {
+    auto& list = dynamic_cast<TComposeStringsDialog&>(dialog);
+    ASSERT_EQ(list.Entries().size(), 2u);
+    EXPECT_EQ(list.Entries()[1].Keys, u"e'");
+  };
+  form_->EditComposeMap(1252, "Western");
+  fs::permissions(program / "map1252.txt", fs::perms::owner_all);
+  EXPECT_EQ(platform::ReadFileBytes((program / "map1252.txt").string()), shipped);
+  std::string written;
+  for (int code = 128; code < 0xE8; ++code) written += std::string(1, static_cast<char>(code)) + "\t??\r\n";
+  written += shipped;
+  EXPECT_EQ(platform::ReadFileBytes((dir_ / "map1252.txt").string()), written);
+  EXPECT_EQ(TComposeMap::PathOf(1252), (dir_ / "map1252.txt").string());  // read there first
 }
 
 TEST(CustomGlossaryDialogTest, PagesOfBothModes) {
