@@ -5,6 +5,7 @@
 
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
+#include "glossary/CustomGlossary.h"
 #include "locales/ui/LanguageCommands.h"
 #include "locales/ui/LocaleCommands.h"
 #include <filesystem>
@@ -34,6 +35,8 @@ void Enable(QAction* action, bool enabled) {
 }  // namespace
 
 std::string TMainForm::SystemLocaleFile() const {
+  // The custom glossary's locale file, which its dialog may change.
+  if (customGlossary_) return customGlossary_->Settings.LocaleFileName;
   // Beside pdesk.ini unless the settings name another file.
   std::string name = settings_.Ini().ReadString("Locale Master", "LocaleFileName");
   if (name.empty()) name = settings_.Ini().ReadString("Locale Glossary", "LocaleFileName");
