@@ -727,4 +727,37 @@ void TCustomGlossary::SaveLocales(const std::vector<TVxLocale>& locales) {
   TSystemLocaleTable(Settings.LocaleFileName).Save(locales);
 }
 
+std::optional<TVxLocale> TCustomGlossary::FindLocale(LCID id) const {
+  for (auto& locale : LoadLocales())
+    if (locale.Id() == id) return locale;
+  return std::nullopt;
+}
+
+std::vector<TVxLocale> TCustomGlossary::LocalesOf(int primary, int sub, bool customOnly) const {
+  std::vector<TVxLocale> out;
+  for (auto& locale : LoadLocales())
+    if (locale.PrimaryLanguage == primary && (sub == 0 || locale.SubLanguage == sub) && (!customOnly || locale.Flag == 1))
+      out.push_back(locale);
+  return out;
+}
+
+void TCustomGlossary::StoreLocale(const TVxLocale& locale, bool replace) {
+  std::vector<TVxLocale> locales = LoadLocales();
+  auto it = std::find_if(locales.begin(), locales.end(), [&](const TVxLocale& l) { return l.Id() == locale.Id(); });
+  if (it == locales.end()) locales.push_back(locale);
+  else if (replace) *it = locale;
+  else return;
+  SaveLocales(locales);
+}
+
+TLocaleUpdate TCustomGlossary::AddSystemLocales(bool replace) {
+  std::vector<TVxLocale> locales = LoadLocales();
+  std::vector<TVxLocale> system = SystemLocaleRecords();
+  // Tables take only what fits their fields.
+  if (tables_) std::erase_if(system, [](const TVxLocale& l) { return !LocaleFitsTables(l); });
+  const TLocaleUpdate update = pd::AddSystemLocales(locales, replace, system);
+  if (update.Added > 0 || update.Updated > 0) SaveLocales(locales);
+  return update;
+}
+
 }  // namespace pd

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <optional>
 #include <string>
 #include <unordered_map>
 #include <vector>
@@ -17,6 +18,7 @@
 #include "editor/DictionaryContent.h"
 #include "glossary/BaseGlossary.h"
 #include "glossary/GlossaryFile.h"
+#include "locales/SystemLocaleTable.h"
 #include "model/Language.h"
 #include "model/Locale.h"
 #include "platform/IniFile.h"
@@ -107,6 +109,15 @@ class TCustomGlossary : public TBaseGlossary {
   // The system locale table.
   std::vector<TVxLocale> LoadLocales() const;
   void SaveLocales(const std::vector<TVxLocale>& locales);
+  std::optional<TVxLocale> FindLocale(LCID id) const;
+  bool HasLocale(LCID id) const { return FindLocale(id).has_value(); }
+  // The locales of a primary language, of one sub-language when sub is not 0, custom ones
+  // only when asked; in table order.
+  std::vector<TVxLocale> LocalesOf(int primary, int sub, bool customOnly) const;
+  // Adds the locale, or with replace puts it in the place of the one with its identifier.
+  void StoreLocale(const TVxLocale& locale, bool replace);
+  // The system's locales into the table (custom ones are never replaced).
+  TLocaleUpdate AddSystemLocales(bool replace);
 
   // Told of cut texts and refused cells while adding (already translated).
   std::function<void(const std::string& message)> Inform;

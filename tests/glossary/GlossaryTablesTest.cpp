@@ -165,6 +165,31 @@ TEST_F(GlossaryTablesTest, AliasLessTablesAreMadeBesideTheSettingsAndAddNormalis
   EXPECT_TRUE(g.ContainsNative(u"&Open..."));
 }
 
+TEST_F(GlossaryTablesTest, LocaleTableKeepsCustomLocalesInEitherStorage) {
+  for (std::uint8_t type : {gtLocalFiles, gtBdeTables}) {
+    SCOPED_TRACE(static_cast<int>(type));
+    TempDir dir(std::to_string(type));
+    TCustomGlossary g(dir.Path().string());
+    g.Settings.Type = type;
+    g.OpenStorage();
+    ASSERT_EQ(g.OpenType(), type);
+    ASSERT_TRUE(g.HasLocale(0x0407));
+    TVxLocale custom = *g.FindLocale(0x0407);
+    custom.Flag = 1;
+    custom.CurrencySymbol = "DM";
+    g.StoreLocale(custom, false);  // there already: nothing changes
+    EXPECT_EQ(g.FindLocale(0x0407)->Flag, 0);
+    g.StoreLocale(custom, true);
+    EXPECT_EQ(g.LocalesOf(7, 0, true).size(), 1u);
+    EXPECT_GT(g.LocalesOf(7, 0, false).size(), 1u);
+    const TLocaleUpdate update = g.AddSystemLocales(true);
+    EXPECT_EQ(update.Added, 0);
+    g.CloseStorage();
+    g.OpenStorage();
+    EXPECT_EQ(g.FindLocale(0x0407)->CurrencySymbol, "DM");  // a custom one is never replaced
+  }
+}
+
 TEST_F(GlossaryTablesTest, AnUnreadableTableIsAnErrorNotANewGlossary) {
   TempDir dir;
   TCustomGlossary g(dir.Path().string());
