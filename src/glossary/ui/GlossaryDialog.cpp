@@ -159,7 +159,9 @@ QWidget* TGlossaryDialog::FilePage(int page, const char* title, const char* filt
   connect(browse, &QToolButton::clicked, this, [this, page, title, filter] { Browse(page, title, filter); });
   row->addWidget(file_[page]);
   row->addWidget(browse);
-  form->addRow(Tr("&File name:"), row);
+  auto* label = new QLabel(Tr("&File name:"), w);
+  label->setBuddy(file_[page]);
+  form->addRow(label, row);
   if (languages) {
     for (QComboBox** box : {&native_[page], &language_[page]}) {
       *box = new QComboBox(w);

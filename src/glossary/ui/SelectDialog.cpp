@@ -22,7 +22,8 @@ TSelectDialog::TSelectDialog(const TGlossaryString& question, QWidget* parent)
     : TBaseDialog("Select Translation", 222, parent), question_(question) {
   setObjectName("SelectDialog");
   Content()->addWidget(new QLabel(Tr("There exist several translations for the following string:"), this));
-  auto* key = new QLabel(Text(question.Key).replace('&', "&&"), this);
+  // Plain text: every "&" shows as itself, none marks a hotkey.
+  auto* key = new QLabel(Text(question.Key), this);
   key->setObjectName("KeyLabel");
   key->setTextFormat(Qt::PlainText);
   QFont bold = key->font();
