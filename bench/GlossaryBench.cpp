@@ -63,7 +63,7 @@ struct Data {
 };
 
 const Data& Shared() {
-  static Data d = [] {
+  static Data shared = [] {
     Data d;
     d.dir = fs::temp_directory_path() / ("pd_glossary_bench_" + std::to_string(::getpid()));
     fs::create_directories(d.dir);
@@ -104,7 +104,7 @@ const Data& Shared() {
     def << "msgid \"\"\nmsgstr \"\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n\n";
     return d;
   }();
-  return d;
+  return shared;
 }
 
 std::optional<std::string> FindOnPath(const char* program) {

@@ -87,6 +87,14 @@ std::u16string DecorateTranslation(std::u16string_view native, std::u16string_vi
   return core + colon;
 }
 
-std::u16string FoldedKey(std::u16string_view normalized) { return platform::CodePage::FoldCase(normalized); }
+std::u16string FoldedKey(std::u16string_view normalized) {
+  // Most keys are ASCII: their folding needs no trip through ICU.
+  std::u16string out(normalized);
+  for (char16_t& c : out) {
+    if (c >= 0x80) return platform::CodePage::FoldCase(normalized);
+    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
+  }
+  return out;
+}
 
 }  // namespace pd
