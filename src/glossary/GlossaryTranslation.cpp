@@ -68,8 +68,8 @@ TGlossaryTranslateResult TranslateByGlossaries(TVxDictionaryGrid& grid, TGlossar
                                                TGlossaryTranslateHost& host) {
   TGlossaryTranslateResult result;
   int mode = host.Mode;
-  glossaries.OpenAll();
   TRunScope scope(grid, &glossaries);
+  glossaries.OpenAll();
   TGlossaryString question;
   const bool unicode = grid.IsUnicode();
   for (int i = 1; i < grid.LanguageCount(); ++i) {

@@ -978,7 +978,10 @@ void TMainForm::OpenFile(const std::string& fileName) {
   if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
-  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
+  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool duplicates) {
+    scanning_->Update(false);
+    if (duplicates) TranslateByDuplicates(-1);
+  });
 }
 
 std::string TMainForm::OpenPackageFile(const std::string& package) {
