@@ -2,15 +2,15 @@
 
 namespace pd {
 
+// The glossary file reader plugs in here, and only here.
+bool GlossaryFileReaderAvailable() { return false; }
+
 bool ReadGlossaryFile(const std::string& /*fileName*/, int /*column*/, TGlossaryFileContent& content) {
   content = {};
   return false;
 }
 
-bool TGFMGlossary::Available() const {
-  TGlossaryFileContent probe;
-  return ReadGlossaryFile({}, -1, probe);
-}
+bool TGFMGlossary::Available() const { return GlossaryFileReaderAvailable(); }
 
 std::unique_ptr<TGlossary> TGFMGlossary::Clone() const {
   auto g = std::make_unique<TGFMGlossary>();

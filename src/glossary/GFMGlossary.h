@@ -14,7 +14,11 @@ struct TGlossaryFileContent {
   std::vector<TGlossaryEntry> Entries;
 };
 
-// False while no reader is wired in; a damaged file raises the reader's error.
+// Whether a glossary file reader is wired in; without one the kind answers nothing and its
+// page in the Glossary dialog is disabled.
+bool GlossaryFileReaderAvailable();
+// Fills content from the file (the entries only for a column above 0); false while no reader
+// is wired in. A damaged file raises the reader's error.
 bool ReadGlossaryFile(const std::string& fileName, int column, TGlossaryFileContent& content);
 
 class TGFMGlossary : public TGlottaformGlossary {
