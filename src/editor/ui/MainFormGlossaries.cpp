@@ -125,9 +125,7 @@ bool TMainForm::TranslateByGlossaries(int column) {
   if (!state_.Opened || state_.ReadOnly()) return false;
   TVxDictionaryGrid& grid = grid_->Grid();
   if (grid.IsEditing()) grid.EndEdit();
-  const bool loaded = glossaries_->Loaded;
   const long long languages = column == -1 ? std::max(0, grid.LanguageCount() - 1) : 1;
-  const long long listSteps = glossaries_->Count(&settings_.Ini()) * (loaded ? 1 : 2) * languages;
   TGlossaryTranslateResult result;
   bool ok = true;
   const bool batch = BatchRun();
@@ -136,7 +134,8 @@ bool TMainForm::TranslateByGlossaries(int column) {
     const TBusyCursor cursor;
     RunWithProgress(
         [&] {
-          Progress().Start(grid.RowCount() * languages + listSteps);
+          // One step per row and language, and one per glossary prepared for a language.
+          Progress().Start((grid.RowCount() + list.Count()) * languages);
           TGlossaryTranslateHost host;
           host.Mode = state_.TranslateMode;
           host.Batch = batch;
