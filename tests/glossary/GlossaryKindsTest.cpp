@@ -63,15 +63,18 @@ const std::vector<std::pair<std::u16string, std::u16string>> kEntries = {
     {u"Empty", u""},
 };
 
-void WriteGfd(const std::string& path) {
+void WriteGfd(const std::string& path, bool ansi = false) {
   TVxWriteableGFDFile w;
-  w.BeginWrite(path, 1, 3, 0, false);
+  w.BeginWrite(path, 1, 3, 0, ansi);
   w.AddLanguage(Lang(9, 1, "English"));
   w.AddLanguage(Lang(11, 1, "Finnish"));
   TVxLanguage test = Lang(17, 0, "Test (Japanese)");
   test.Flags = vxlfTest;
   w.AddLanguage(test);
-  for (const auto& [n, t] : kEntries) w.AddRow(std::vector<WideString>{n, t, u"\u30C6\u30B9\u30C8"}, TVxContext{});
+  for (const auto& [n, t] : kEntries) {
+    if (ansi) w.AddRow(std::vector<AnsiString>{cp::FromWide(n, 1252), cp::FromWide(t, 1252), "x"}, TVxContext{});
+    else w.AddRow(std::vector<WideString>{n, t, u"\u30C6\u30B9\u30C8"}, TVxContext{});
+  }
   w.Commit();
 }
 
@@ -107,6 +110,13 @@ std::vector<Kind> Kinds() {
          WriteGfd(d / "a.gfd");
          auto g = std::make_unique<TGFDGlossary>();
          g->FileName = d / "a.gfd";
+         return g;
+       }},
+      {"GFD 8-bit",
+       [](const TempDir& d) {
+         WriteGfd(d / "b.gfd", true);
+         auto g = std::make_unique<TGFDGlossary>();
+         g->FileName = d / "b.gfd";
          return g;
        }},
       {"CSV",
