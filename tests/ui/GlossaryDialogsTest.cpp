@@ -20,6 +20,8 @@
 #include "editor/DictionaryGrid.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "glossary/CSVGlossary.h"
+#include "glossary/DatabaseGlossary.h"
+#include "glossary/GFMGlossary.h"
 #include "glossary/GFDGlossary.h"
 #include "glossary/Glossaries.h"
 #include "glossary/TextGlossary.h"
@@ -161,6 +163,38 @@ TEST_F(GlossaryDialogsTest, EveryPageShowsItsGlossaryAndChecksItsFields) {
   EXPECT_EQ(t.LangId, text.LangId);
   EXPECT_EQ(t.Description, "Words");
   fs::remove_all(dir);
+}
+
+TEST_F(GlossaryDialogsTest, KindsWithoutAnEnabledPageShowTheirStoredValuesAndComeBackUnchanged) {
+  TBDEGlossary bde;
+  bde.DatabaseName = "GLOSSARY";
+  bde.LanguageTable = "glolang";
+  bde.TranslationTable = "glotrans";
+  bde.Name = "Shared terms";
+  TODBCGlossary odbc;
+  odbc.DatabaseName = "terms";
+  TGDSGlossary gds;
+  gds.Name = "Server";
+  TGFMGlossary gfm;
+  gfm.FileName = "own.gfm";
+  const std::pair<const TGlossary*, const char*> shown[] = {
+      {&gfm, "GlossaryDialogGFM"}, {&gds, "GlossaryDialogServer"}, {&bde, "GlossaryDialogBDE"}, {&odbc, "GlossaryDialogODBC"}};
+  TGlossaryDialog dialog(Locales());
+  for (const auto& [g, name] : shown) {
+    dialog.Show(g);
+    EXPECT_FALSE(dialog.Pages()->currentWidget()->isEnabled()) << name;
+    EXPECT_EQ(dialog.TypeBox()->currentData().toInt(), dialog.Page());
+    EXPECT_EQ(dialog.TypeBox()->count(), 4);
+    Grab(dialog, name);
+  }
+  dialog.Show(&bde);
+  dialog.DescriptionEdit()->setPlainText("one\ntwo");
+  dialog.accept();
+  EXPECT_EQ(dialog.result(), QDialog::Accepted);
+  auto back = dialog.Glossary();
+  EXPECT_TRUE(back->SameSource(bde));
+  EXPECT_EQ(back->Name, "Shared terms");
+  EXPECT_EQ(back->Description, "one two");
 }
 
 TEST_F(GlossaryDialogsTest, GlossariesListAddsASourceOnceAndMovesRows) {

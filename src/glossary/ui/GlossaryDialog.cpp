@@ -234,6 +234,9 @@ void TGlossaryDialog::UpdateSample() {
 
 void TGlossaryDialog::Show(const TGlossary* glossary) {
   shown_ = glossary ? glossary->Clone() : nullptr;
+  // The item of a disabled page is there only while a glossary of its kind is shown.
+  for (int i = type_->count() - 1; i >= 0; --i)
+    if (!PageEnabled(type_->itemData(i).toInt())) type_->removeItem(i);
   for (int p = 0; p < pgCount; ++p) {
     if (file_[p]) file_[p]->clear();
     if (database_[p]) database_[p]->clear();
