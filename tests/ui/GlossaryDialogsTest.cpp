@@ -104,7 +104,7 @@ TEST_F(GlossaryDialogsTest, SelectTranslationNamesEachAnswersGlossaryAndSkipsOrC
 }
 
 TEST_F(GlossaryDialogsTest, EveryPageShowsItsGlossaryAndChecksItsFields) {
-  const fs::path dir = fs::temp_directory_path() / "pd_glossary_dialog";
+  const fs::path dir = fs::temp_directory_path() / "pd_glossary_dialog_pages";
   fs::create_directories(dir);
   WriteFile(dir / "fn_terms.csv", "a,b\r\n");
   WriteFile(dir / "es.txt", "x\r\n");
@@ -254,7 +254,9 @@ class GlossaryWindowTest : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
-    folder_ = std::make_unique<test::TWindowFolder>("pd_glossary_window", std::string(PD_EXAMPLES) + "/invoice", "invoice");
+    folder_ = std::make_unique<test::TWindowFolder>(
+        std::string("pd_glossary_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
+        std::string(PD_EXAMPLES) + "/invoice", "invoice");
     const fs::path dir = folder_->Dir / "invoice";
     // Two kinds that answer "Cancel" differently, and a text glossary of Spanish words.
     WriteFile(dir / "es_words.txt", "Spanish\r\nCancel\tCancelar\r\nHelp\tAyuda\r\nCustomer\tCliente\r\n");
