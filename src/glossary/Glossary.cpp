@@ -5,10 +5,11 @@
 namespace pd {
 
 void TGlossaryIndex::Clear() {
-  entries_.clear();
   exact_.clear();
   normalized_.clear();
   folded_.clear();
+  keys_.clear();
+  entries_.clear();
 }
 
 void TGlossaryIndex::Build(std::vector<TGlossaryEntry> entries) {
@@ -17,21 +18,27 @@ void TGlossaryIndex::Build(std::vector<TGlossaryEntry> entries) {
   exact_.reserve(entries_.size());
   normalized_.reserve(entries_.size());
   folded_.reserve(entries_.size());
+  // A key equal to the text it came from is a view of that text; only the others are kept.
+  const auto keep = [this](std::u16string key, std::u16string_view same) -> std::u16string_view {
+    if (key == same) return same;
+    return keys_.emplace_back(std::move(key));
+  };
   for (std::uint32_t i = 0; i < entries_.size(); ++i) {
     const TGlossaryEntry& e = entries_[i];
     if (e.Translation.empty()) continue;
     // emplace keeps the first entry of a key.
-    exact_.emplace(e.Native, i);
-    std::u16string normal = NormalizeText(e.Native);
-    folded_.emplace(FoldedKey(normal), i);
-    normalized_.emplace(std::move(normal), i);
+    const std::u16string_view native = e.Native;
+    exact_.emplace(native, i);
+    const std::u16string_view normal = keep(NormalizeText(native), native);
+    normalized_.emplace(normal, i);
+    folded_.emplace(keep(FoldedKey(normal), normal), i);
   }
 }
 
 const std::u16string* TGlossaryIndex::Find(int level, std::u16string_view key) const {
   const TMap& map = level <= 0 ? exact_ : (level == 1 ? normalized_ : folded_);
   if (map.empty()) return nullptr;
-  const auto it = level >= 2 ? map.find(FoldedKey(key)) : map.find(std::u16string(key));
+  const auto it = level >= 2 ? map.find(FoldedKey(key)) : map.find(key);
   return it == map.end() ? nullptr : &entries_[it->second].Translation;
 }
 

@@ -2,6 +2,7 @@
 // The members of the glossary list: sources that answer from an index built once per
 // SetLanguage, and the bases of the file and text kinds.
 #include <cstdint>
+#include <deque>
 #include <memory>
 #include <optional>
 #include <string>
@@ -31,8 +32,10 @@ class TGlossaryIndex {
   const std::vector<TGlossaryEntry>& Entries() const { return entries_; }
 
  private:
-  using TMap = std::unordered_map<std::u16string, std::uint32_t>;
+  // Keys are views of the entries' natives, or of the keys kept when they differ.
+  using TMap = std::unordered_map<std::u16string_view, std::uint32_t>;
   std::vector<TGlossaryEntry> entries_;
+  std::deque<std::u16string> keys_;
   TMap exact_, normalized_, folded_;
 };
 
