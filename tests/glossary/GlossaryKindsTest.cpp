@@ -171,6 +171,7 @@ TEST(GlossaryKinds, EachKindAnswersTheSameQuestionsLevelByLevel) {
   const TVxLanguage german = Lang(25, 1, "Russian");
   TVxLanguage test = Lang(17, 0, "Test (Japanese)");
   test.Flags = vxlfTest;
+  const TVxLanguage japanese = Lang(17, 0, "Japanese");
   const struct { int level; std::u16string_view native; std::u16string_view answer; } questions[] = {
       {0, u"&Open...", u""},      {1, u"&Open...", u"Avaa"},   {1, u"OPEN", u"AVAA"},
       {2, u"open", u"Avaa"},      {1, u"Close", u"&Sulje"},    {0, u"&Close", u"&Sulje"},
@@ -195,8 +196,9 @@ TEST(GlossaryKinds, EachKindAnswersTheSameQuestionsLevelByLevel) {
       EXPECT_EQ(cp::WideToUtf8(got), cp::WideToUtf8(q.answer)) << cp::WideToUtf8(q.native) << " level " << q.level;
       EXPECT_LE(s.Results.size(), 1u);
     }
-    // Another language, and a test language, get nothing.
-    for (const TVxLanguage* other : std::vector<const TVxLanguage*>{&german, &test}) {
+    // Another language, a test language, and Japanese, whose only column in the dictionary
+    // file is a test language of made-up texts, get nothing.
+    for (const TVxLanguage* other : std::vector<const TVxLanguage*>{&german, &test, &japanese}) {
       g->SetLanguage(*other);
       TGlossaryString s;
       s.Key = u"Open";
