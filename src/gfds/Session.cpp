@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Strings.h"
+#include "server/ServerManager.h"
 
 namespace pd::gfds {
 
@@ -198,10 +199,16 @@ void TGfdsSession::WriteLog(int group, const std::string& text) {
   std::filesystem::path dir = shared_.LogRoot / l.Directory;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  std::ofstream out(dir / ((l.Body.empty() ? std::string("gds") : l.Body) + ".log"), std::ios::app);
-  std::time_t now = std::time(nullptr);
+  // The change period starts a new file by the date of the stamps (UTC).
+  const auto now = std::chrono::system_clock::now();
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(now)};
+  std::ofstream out(dir / ((l.Body.empty() ? std::string("gds") : l.Body) + LogFileSuffix(l.Period, today) + ".log"),
+                    std::ios::app);
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&now));
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
   out << stamp << ' ' << address_ << ' ' << (user_.empty() ? "-" : user_) << ' ' << text << '\n';
 }
 
