@@ -66,7 +66,10 @@ void Login(TVxGDSLink& link, std::uint16_t port) {
 void Save(TVxGDSLink& link, const std::string& name, int rows, int languages, int salt) {
   link.EditDictionary(name, 1, 1, 3, 0);
   for (int i = 0; i < languages; ++i) link.UpdateLanguage(Lang(i));
-  for (int r = 0; r < rows; ++r) link.UpdateTranslation(RowTexts(r, languages, salt), nullptr);
+  link.UpdateTranslations(rows, [&](int r, std::vector<std::string>& texts, const TVxContext*& context) {
+    texts = RowTexts(r, languages, salt);
+    context = nullptr;
+  });
   link.UpdateInfo("", "", {});
   link.Post();
 }
@@ -77,11 +80,9 @@ int Load(TVxGDSLink& link, const std::string& name, std::string* firstNative = n
   const int languages = link.LanguageCount();
   for (int i = 0; i < languages; ++i) link.GetLanguage(i);
   const int rows = link.TranslationCount();
-  TVxContext c;
-  for (int r = 0; r < rows; ++r) {
-    auto t = link.GetTranslation(r, languages, c);
+  link.GetTranslations(0, rows, languages, [&](int r, std::vector<std::string>& t, TVxContext&) {
     if (r == 0 && firstNative) *firstNative = t[0];
-  }
+  });
   link.CloseDictionary();
   return rows;
 }

@@ -84,6 +84,21 @@ const TCommand kCommands[] = {
     {"SET LANGUAGE", true, cSetLanguage},
 };
 
+// The command words in both wire forms, made once.
+struct TWireCommand {
+  std::string Words, Prefix;  // "WORDS" and "WORDS "
+};
+
+const std::vector<TWireCommand>& WireCommands(TMessageType type) {
+  static const auto make = [](TMessageType t) {
+    std::vector<TWireCommand> v;
+    for (const TCommand& c : kCommands) v.push_back({AsciiToWire(c.Words, t), AsciiToWire(std::string(c.Words) + " ", t)});
+    return v;
+  };
+  static const std::vector<TWireCommand> ansi = make(mtAnsi), unicode = make(mtUnicode);
+  return type == mtUnicode ? unicode : ansi;
+}
+
 const std::string& DummyHash() {
   static const std::string h = HashPassword("no such user");
   return h;
@@ -212,6 +227,17 @@ void TGfdsSession::WriteLog(int group, const std::string& text) {
   out << stamp << ' ' << address_ << ' ' << (user_.empty() ? "-" : user_) << ' ' << text << '\n';
 }
 
+bool TGfdsSession::Private(std::string_view request) const {
+  if (level_ == 0) return false;
+  const std::vector<TWireCommand>& wire = WireCommands(Type);
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    if (kCommands[i].Id != cUpdateTranslation && kCommands[i].Id != cTranslationByIndex) continue;
+    const std::string& prefix = wire[i].Prefix;
+    if (request.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
+}
+
 TGfdsAnswer TGfdsSession::Handle(std::string_view request) {
   try {
     return Dispatch(request);
@@ -229,10 +255,12 @@ TGfdsAnswer TGfdsSession::Handle(std::string_view request) {
 TGfdsAnswer TGfdsSession::Dispatch(std::string_view request) {
   const TCommand* command = nullptr;
   std::string_view args;
-  for (const TCommand& c : kCommands) {
-    std::string words = AsciiToWire(c.Words, Type);
+  const std::vector<TWireCommand>& wire = WireCommands(Type);
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    const TCommand& c = kCommands[i];
+    const std::string& words = wire[i].Words;
     if (c.Args) {
-      std::string prefix = words + AsciiToWire(" ", Type);
+      const std::string& prefix = wire[i].Prefix;
       if (request.substr(0, prefix.size()) == prefix) {
         command = &c;
         args = request.substr(prefix.size());
@@ -259,7 +287,9 @@ TGfdsAnswer TGfdsSession::Dispatch(std::string_view request) {
     std::string level = Login(r, delay);
     return {level, delay};
   }
-  if (command->Id == cVersion) return ok(TGftpWriter(Type).Int(1).Int(0).Int(0).Int(10).Int(0).Body());
+  // A sixth field beyond the protocol's five: requests sent ahead of their replies are
+  // answered in order (clients that do not know it read five fields).
+  if (command->Id == cVersion) return ok(TGftpWriter(Type).Int(1).Int(0).Int(0).Int(10).Int(0).Int(1).Body());
   if (level_ == 0) throw TRefuse{5};
   switch (command->Id) {
     case cLogout:

@@ -4,6 +4,7 @@
 #include <chrono>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +21,9 @@ class TGfdsSession;
 struct TGfdsShared {
   explicit TGfdsShared(TGfdsStore& store) : Store(store) {}
   TGfdsStore& Store;
+  // Held by the network threads around everything a session does, so that the sessions,
+  // this record and the store see one request at a time.
+  std::mutex Lock;
   int MaxConnections = 6;
   std::filesystem::path LogRoot;  // empty: no log files
   std::map<std::string, const TGfdsSession*> EditLocks;  // by lower-case dictionary name
@@ -44,6 +48,11 @@ class TGfdsSession {
   TMessageType Type = mtAnsi;
   // One request (without its terminator) in, its reply out. Never throws.
   TGfdsAnswer Handle(std::string_view request);
+
+  // Whether the request reads or writes only this session's own rows (UPDATE TRANSLATION,
+  // GET TRANSLATIONBYINDEX after login): what other sessions read of this one (GET CLIENTS)
+  // it leaves alone, so it needs no shared lock while only this session's thread handles it.
+  bool Private(std::string_view request) const;
 
   // For GET CLIENTS.
   int Number() const { return number_; }

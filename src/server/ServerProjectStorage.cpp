@@ -69,9 +69,7 @@ void LoadFromServer(TVxGDSLink& link, TProjectFile& project, TDictionaryContent&
     }
     ProgressStep();
   }
-  for (int i = 0; i < rows; ++i) {
-    TVxContext context;
-    std::vector<std::string> texts = link.GetTranslation(i, languages, context);
+  link.GetTranslations(0, rows, languages, [&](int, std::vector<std::string>& texts, TVxContext& context) {
     auto info = std::make_unique<TRowInfo>(context);
     if (wide) {
       auto list = std::make_unique<TVxWideStringList>();
@@ -85,7 +83,7 @@ void LoadFromServer(TVxGDSLink& link, TProjectFile& project, TDictionaryContent&
       content.Table->AddAnsiRow(std::move(list));
     }
     ProgressStep();
-  }
+  });
   ProgressEnd();
   const int locales = link.LocaleCount();
   for (int i = 0; i < locales; ++i) content.Locales.push_back(link.GetLocale(i));
@@ -142,14 +140,13 @@ void SaveToServer(TVxGDSLink& link, TProjectFile& project, const TDictionaryCont
       link.UpdateLanguage(language);
       ProgressStep();
     }
-    std::vector<std::string> texts;
-    for (int row = 0; row < table.RowCount(); ++row) {
+    link.UpdateTranslations(table.RowCount(), [&](int row, std::vector<std::string>& texts, const TVxContext*& context) {
       texts.assign(static_cast<std::size_t>(columns), std::string());
       for (int c = 0; c < columns && c < table.ColumnCount(); ++c) texts[static_cast<std::size_t>(c)] = RowText(table, c, row);
       if (columns > 0) AppendTestTexts(tests, table, row, nativeCodePage, s.AnsiStrings != 0, type, texts);
-      link.UpdateTranslation(texts, content.ContextMode() ? &table.Context(row) : nullptr);
+      context = content.ContextMode() ? &table.Context(row) : nullptr;
       ProgressStep();
-    }
+    });
     for (const TVxLocale& locale : content.Locales) {
       link.UpdateLocale(locale);
       ProgressStep();
