@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "gfds/GfdsProcess.h"
+#include "server/GDSLink.h"
 #include "server/GftpConnection.h"
 #include "server/GftpError.h"
 #include "server/ServerDictionary.h"
@@ -327,6 +328,62 @@ TEST(Gfds, TranslateAndClients) {
   EXPECT_EQ(f[13], "3");
   EXPECT_EQ(f[19], "1");
   EXPECT_EQ(f[20], "d");
+}
+
+// gfds answers rows sent ahead in order. A row refused midway, by the client (a separator
+// in a text) or by gfds (a text the code page cannot hold), fails the whole run once every
+// reply due is read: the connection stays in step, CANCEL drops the save and the old
+// version stays whole.
+TEST(Gfds, RowsSentAheadAndARowRefusedMidway) {
+  TGfdsProcess g("ahead");
+  TVxGDSLink link;
+  link.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
+  link.UserName = "master";
+  link.Password = "secret";
+  link.Connect(mtUnicode, 1, 1252, "4");
+  ASSERT_TRUE(link.AnswersAhead());
+  TVxLanguage english, german;
+  english.PrimaryLanguage = 9;
+  english.CodePage = 1252;
+  english.Name = "English";
+  german = english;
+  german.PrimaryLanguage = 7;
+  german.Name = "German";
+  auto Ascii = [](const std::string& a) { return std::u16string(a.begin(), a.end()); };
+  auto save = [&](int rows, int bad, const std::u16string& badText) {
+    link.EditDictionary("ahead", 1, 1, 3, 0);
+    link.UpdateLanguage(english);
+    link.UpdateLanguage(german);
+    link.UpdateTranslations(rows, [&](int i, std::vector<std::string>& texts, const TVxContext*& context) {
+      texts = {WideToWire(i == bad ? badText : Ascii("row " + std::to_string(i))), WideToWire(u"Zeile")};
+      context = nullptr;
+    });
+    link.UpdateInfo("", "", {});
+    link.Post();
+  };
+  save(300, -1, u"");
+  for (const std::u16string& badText : {std::u16string(u"a\x7F" u"b"), std::u16string(u"\u0416")}) {
+    try {
+      save(300, 150, badText);
+      ADD_FAILURE();
+    } catch (const EVxGFTPError& e) {
+      EXPECT_EQ(e.ErrorCode(), badText.size() == 3 ? 11 : 15);
+    }
+    ASSERT_TRUE(link.Connected());
+    link.Cancel();
+  }
+  link.SetRemoteDictionaryName("ahead");
+  link.OpenDictionary(true);
+  ASSERT_EQ(link.TranslationCount(), 300);
+  std::vector<std::u16string> natives;
+  link.GetTranslations(0, 300, 2, [&](int i, std::vector<std::string>& texts, TVxContext&) {
+    EXPECT_EQ(natives.size(), static_cast<std::size_t>(i));
+    natives.push_back(WireToWide(texts[0]));
+  });
+  ASSERT_EQ(natives.size(), 300u);
+  EXPECT_EQ(natives[150], u"row 150");
+  EXPECT_EQ(natives[299], u"row 299");
+  link.CloseDictionary();
 }
 
 TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
