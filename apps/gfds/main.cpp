@@ -67,7 +67,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   std::string logDir = store + ".logs";
   bool stopOnStdin = false;
   int maxConnections = 6;
-  int threads = 4;
+  int threads = 0;  // by the processors
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--listen" && i + 1 < argc) {

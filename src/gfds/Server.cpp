@@ -251,7 +251,8 @@ TGfdsServer::~TGfdsServer() {
 void TGfdsServer::Run(const std::atomic<bool>& stop, std::vector<int> wakeFds) {
   std::atomic<bool> stopWorkers{false};
   std::vector<std::unique_ptr<TWorker>> workers;
-  const int count = std::clamp(Threads, 1, 64);
+  const int processors = static_cast<int>(std::thread::hardware_concurrency());
+  const int count = Threads > 0 ? std::min(Threads, 64) : std::clamp(processors, 1, 8);
   for (int i = 0; i < count; ++i) workers.push_back(std::make_unique<TWorker>(shared_, stopWorkers));
   std::vector<std::thread> threads;
   std::exception_ptr failure;

@@ -22,8 +22,8 @@ class TGfdsServer {
   ~TGfdsServer();
   std::uint16_t Port() const { return port_; }
   TGfdsShared& Shared() { return shared_; }
-  // Network threads; set before Run.
-  int Threads = 4;
+  // Network threads, set before Run; 0: as many as the machine has processors, at most 8.
+  int Threads = 0;
   // Serves until `stop` is set (checked at least every 200 ms) or one of the wake
   // descriptors turns readable (a byte, or its end).
   void Run(const std::atomic<bool>& stop, std::vector<int> wakeFds = {});
