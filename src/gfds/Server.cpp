@@ -52,6 +52,13 @@ class TGfdsServer::TWorker {
   TWorker(TGfdsShared& shared, const std::atomic<bool>& stop) : shared_(shared), stop_(stop) {
     wake_ = ::eventfd(0, EFD_CLOEXEC | EFD_NONBLOCK);
     if (wake_ < 0) throw std::runtime_error(std::string("eventfd: ") + std::strerror(errno));
+    // Loads and saves of this thread's clients go over a connection of their own where the
+    // store has more than one; without it they wait their turn on the shared one.
+    try {
+      aside_ = shared_.Store.OpenAnother();
+    } catch (const std::exception&) {
+      aside_.reset();
+    }
   }
   ~TWorker() {
     for (TClient& c : clients_) ::close(c.Fd);
@@ -183,8 +190,10 @@ class TGfdsServer::TWorker {
       if (c.Session->Private(request)) {
         a = c.Session->Handle(request);
       } else {
-        std::lock_guard guard(shared_.Lock);
+        std::unique_lock guard(shared_.Lock);
+        SetAsideStore(aside_.get(), &guard);
         a = c.Session->Handle(request);
+        SetAsideStore(nullptr, nullptr);
       }
       c.In.erase(0, end + UnitSize(type));
       std::string reply = std::move(a.Reply);
@@ -204,6 +213,7 @@ class TGfdsServer::TWorker {
   const std::atomic<bool>& stop_;
   int wake_ = -1;
   std::list<TClient> clients_;
+  std::unique_ptr<TGfdsStore> aside_;
   std::mutex pendingLock_;
   std::vector<TAccepted> pending_;
 };

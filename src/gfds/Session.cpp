@@ -106,6 +106,33 @@ const std::string& DummyHash() {
 
 }  // namespace
 
+namespace {
+
+thread_local TGfdsStore* tAsideStore = nullptr;
+thread_local std::unique_lock<std::mutex>* tHeld = nullptr;
+
+}  // namespace
+
+void SetAsideStore(TGfdsStore* store, std::unique_lock<std::mutex>* held) {
+  tAsideStore = store;
+  tHeld = held;
+}
+
+void TGfdsShared::Aside(const std::function<void(TGfdsStore&)>& work) {
+  if (!tAsideStore || !tHeld || !tHeld->owns_lock()) {
+    work(Store);
+    return;
+  }
+  tHeld->unlock();
+  try {
+    work(*tAsideStore);
+  } catch (...) {
+    tHeld->lock();
+    throw;
+  }
+  tHeld->lock();
+}
+
 TGfdsSession::TGfdsSession(TGfdsShared& shared, std::string address)
     : shared_(shared), address_(std::move(address)), number_(shared.NextClientNumber++) {
   shared_.Sessions.push_back(this);
@@ -401,7 +428,9 @@ std::string TGfdsSession::Open(TGftpReader& r) {
   if (!meta || !CanRead(*meta)) throw TRefuse{3};
   if (!readOnly && !CanWrite(*meta)) throw TRefuse{1};
   TOpen o;
-  if (!shared_.Store.LoadDictionary(meta->Name, o.Content)) throw TRefuse{3};
+  bool loaded = false;
+  shared_.Aside([&](TGfdsStore& store) { loaded = store.LoadDictionary(meta->Name, o.Content); });
+  if (!loaded) throw TRefuse{3};
   o.ReadOnly = readOnly;
   o.ActiveLanguage = o.Content.Languages.size() > 1 ? 1 : 0;
   open_ = std::move(o);
@@ -522,10 +551,17 @@ void TGfdsSession::UpdateInfo(TGftpReader& r) {
 
 void TGfdsSession::Post() {
   if (!edit_) throw TRefuse{2};
-  TDictionaryContent c = std::move(*edit_);
+  // The edit lock holds until the save is committed, so that no later save of the same
+  // dictionary can commit before this one.
+  try {
+    shared_.Aside([&](TGfdsStore& store) { store.SaveDictionary(*edit_); });
+  } catch (...) {
+    DropEdit();
+    throw;
+  }
+  const std::string name = edit_->Meta.Name;
   DropEdit();
-  shared_.Store.SaveDictionary(c);
-  WriteLog(4, "post " + c.Meta.Name);
+  WriteLog(4, "post " + name);
 }
 
 void TGfdsSession::DropEdit() {

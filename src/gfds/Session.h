@@ -3,6 +3,7 @@
 // until CLOSE) and the save it is writing (dropped unless POST commits it).
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
 #include <mutex>
 #include <optional>
@@ -31,7 +32,16 @@ struct TGfdsShared {
   std::map<std::string, int> FailedLogins;  // by lower-case user name
   int NextClientNumber = 1;
   std::optional<TLogSettings> LogCache;
+
+  // Runs a whole load or save. On a network thread with a store connection of its own
+  // (SetAsideStore) it runs there with the shared lock let go meanwhile, so that the other
+  // clients go on; otherwise on Store under the lock.
+  void Aside(const std::function<void(TGfdsStore&)>& work);
 };
+
+// For the calling thread: its own store connection (or none) and the lock it holds on the
+// shared record while a session handles a request.
+void SetAsideStore(TGfdsStore* store, std::unique_lock<std::mutex>* held);
 
 struct TGfdsAnswer {
   std::string Reply;  // wire bytes without the terminator

@@ -79,6 +79,10 @@ class TGfdsStore {
   // lower-case name); a store of one process has nothing to share.
   virtual bool LockForEdit(const std::string& key) { return true; }
   virtual void UnlockEdit(const std::string& key) {}
+
+  // Another connection to the same store, for loads and saves beside this one's work; none
+  // for a store that takes one writer at a time (SQLite).
+  virtual std::unique_ptr<TGfdsStore> OpenAnother() { return nullptr; }
 };
 
 class EGfdsStoreError : public std::runtime_error {
