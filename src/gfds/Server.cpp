@@ -168,10 +168,13 @@ class TGfdsServer::TWorker {
   void Answer(TClient& c, Clock::time_point now) {
     if (c.Closing) return;
     if (!c.Held.empty() && now >= c.HoldUntil) {
-      c.Out = std::move(c.Held);
+      c.Out += c.Held;
       c.Held.clear();
     }
-    // Answer one request at a time; the next waits until its reply has gone out.
+    // Answer the requests in turn. Replies of requests that came together go out in one
+    // write; a request after a reply that did not go out waits for it.
+    std::string replies;
+    std::size_t taken = 0;  // bytes of In answered
     while (c.Out.empty() && c.Held.empty() && !c.Closing) {
       if (!c.Typed) {
         if (c.In.size() < 2 && !(c.In.size() == 1 && c.In[0] == '\0')) break;
@@ -180,13 +183,13 @@ class TGfdsServer::TWorker {
         c.Typed = true;
       }
       const TMessageType type = c.Session->Type;
-      std::size_t end = FindTerminator(c.In, type);
+      std::size_t end = FindTerminator(c.In, type, taken);
       if (end == std::string::npos) {
-        if (c.In.size() > kMaxRequest) c.Closing = true;
+        if (c.In.size() - taken > kMaxRequest) c.Closing = true;
         break;
       }
       TGfdsAnswer a;
-      const std::string_view request = std::string_view(c.In).substr(0, end);
+      const std::string_view request = std::string_view(c.In).substr(taken, end - taken);
       if (c.Session->Private(request)) {
         a = c.Session->Handle(request);
       } else {
@@ -195,18 +198,32 @@ class TGfdsServer::TWorker {
         a = c.Session->Handle(request);
         SetAsideStore(nullptr, nullptr);
       }
-      c.In.erase(0, end + UnitSize(type));
+      taken = end + UnitSize(type);
       std::string reply = std::move(a.Reply);
       reply.append(UnitSize(type), '\0');
       if (a.DelayMs > 0) {
         c.Held = std::move(reply);
         c.HoldUntil = now + std::chrono::milliseconds(a.DelayMs);
-      } else {
-        ssize_t n = ::send(c.Fd, reply.data(), reply.size(), MSG_NOSIGNAL);
-        if (n < 0 && errno != EAGAIN && errno != EINTR) c.Closing = true;
-        else if (n < static_cast<ssize_t>(reply.size())) c.Out = reply.substr(n < 0 ? 0 : static_cast<std::size_t>(n));
+        break;
       }
+      replies += reply;
+      // A long run of replies goes out before the next request is taken.
+      if (replies.size() >= 64 * 1024) Send(c, replies);
     }
+    c.In.erase(0, taken);
+    Send(c, replies);
+  }
+
+  // Sends what it can; the rest waits in Out, and no request is taken until it has gone.
+  static void Send(TClient& c, std::string& bytes) {
+    if (bytes.empty() || c.Closing) {
+      bytes.clear();
+      return;
+    }
+    ssize_t n = ::send(c.Fd, bytes.data(), bytes.size(), MSG_NOSIGNAL);
+    if (n < 0 && errno != EAGAIN && errno != EINTR) c.Closing = true;
+    else if (n < static_cast<ssize_t>(bytes.size())) c.Out += bytes.substr(n < 0 ? 0 : static_cast<std::size_t>(n));
+    bytes.clear();
   }
 
   TGfdsShared& shared_;

@@ -118,8 +118,8 @@ void SetAsideStore(TGfdsStore* store, std::unique_lock<std::mutex>* held) {
   tHeld = held;
 }
 
-void TGfdsShared::Aside(const std::function<void(TGfdsStore&)>& work) {
-  if (!tAsideStore || !tHeld || !tHeld->owns_lock()) {
+void TGfdsShared::Aside(const std::function<void(TGfdsStore&)>& work, bool write) {
+  if (!tAsideStore || !tHeld || !tHeld->owns_lock() || (write && !Store.WritesBeside())) {
     work(Store);
     return;
   }
@@ -429,7 +429,7 @@ std::string TGfdsSession::Open(TGftpReader& r) {
   if (!readOnly && !CanWrite(*meta)) throw TRefuse{1};
   TOpen o;
   bool loaded = false;
-  shared_.Aside([&](TGfdsStore& store) { loaded = store.LoadDictionary(meta->Name, o.Content); });
+  shared_.Aside([&](TGfdsStore& store) { loaded = store.LoadDictionary(meta->Name, o.Content); }, false);
   if (!loaded) throw TRefuse{3};
   o.ReadOnly = readOnly;
   o.ActiveLanguage = o.Content.Languages.size() > 1 ? 1 : 0;
@@ -554,7 +554,7 @@ void TGfdsSession::Post() {
   // The edit lock holds until the save is committed, so that no later save of the same
   // dictionary can commit before this one.
   try {
-    shared_.Aside([&](TGfdsStore& store) { store.SaveDictionary(*edit_); });
+    shared_.Aside([&](TGfdsStore& store) { store.SaveDictionary(*edit_); }, true);
   } catch (...) {
     DropEdit();
     throw;

@@ -35,8 +35,9 @@ struct TGfdsShared {
 
   // Runs a whole load or save. On a network thread with a store connection of its own
   // (SetAsideStore) it runs there with the shared lock let go meanwhile, so that the other
-  // clients go on; otherwise on Store under the lock.
-  void Aside(const std::function<void(TGfdsStore&)>& work);
+  // clients go on; otherwise, and for a save where the store does not write beside, on
+  // Store under the lock.
+  void Aside(const std::function<void(TGfdsStore&)>& work, bool write);
 };
 
 // For the calling thread: its own store connection (or none) and the lock it holds on the

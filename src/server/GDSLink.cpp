@@ -157,17 +157,24 @@ void TVxGDSLink::Pipeline(int count, const std::function<TGftpWriter(int)>& requ
   int sent = 0, answered = 0, last = count;
   std::exception_ptr failure;
   while (answered < sent || sent < last) {
+    // The requests that fit the window go in one write, once half of it has been answered.
+    std::string batch;
+    int batched = 0;
     try {
-      while (sent < last && (connection_.Outstanding() == 0 ||
-                             (connection_.Outstanding() < kWindow && connection_.OutstandingBytes() < kWindowBytes))) {
-        TGftpWriter w = request(sent);
-        connection_.SendAhead(w);
-        ++sent;
+      while (connection_.Outstanding() <= kWindow / 2 && sent + batched < last &&
+             (connection_.Outstanding() + batched == 0 ||
+              (connection_.Outstanding() + batched < kWindow &&
+               connection_.OutstandingBytes() + batch.size() < kWindowBytes))) {
+        batch += request(sent + batched).Message();
+        ++batched;
       }
     } catch (...) {
-      if (!connection_.Connected()) throw;
       failure = std::current_exception();
-      last = sent;
+      last = sent + batched;
+    }
+    if (batched > 0) {
+      connection_.SendAhead(batch, batched);
+      sent += batched;
     }
     if (answered == sent) break;
     // A reply that does not arrive or does not parse has closed the connection.

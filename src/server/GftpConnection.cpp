@@ -40,15 +40,15 @@ TGftpReply TGftpConnection::Exchange(std::string_view message, bool raise) {
   return reply;
 }
 
-void TGftpConnection::SendAhead(std::string_view message) {
+void TGftpConnection::SendAhead(std::string_view messages, int count) {
   try {
-    Socket.Write(message.data(), message.size(), Timeout);
+    Socket.Write(messages.data(), messages.size(), Timeout);
   } catch (const EVxSocketError&) {
     Close();
     throw;
   }
-  ++outstanding_;
-  outstandingBytes_ += message.size();
+  outstanding_ += count;
+  outstandingBytes_ += messages.size();
 }
 
 TGftpReply TGftpConnection::ReceiveAhead(bool raise) {

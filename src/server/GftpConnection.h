@@ -31,7 +31,8 @@ class TGftpConnection {
   // Requests sent ahead of their replies, for a server that says it answers them in order
   // (gfds does, in GET VERSION): the replies are read later, oldest first. Between them
   // the bytes after a reply's terminator are the next replies, not a fault.
-  void SendAhead(std::string_view message);
+  // `count` messages, each with its terminator, in one write.
+  void SendAhead(std::string_view messages, int count = 1);
   void SendAhead(const TGftpWriter& request) { SendAhead(request.Message()); }
   TGftpReply ReceiveAhead(bool raise = true);
   int Outstanding() const { return outstanding_; }
