@@ -32,7 +32,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
       const auto row = f.ReadRow(r);
       if (!row.empty() && !row[0].empty()) {
         f.FindNative(row[0]);
-        f.FindNativeIgnoringCase(row[0]);
+        f.FindNativeCandidates(row[0]);
       }
     }
     const std::uint32_t slot = f.AppendRow(u"Fuzz\u00E4");

@@ -25,12 +25,8 @@ namespace {
 using platform::CodePage::Utf8ToWide;
 using platform::CodePage::WideToUtf8;
 
-WideString FoldAscii(std::u16string_view text) {
-  WideString out(text);
-  for (auto& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return out;
-}
+// The loosest match level's key: every stricter match is among its rows.
+WideString IndexKey(std::u16string_view text) { return FoldedKey(NormalizeText(text)); }
 
 std::string DoubleAmpersands(const std::string& text) {
   std::string out;
@@ -177,10 +173,10 @@ struct TCustomGlossary::TableStorage {
   void Reindex() {
     Folded.clear();
     for (std::uint32_t i = 0; i < Glossary.Rows.size(); ++i)
-      if (!Glossary.Rows[i][0].empty()) Folded[FoldAscii(Glossary.Rows[i][0])].push_back(i);
+      if (!Glossary.Rows[i][0].empty()) Folded[IndexKey(Glossary.Rows[i][0])].push_back(i);
   }
   std::int64_t Find(std::u16string_view native) const {
-    const auto it = Folded.find(FoldAscii(native));
+    const auto it = Folded.find(IndexKey(native));
     if (it == Folded.end()) return -1;
     for (auto i : it->second)
       if (Glossary.Rows[i][0] == native) return i;
@@ -522,8 +518,8 @@ void TCustomGlossary::Lookup(TGlossaryString& question) {
       if (slot >= 0) question.AddResult(file_->ReadCell(k, static_cast<std::uint32_t>(slot)), this);
       return;
     }
-    for (std::uint32_t slot : file_->FindNativeIgnoringCase(question.Key))
-      question.AddResult(file_->ReadCell(k, slot), this);
+    for (std::uint32_t slot : file_->FindNativeCandidates(question.Key))
+      MatchEntry(question, file_->ReadCell(0, slot), file_->ReadCell(k, slot));
     return;
   }
   if (!tables_) return;
@@ -533,9 +529,9 @@ void TCustomGlossary::Lookup(TGlossaryString& question) {
     if (i >= 0) question.AddResult(rows[static_cast<std::size_t>(i)][static_cast<std::size_t>(k)], this);
     return;
   }
-  const auto it = tables_->Folded.find(FoldAscii(question.Key));
+  const auto it = tables_->Folded.find(IndexKey(question.Key));
   if (it == tables_->Folded.end()) return;
-  for (auto i : it->second) question.AddResult(rows[i][static_cast<std::size_t>(k)], this);
+  for (auto i : it->second) MatchEntry(question, rows[i][0], rows[i][static_cast<std::size_t>(k)]);
 }
 
 void TCustomGlossary::LoadIntoContent(TDictionaryContent& content) const {

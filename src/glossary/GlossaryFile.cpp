@@ -7,6 +7,7 @@
 #include <cerrno>
 #include <cstring>
 
+#include "glossary/GlossaryText.h"
 #include "model/Exceptions.h"
 #include "model/Language.h"
 #include "model/Translate.h"
@@ -47,12 +48,8 @@ void Put32(std::string& b, std::size_t at, std::uint32_t v, bool little) {
   throw EVxGlossaryFileError(FormatText("Invalid glossary file %s: %s", {fileName, reason}));
 }
 
-WideString FoldAscii(std::u16string_view text) {
-  WideString out(text);
-  for (auto& c : out)
-    if (c >= u'A' && c <= u'Z') c = static_cast<char16_t>(c + 32);
-  return out;
-}
+// The loosest match level's key: every stricter match is among its slots.
+WideString IndexKey(std::u16string_view text) { return FoldedKey(NormalizeText(text)); }
 
 bool IsHigh(char16_t c) { return c >= 0xD800 && c <= 0xDBFF; }
 bool IsLow(char16_t c) { return c >= 0xDC00 && c <= 0xDFFF; }
@@ -238,9 +235,12 @@ void TVxGlossaryFile::WriteAt(std::uint64_t offset, const void* data, std::size_
   }
 }
 
-void TVxGlossaryFile::Open(const std::string& fileName, int width) {
+void TVxGlossaryFile::Open(const std::string& fileName, int width, bool createMissing) {
   Close();
-  if (!platform::FileExists(fileName)) CreateDefault(fileName, width);
+  if (!platform::FileExists(fileName)) {
+    if (!createMissing) throw EInOutError(FormatText("Cannot open file %s", {fileName}));
+    CreateDefault(fileName, width);
+  }
   int fd = ::open(fileName.c_str(), O_RDWR | O_CLOEXEC);
   if (fd < 0) fd = ::open(fileName.c_str(), O_RDONLY | O_CLOEXEC);
   if (fd < 0) throw EInOutError(FormatText("Cannot open file %s", {fileName}));
@@ -306,7 +306,7 @@ void TVxGlossaryFile::IndexNative(std::uint32_t slot, WideString native) {
   if (slot >= natives_.size()) natives_.resize(slot + 1);
   WideString& old = natives_[slot];
   if (!old.empty()) {
-    auto it = folded_.find(FoldAscii(old));
+    auto it = folded_.find(IndexKey(old));
     if (it != folded_.end()) {
       std::erase(it->second, slot);
       if (it->second.empty()) folded_.erase(it);
@@ -317,7 +317,7 @@ void TVxGlossaryFile::IndexNative(std::uint32_t slot, WideString native) {
     firstFree_ = std::min(firstFree_, slot);
     return;
   }
-  auto& slots = folded_[FoldAscii(old)];
+  auto& slots = folded_[IndexKey(old)];
   slots.insert(std::lower_bound(slots.begin(), slots.end(), slot), slot);
 }
 
@@ -387,13 +387,13 @@ int TVxGlossaryFile::WriteCell(int language, std::uint32_t slot, std::u16string_
 
 std::int64_t TVxGlossaryFile::FindNative(std::u16string_view text) const {
   if (text.empty()) return -1;
-  for (std::uint32_t slot : FindNativeIgnoringCase(text))
+  for (std::uint32_t slot : FindNativeCandidates(text))
     if (natives_[slot] == text) return slot;
   return -1;
 }
 
-const std::vector<std::uint32_t>& TVxGlossaryFile::FindNativeIgnoringCase(std::u16string_view text) const {
-  const auto it = folded_.find(FoldAscii(text));
+const std::vector<std::uint32_t>& TVxGlossaryFile::FindNativeCandidates(std::u16string_view text) const {
+  const auto it = folded_.find(IndexKey(text));
   return it == folded_.end() ? kNoSlots : it->second;
 }
 

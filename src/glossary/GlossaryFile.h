@@ -78,9 +78,10 @@ class TVxGlossaryFile {
   TVxGlossaryFile(const TVxGlossaryFile&) = delete;
   TVxGlossaryFile& operator=(const TVxGlossaryFile&) = delete;
 
-  // Creates a default file of the width when it does not exist, then opens it for reading
+  // Creates a default file of the width when it does not exist (unless told not to: then a
+  // missing file is an error naming it), then opens it for reading
   // and writing, checks its header and builds the native index.
-  void Open(const std::string& fileName, int width = 128);
+  void Open(const std::string& fileName, int width = 128, bool createMissing = true);
   void Close();
   bool IsOpen() const { return fd_ >= 0; }
   const std::string& FileName() const { return fileName_; }
@@ -105,8 +106,9 @@ class TVxGlossaryFile {
 
   // The slot whose native is exactly text, or -1.
   std::int64_t FindNative(std::u16string_view text) const;
-  // The used slots whose native equals text ignoring the case of ASCII letters, ascending.
-  const std::vector<std::uint32_t>& FindNativeIgnoringCase(std::u16string_view text) const;
+  // The used slots whose native has text's loosest key (normalised, one letter case),
+  // ascending: the candidates of every match level.
+  const std::vector<std::uint32_t>& FindNativeCandidates(std::u16string_view text) const;
   // An unused slot below the row count, else a new slot at the end; the native text and empty
   // cells are written, then the header. A native that cuts to nothing is refused.
   std::uint32_t AppendRow(std::u16string_view native);
@@ -139,7 +141,7 @@ class TVxGlossaryFile {
   std::vector<TGfmLanguage> languages_;
   std::vector<int> codePages_;
   std::vector<WideString> natives_;  // by slot, the first row-count slots; empty: unused
-  std::unordered_map<WideString, std::vector<std::uint32_t>> folded_;  // ASCII-lowered native
+  std::unordered_map<WideString, std::vector<std::uint32_t>> folded_;  // by the native's loosest key
   std::uint32_t firstFree_ = 0;  // no unused slot below this one
 
   struct Writer;

@@ -72,7 +72,7 @@ TEST(GlossaryFile, BigEndianHeaderUtf16CellsLittleEndian) {
   EXPECT_EQ(f.ReadLanguage(1).Id, 0x0411);
   EXPECT_EQ(f.ReadCell(1, 0), u"開く");
   EXPECT_EQ(f.FindNative(u"Open"), 0);
-  EXPECT_EQ(f.FindNativeIgnoringCase(u"OPEN").size(), 1u);
+  EXPECT_EQ(f.FindNativeCandidates(u"OPEN").size(), 1u);
   EXPECT_EQ(f.FindNative(u"OPEN"), -1);
   // Appending writes the slot and a header still big-endian.
   EXPECT_EQ(f.AppendRow(u"Close"), 1u);

@@ -105,7 +105,7 @@ TEST_F(GlossaryTablesTest, CjkGlossarySavedAsLocalSqlitePostgresLocalStaysEqual)
     EXPECT_EQ(Cells(stored), expected);
     EXPECT_EQ(Ids(g), ids);
     EXPECT_EQ(g.LoadLocales().size(), locales);
-    TGlossaryString q{0x0804, 1, u"save AS", {}};
+    TGlossaryString q{0x0804, 2, u"save AS", {}};
     g.Lookup(q);
     ASSERT_EQ(q.Results.size(), 1u);
     EXPECT_EQ(q.Results[0].Text, u"另存为");

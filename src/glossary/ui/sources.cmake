@@ -2,4 +2,7 @@
 target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/ComposeStringsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/CustomGlossaryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlossariesDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/GlossaryDialog.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/SelectDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/TranslationMemo.cpp)
