@@ -1,6 +1,7 @@
 #include "exchange/PoFormat.h"
 
 #include <algorithm>
+#include <ctime>
 #include <cctype>
 #include <map>
 #include <optional>
@@ -335,7 +336,14 @@ std::string WritePo(const TExchangeDocument& document, TExchangeReport& report) 
   std::string out;
   out += "msgid \"\"\nmsgstr \"\"\n";
   out += "\"Project-Id-Version: Phrasedesk export\\n\"\n";
-  out += "\"PO-Revision-Date: YEAR-MO-DA HO:MI+ZONE\\n\"\n";
+  {
+    const std::time_t now = std::time(nullptr);
+    std::tm utc{};
+    gmtime_r(&now, &utc);
+    char date[32];
+    std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
+    out += "\"PO-Revision-Date: " + std::string(date) + "\\n\"\n";
+  }
   out += "\"Last-Translator: \\n\"\n\"Language-Team: \\n\"\n";
   out += "\"Language: " + document.TargetTags[0] + "\\n\"\n";
   out += "\"MIME-Version: 1.0\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";

@@ -132,6 +132,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateScanning();
   CreateEditCommands();
   CreateTestCommands();
+  CreateExchangeCommands();
   CreateLanguageCommands();
   CreateToolPanel();
   CreateStatusBar();
@@ -1506,6 +1507,7 @@ void TMainForm::ProcessCommandLine() {
     }
   }
   if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
+  if (!failed && (!cl.ImportFile.empty() || !cl.ExportFile.empty())) failed = !CommandLineExchange(cl);
   if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.

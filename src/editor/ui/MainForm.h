@@ -303,6 +303,16 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  // File > Import and File > Export, and -i and -x (MainFormExchange.cpp).
+  void CreateExchangeCommands();
+  void ImportMenuClick();
+  void ExportMenuClick();
+  // The file's translations merged with the rule; false after an error box.
+  bool ImportExchangeFile(const std::string& fileName, int overwrite);
+  // Columns by the file's base name, else all; false after an error box.
+  bool ExportExchangeFile(const std::string& fileName);
+  bool CommandLineExchange(const TCommandLine& cl);
+
   // The test languages' commands (MainFormTests.cpp).
   void CreateTestCommands();
   void TestMenusClick();

@@ -1,0 +1,166 @@
+// The main window's File > Import and File > Export over the exchange file formats (PO,
+// XLIFF, TMX) and binary dictionary files, and the command line's -i and -x.
+#include <QAction>
+
+#include <filesystem>
+
+#include "editor/CommandLine.h"
+#include "editor/DictionaryGrid.h"
+#include "editor/DictionaryStorage.h"
+#include "editor/FilePaths.h"
+#include "editor/Progress.h"
+#include "editor/ui/DictionaryGridWidget.h"
+#include "editor/ui/MainForm.h"
+#include "exchange/ExchangeData.h"
+#include "exchange/ExchangeFormats.h"
+#include "exchange/ExportDictionary.h"
+#include "exchange/ImportMerge.h"
+#include "model/Translate.h"
+#include "platform/AtomicFile.h"
+#include "platform/ui/FileDialogs.h"
+
+namespace pd {
+namespace {
+
+constexpr int kResultDuration = 3000;
+
+std::string Lower(std::string s) {
+  for (char& c : s) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  return s;
+}
+
+}  // namespace
+
+void TMainForm::CreateExchangeCommands() {
+  const std::pair<const char*, std::function<void()>> commands[] = {
+      {"ImportMenu", [this] { ImportMenuClick(); }},
+      {"ExportMenu", [this] { ExportMenuClick(); }},
+  };
+  for (const auto& [name, handler] : commands) {
+    QAction* a = Action(name);
+    a->setProperty("pending", false);
+    std::erase(pending_, a);
+    connect(a, &QAction::triggered, this, handler);
+  }
+}
+
+void TMainForm::ImportMenuClick() {
+  TFileDialogOptions o;
+  o.Title = UiText("Import");
+  o.Filter = exchange::FormatFilter() + "|" + TranslateText(UiText("Dictionary files (*.gfd)")) + "|*.gfd|" +
+             TranslateText(UiText("All files (*.*)")) + "|*.*";
+  const auto name = options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
+  if (!name) return;
+  ImportExchangeFile(*name, exchange::orIfCurrentEmpty);
+}
+
+void TMainForm::ExportMenuClick() {
+  TFileDialogOptions o;
+  o.Title = UiText("Export");
+  o.Filter = exchange::FormatFilter();
+  o.DefaultExt = "po";
+  const auto name = options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  if (!name) return;
+  ExportExchangeFile(*name);
+}
+
+bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
+  try {
+    if (!state_.Opened) throw EVxError(TranslateText(UiText("Importing needs an open dictionary")));
+    TVxDictionaryGrid& grid = grid_->Grid();
+    if (grid.IsEditing()) grid.EndEdit();
+    ShowMessage(UiText("Importing. Please wait..."), 0);
+    TDictionaryContent content;
+    exchange::TExchangeReport read;
+    if (const exchange::TExchangeFormat* format = exchange::FormatOfFile(fileName)) {
+      const std::string bytes = platform::ReadFileBytes(fileName);
+      content = exchange::ContentFromDocument(format->Read(bytes, fileName, read));
+    } else if (Lower(std::filesystem::path(fileName).extension().string()) == ".gfd") {
+      TProjectFile source;
+      source.State.DictionaryType = dtBinaryFile;
+      source.State.ProjectFileName = fileName;
+      source.State.DictionaryName = fileName;
+      DictionaryStorage(dtBinaryFile).Load(source, content);
+    } else {
+      throw EVxError(FormatText(UiText("%s: no file format has this extension"), {fileName}));
+    }
+    exchange::TImportOptions options;
+    options.Selected.assign(content.Languages.size(), true);
+    options.Overwrite = overwrite;
+    options.MatchPrimary = true;
+    exchange::TImportResult result;
+    RunWithProgress(
+        [&] { result = exchange::MergeDictionary(grid, content.Languages, *content.Table, options, UserInterface(), &Progress()); },
+        /*cancellable=*/false);
+    for (int c : result.AddedColumns) columns_.Add(grid.Languages(c));
+    if (!result.AddedColumns.empty()) {
+      AddLanguageItems();
+      ColumnsChanged();
+    }
+    grid.RowsChanged();
+    grid_->Refresh();
+    SetModified();
+    RebuildPages();
+    UpdateCommands();
+    if (read.Plural + read.Obsolete + read.Unfinished > 0)
+      Report(FormatText(UiText("Skipped: %d plural, %d obsolete and %d unfinished entries"),
+                        {read.Plural, read.Obsolete, read.Unfinished}));
+    for (const std::string& lost : result.Lost)
+      Report(FormatText(UiText("Not imported, the column's code page cannot hold it: %s"), {lost}));
+    const std::string summary = exchange::ImportSummary(result);
+    Report(summary);
+    ShowMessage(summary, kResultDuration);
+    return true;
+  } catch (const EVxCancelled&) {
+    return true;
+  } catch (const EVxError& e) {
+    ShowMessage("", 0);
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    return false;
+  }
+}
+
+bool TMainForm::ExportExchangeFile(const std::string& fileName) {
+  try {
+    if (!state_.Opened) throw EVxError(TranslateText(UiText("Exporting needs an open dictionary")));
+    TVxDictionaryGrid& grid = grid_->Grid();
+    if (grid.IsEditing()) grid.EndEdit();
+    std::vector<TVxLanguage> languages;
+    for (int c = 0; c < columns_.Count(); ++c) languages.push_back(columns_.Language(c));
+    std::vector<int> columns;
+    const int named = exchange::ColumnOfFileName(languages, fileName);
+    if (named > 0) {
+      columns.push_back(named);
+    } else {
+      for (int c = 1; c < columns_.Count(); ++c) columns.push_back(c);
+    }
+    if (columns.empty()) throw EVxError(TranslateText(UiText("The dictionary has no language to export")));
+    const std::string original =
+        state_.ProjectFileName.empty() ? std::string() : std::filesystem::path(state_.ProjectFileName).filename().string();
+    const exchange::TFileExportResult result = exchange::ExportToFile(languages, grid.Table(), columns, fileName, original);
+    for (const std::string& row : result.Report.LeftOut)
+      Report(FormatText(UiText("Left out, the format cannot hold its characters: %s"), {row}));
+    if (result.Report.Fuzzy > 0)
+      Report(FormatText(UiText("%d entries written fuzzy: a line break at one end of one text only"),
+                        {result.Report.Fuzzy}));
+    for (const std::string& file : result.Files) Report(FormatText(UiText("Exported to %s"), {file}));
+    ShowMessage(FormatText(UiText("Exported to %s"), {result.Files.empty() ? fileName : result.Files.front()}),
+                kResultDuration);
+    return true;
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    return false;
+  }
+}
+
+bool TMainForm::CommandLineExchange(const TCommandLine& cl) {
+  if (!cl.ImportFile.empty() &&
+      !ImportExchangeFile(cl.ImportFile, cl.ImportOverwrite ? exchange::orIfSourceNotEmpty : exchange::orIfCurrentEmpty))
+    return false;
+  if (!cl.ExportFile.empty() && !ExportExchangeFile(cl.ExportFile)) return false;
+  return true;
+}
+
+}  // namespace pd
