@@ -1,6 +1,8 @@
 #include "exchange/ExchangeData.h"
 
+#include <algorithm>
 #include <cctype>
+#include <filesystem>
 
 #include "editor/WideStringList.h"
 #include "model/Exceptions.h"
@@ -89,6 +91,29 @@ TExchangeDocument DocumentFromTable(const std::vector<TVxLanguage>& languages, c
     document.Units.push_back(std::move(u));
   }
   return document;
+}
+
+void NameMissingTags(TExchangeDocument& document, const std::string& fileName) {
+  for (std::size_t i = document.TargetTags.size(); i-- > 0;) {
+    if (!document.TargetTags[i].empty()) continue;
+    std::string base = std::filesystem::path(fileName).stem().string();
+    const std::size_t dot = base.rfind('.');
+    if (dot != std::string::npos) base = base.substr(dot + 1);
+    std::replace(base.begin(), base.end(), '_', '-');
+    if (IsWellFormedTag(base) && platform::Locale::FromName(base) != 0) {
+      document.TargetTags[i] = base;
+      continue;
+    }
+    bool used = false;
+    for (const TExchangeUnit& u : document.Units) used = used || (i < u.Targets.size() && !u.Targets[i].empty());
+    if (used)
+      throw EVxUnknownFormat(
+          FormatText(UiText("%s names no target language, and its file name gives none"), {fileName}));
+    // A language without a single text is not one to import.
+    document.TargetTags.erase(document.TargetTags.begin() + static_cast<long>(i));
+    for (TExchangeUnit& u : document.Units)
+      if (i < u.Targets.size()) u.Targets.erase(u.Targets.begin() + static_cast<long>(i));
+  }
 }
 
 TDictionaryContent ContentFromDocument(const TExchangeDocument& document) {

@@ -23,6 +23,10 @@ TVxLanguage LanguageOfTag(const std::string& tag);
 TExchangeDocument DocumentFromTable(const std::vector<TVxLanguage>& languages, const TTranslationTable& table,
                                     const std::vector<int>& columns);
 
+// Target languages a file left unnamed take the tag its name gives ("es.po", "x.pt-BR.xlf").
+// EVxUnknownFormat naming the file when the name gives none.
+void NameMissingTags(TExchangeDocument& document, const std::string& fileName);
+
 // The document as a dictionary: the source language as column 0, a column per target
 // tag, a UTF-16 table keyed by both context parts.
 TDictionaryContent ContentFromDocument(const TExchangeDocument& document);

@@ -379,6 +379,7 @@ TExchangeDocument ReadPo(std::string_view bytes, const std::string& fileName, TE
     if (e.Id.empty() && !e.Context && !e.Obsolete) {
       std::string header = e.Strings[0];
       document.TargetTags[0] = HeaderField(header, "Language");
+      if (document.TargetTags[0].empty()) document.TargetTags[0] = HeaderField(header, "X-Language");
       std::string source = HeaderField(header, "X-Source-Language");
       if (!source.empty()) document.SourceTag = source;
       continue;

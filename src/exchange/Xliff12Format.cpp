@@ -26,7 +26,7 @@ void CollectUnits(const TXmlNode& node, TUnitCollector& collector, int language,
       continue;
     }
     if (c.Name == "bin-unit") continue;
-    if (c.Name != "trans-unit") continue;
+    if (c.Name != "trans-unit" || c.Attribute("restype") == "x-gettext-domain-header") continue;
     const TXmlNode* source = c.Child("source");
     if (!source) continue;
     std::string native = source->InnerText();
@@ -36,7 +36,7 @@ void CollectUnits(const TXmlNode& node, TUnitCollector& collector, int language,
       for (const TXmlNode& g : c.Children)
         if (g.Name == "context-group")
           for (const TXmlNode& ctx : g.Children)
-            if (ctx.Name == "context" && ctx.Attribute("context-type") == "x-po-msgctxt") context = ctx.InnerText();
+            if (ctx.Name == "context" && (ctx.Attribute("context-type") == "x-po-msgctxt" || ctx.Attribute("context-type") == "x-gettext-msgctxt")) context = ctx.InnerText();
     auto [c1, c2] = SplitContext(context);
     TExchangeUnit& unit = collector.Unit(native, c1, c2);
     if (c.Attribute("translate") == "no") unit.DoNotTranslate = true;
@@ -77,9 +77,10 @@ std::string WriteXliff12(const TExchangeDocument& document, const std::string& o
       const std::string context = JoinContext(u.Context1, u.Context2);
       if (!context.empty()) out += " resname=\"" + XmlAttribute(context) + "\"";
       if (u.DoNotTranslate) out += " translate=\"no\"";
+      const std::string& target = hasTarget && f < u.Targets.size() ? u.Targets[f] : std::string();
+      if (!target.empty()) out += " approved=\"yes\"";
       out += " xml:space=\"preserve\">\n";
       out += "    <source>" + XmlText(u.Native) + "</source>\n";
-      const std::string& target = hasTarget && f < u.Targets.size() ? u.Targets[f] : std::string();
       if (!target.empty()) out += "    <target state=\"translated\">" + XmlText(target) + "</target>\n";
       if (!u.Locations.empty()) {
         out += "    <context-group purpose=\"location\">\n";
@@ -109,7 +110,8 @@ TExchangeDocument ReadXliff12(std::string_view bytes, const std::string& fileNam
     if (first && !source.empty()) document.SourceTag = source;
     first = false;
     const std::string target = file.Attribute("target-language");
-    const int language = target.empty() ? -1 : collector.Language(target);
+    // A file without target-language (as po2xliff writes) takes its tag from the name.
+    const int language = collector.Language(target);
     if (const TXmlNode* body = file.Child("body")) CollectUnits(*body, collector, language, report);
   }
   return document;

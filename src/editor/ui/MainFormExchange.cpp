@@ -74,7 +74,9 @@ bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
     exchange::TExchangeReport read;
     if (const exchange::TExchangeFormat* format = exchange::FormatOfFile(fileName)) {
       const std::string bytes = platform::ReadFileBytes(fileName);
-      content = exchange::ContentFromDocument(format->Read(bytes, fileName, read));
+      exchange::TExchangeDocument document = format->Read(bytes, fileName, read);
+      exchange::NameMissingTags(document, fileName);
+      content = exchange::ContentFromDocument(document);
     } else if (Lower(std::filesystem::path(fileName).extension().string()) == ".gfd") {
       TProjectFile source;
       source.State.DictionaryType = dtBinaryFile;
