@@ -114,7 +114,7 @@ TXmlNode ReadXml(std::string_view bytes, const std::string& fileName) {
   const bool ok = bytes.size() <= static_cast<std::size_t>(INT32_MAX) &&
                   XML_Parse(b.parser, bytes.data(), static_cast<int>(bytes.size()), XML_TRUE) == XML_STATUS_OK;
   const int line = static_cast<int>(XML_GetCurrentLineNumber(b.parser));
-  std::string reason = b.error;
+  std::string reason = b.error.empty() ? std::string() : TranslateText(b.error);
   if (!ok && reason.empty()) reason = XML_ErrorString(XML_GetErrorCode(b.parser));
   XML_ParserFree(b.parser);
   if (!ok || !b.haveRoot)
