@@ -333,22 +333,22 @@ std::string ToUtf8(std::string_view bytes, const std::string& charset, const std
 
 std::string WritePo(const TExchangeDocument& document, TExchangeReport& report) {
   if (document.TargetTags.size() != 1) throw EVxInvalidParameter("PO: one target language");
-  std::string out;
-  out += "msgid \"\"\nmsgstr \"\"\n";
-  out += "\"Project-Id-Version: Phrasedesk export\\n\"\n";
+  std::string header = "Project-Id-Version: Phrasedesk export\n";
   {
     const std::time_t now = std::time(nullptr);
     std::tm utc{};
     gmtime_r(&now, &utc);
     char date[32];
     std::strftime(date, sizeof date, "%Y-%m-%d %H:%M+0000", &utc);
-    out += "\"PO-Revision-Date: " + std::string(date) + "\\n\"\n";
+    header += "PO-Revision-Date: " + std::string(date) + "\n";
   }
-  out += "\"Last-Translator: \\n\"\n\"Language-Team: \\n\"\n";
-  out += "\"Language: " + document.TargetTags[0] + "\\n\"\n";
-  out += "\"MIME-Version: 1.0\\n\"\n\"Content-Type: text/plain; charset=UTF-8\\n\"\n";
-  out += "\"Content-Transfer-Encoding: 8bit\\n\"\n";
-  out += "\"X-Source-Language: " + document.SourceTag + "\\n\"\n";
+  header += "Last-Translator: \nLanguage-Team: \n";
+  header += "Language: " + document.TargetTags[0] + "\n";
+  header += "MIME-Version: 1.0\nContent-Type: text/plain; charset=UTF-8\nContent-Transfer-Encoding: 8bit\n";
+  header += "X-Source-Language: " + document.SourceTag + "\n";
+  std::string out = "msgid \"\"\nmsgstr ";
+  AppendQuoted(out, header);
+  out += '\n';
   for (const TExchangeUnit& u : document.Units) {
     if (u.Native.empty()) continue;
     const std::string& target = u.Targets.empty() ? std::string() : u.Targets[0];
@@ -376,6 +376,9 @@ TExchangeDocument ReadPo(std::string_view bytes, const std::string& fileName, TE
   TExchangeDocument document;
   document.TargetTags.push_back("");
   for (TEntry& e : entries) {
+    bool valid = platform::CodePage::IsValidUtf8(e.Id) && (!e.Context || platform::CodePage::IsValidUtf8(*e.Context));
+    for (const auto& [index, text] : e.Strings) valid = valid && platform::CodePage::IsValidUtf8(text);
+    if (!valid) parser.Fail(e.Line, UiText("a text that is not valid UTF-8"));
     if (e.Id.empty() && !e.Context && !e.Obsolete) {
       std::string header = e.Strings[0];
       document.TargetTags[0] = HeaderField(header, "Language");

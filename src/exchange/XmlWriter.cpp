@@ -64,7 +64,10 @@ std::string XmlText(std::string_view text, bool cp) {
 std::string XmlAttribute(std::string_view text) {
   std::string out;
   out.reserve(text.size() + 8);
-  for (char c : text) {
+  const bool valid = platform::CodePage::IsValidUtf8(text);
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t start = i;
+    const char32_t c = valid ? NextCodePoint(text, i) : static_cast<unsigned char>(text[i++]);
     switch (c) {
       case '&': out += "&amp;"; break;
       case '<': out += "&lt;"; break;
@@ -73,7 +76,11 @@ std::string XmlAttribute(std::string_view text) {
       case '\t': out += "&#9;"; break;
       case '\n': out += "&#10;"; break;
       case '\r': out += "&#13;"; break;
-      default: out += c;
+      default:
+        // What XML cannot hold is dropped here; values that must come back whole are
+        // checked with XmlRepresentable first.
+        if (valid && Allowed(c)) out.append(text.substr(start, i - start));
+        else if (!valid && c < 0x80 && Allowed(c)) out += static_cast<char>(c);
     }
   }
   return out;

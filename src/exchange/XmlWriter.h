@@ -14,6 +14,7 @@ bool XmlRepresentable(std::string_view text);
 // Element content. With cp, what XML cannot hold becomes <cp hex="..."/> (XLIFF 2.0);
 // without it such characters must have been refused before (XmlRepresentable).
 std::string XmlText(std::string_view text, bool cp = false);
+// Characters XML cannot hold are dropped from attribute values.
 std::string XmlAttribute(std::string_view text);
 
 // The hex value of a code point as XLIFF 2.0's <cp> writes it (at least 4 digits).
