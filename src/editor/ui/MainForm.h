@@ -32,6 +32,10 @@ class QToolButton;
 namespace pd {
 
 struct TCommandLine;
+namespace exchange {
+struct TImportOptions;
+struct TExchangeReport;
+}  // namespace exchange
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -309,6 +313,9 @@ class TMainForm : public QMainWindow {
   void ExportMenuClick();
   // The file's translations merged with the rule; false after an error box.
   bool ImportExchangeFile(const std::string& fileName, int overwrite);
+  // The source read by the wizard or the command line into the open dictionary.
+  bool MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
+                   const exchange::TExchangeReport& read);
   // Columns by the file's base name, else all; false after an error box.
   bool ExportExchangeFile(const std::string& fileName);
   bool CommandLineExchange(const TCommandLine& cl);

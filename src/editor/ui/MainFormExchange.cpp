@@ -9,12 +9,19 @@
 #include "editor/DictionaryStorage.h"
 #include "editor/FilePaths.h"
 #include "editor/Progress.h"
+#include "editor/Settings.h"
 #include "editor/ui/DictionaryGridWidget.h"
 #include "editor/ui/MainForm.h"
 #include "exchange/ExchangeData.h"
+#include "exchange/ImportSource.h"
 #include "exchange/ExchangeFormats.h"
 #include "exchange/ExportDictionary.h"
 #include "exchange/ImportMerge.h"
+#include "exchange/ui/ImportWizard.h"
+#include "server/ServerLogon.h"
+#include "storage/Aliases.h"
+#include "storage/DatabaseLogin.h"
+#include "storage/OdbcLibrary.h"
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/ui/FileDialogs.h"
@@ -45,13 +52,26 @@ void TMainForm::CreateExchangeCommands() {
 }
 
 void TMainForm::ImportMenuClick() {
-  TFileDialogOptions o;
-  o.Title = UiText("Import");
-  o.Filter = exchange::FormatFilter() + "|" + TranslateText(UiText("Dictionary files (*.gfd)")) + "|*.gfd|" +
-             TranslateText(UiText("All files (*.*)")) + "|*.*";
-  const auto name = options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
-  if (!name) return;
-  ImportExchangeFile(*name, exchange::orIfCurrentEmpty);
+  TImportWizardSetup setup;
+  setup.ServerAddresses = settings_.Servers;
+  setup.DatabaseEngine = true;  // the desktop tables and aliases are our own table layer
+  setup.Odbc = OdbcAvailable();
+  ListAliases(setup.Aliases, 3);
+  if (setup.Odbc) setup.DataSources = ListDataSources();
+  setup.Ui = &UserInterface();
+  setup.OpenDialog = [this](const TFileDialogOptions& o) {
+    return options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
+  };
+  setup.ListServerDictionaries = [](const std::string& address, std::vector<std::string>& names) {
+    return ListServerDictionaries(address, names);
+  };
+  setup.ListTables = [](int kind, const std::string& name, std::vector<std::string>& tables) {
+    return kind == exchange::ikBdeTables ? ListAliasTables(name, tables, DatabaseLogon())
+                                         : ListDataSourceTables(name, tables, DatabaseLogon());
+  };
+  TImportWizard wizard(std::move(setup), this);
+  if (wizard.exec() != QDialog::Accepted) return;
+  MergeImport(wizard.SourceContent(), wizard.Options(), wizard.ReadReport());
 }
 
 void TMainForm::ExportMenuClick() {
@@ -67,32 +87,45 @@ void TMainForm::ExportMenuClick() {
 bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
   try {
     if (!state_.Opened) throw EVxError(TranslateText(UiText("Importing needs an open dictionary")));
-    TVxDictionaryGrid& grid = grid_->Grid();
-    if (grid.IsEditing()) grid.EndEdit();
-    ShowMessage(UiText("Importing. Please wait..."), 0);
-    TDictionaryContent content;
-    exchange::TExchangeReport read;
-    if (const exchange::TExchangeFormat* format = exchange::FormatOfFile(fileName)) {
-      const std::string bytes = platform::ReadFileBytes(fileName);
-      exchange::TExchangeDocument document = format->Read(bytes, fileName, read);
-      exchange::NameMissingTags(document, fileName);
-      content = exchange::ContentFromDocument(document);
+    exchange::TImportSource source;
+    const auto& formats = exchange::ExchangeFormats();
+    const exchange::TExchangeFormat* format = exchange::FormatOfFile(fileName);
+    if (format) {
+      source.Kind = exchange::ikFirstFormat + static_cast<int>(format - formats.data());
     } else if (Lower(std::filesystem::path(fileName).extension().string()) == ".gfd") {
-      TProjectFile source;
-      source.State.DictionaryType = dtBinaryFile;
-      source.State.ProjectFileName = fileName;
-      source.State.DictionaryName = fileName;
-      DictionaryStorage(dtBinaryFile).Load(source, content);
+      source.Kind = exchange::ikBinaryFile;
     } else {
       throw EVxError(FormatText(UiText("%s: no file format has this extension"), {fileName}));
     }
+    source.FileName = fileName;
+    exchange::TExchangeReport read;
+    TDictionaryContent content = exchange::ReadImportSource(source, read);
     exchange::TImportOptions options;
     options.Selected.assign(content.Languages.size(), true);
     options.Overwrite = overwrite;
-    options.MatchPrimary = true;
+    options.MatchPrimary = format != nullptr;
+    return MergeImport(content, options, read);
+  } catch (const EVxCancelled&) {
+    return true;
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+    return false;
+  }
+}
+
+bool TMainForm::MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
+                            const exchange::TExchangeReport& read) {
+  try {
+    if (!state_.Opened) throw EVxError(TranslateText(UiText("Importing needs an open dictionary")));
+    TVxDictionaryGrid& grid = grid_->Grid();
+    if (grid.IsEditing()) grid.EndEdit();
+    ShowMessage(UiText("Importing. Please wait..."), 0);
     exchange::TImportResult result;
     RunWithProgress(
-        [&] { result = exchange::MergeDictionary(grid, content.Languages, *content.Table, options, UserInterface(), &Progress()); },
+        [&] {
+          result = exchange::MergeDictionary(grid, content.Languages, *content.Table, options, UserInterface(), &Progress());
+        },
         /*cancellable=*/false);
     for (int c : result.AddedColumns) columns_.Add(grid.Languages(c));
     if (!result.AddedColumns.empty()) {
@@ -114,6 +147,7 @@ bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
     ShowMessage(summary, kResultDuration);
     return true;
   } catch (const EVxCancelled&) {
+    ShowMessage("", 0);
     return true;
   } catch (const EVxError& e) {
     ShowMessage("", 0);
