@@ -250,3 +250,34 @@ TEST(ImportMerge, PoFileIntoTheOpenDictionary) {
 
 }  // namespace
 }  // namespace pd::exchange
+
+namespace pd::exchange {
+namespace {
+
+TEST(ImportMergeCodePages, An8BitSourceKeepsItsCharactersNotItsBytes) {
+  // Czech text of a cp1250 source column merged into the open dictionary's cp1252 German
+  // column: "š" exists in both (0x9A in each), "ř" (0xF8 in cp1250, "ø" in cp1252) does
+  // not, and its row is listed instead of written as another letter.
+  TVxDictionaryGrid grid;
+  TVxDictionaryGrid::TLanguageList languages;
+  languages.push_back(std::make_unique<TVxEditLanguage>(Lang(0, 1252)));
+  languages.push_back(std::make_unique<TVxEditLanguage>(Lang(7, 1252)));
+  auto table = std::make_unique<TTranslationTable>();
+  for (const char* n : {"A", "B"}) table->AddAnsiRow(std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{n, ""}));
+  grid.SetData(std::move(languages), std::move(table));
+  std::vector<TVxLanguage> sourceLanguages = {Lang(0, 1252), Lang(7, 1250)};
+  TTranslationTable source;
+  source.AddAnsiRow(std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{"A", "\x9A"}));
+  source.AddAnsiRow(std::make_unique<TVxStringList>(std::initializer_list<std::string_view>{"B", "\xF8"}));
+  TImportOptions o;
+  o.Selected = {true, true};
+  TScriptedUi ui;
+  const TImportResult r = MergeDictionary(grid, sourceLanguages, source, o, ui);
+  EXPECT_EQ(grid.GetCellWide(1, RowOf(grid, "A")), u"\u0161");
+  EXPECT_EQ(grid.GetCell(1, RowOf(grid, "B")), "");
+  ASSERT_EQ(r.Lost.size(), 1u);
+  EXPECT_NE(r.Lost[0].find("(B)"), std::string::npos) << r.Lost[0];
+}
+
+}  // namespace
+}  // namespace pd::exchange
