@@ -319,8 +319,9 @@ class TMainForm : public QMainWindow {
   // The source read by the wizard or the command line into the open dictionary.
   bool MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
                    const exchange::TExchangeReport& read);
-  // Columns by the file's base name, else all; false after an error box.
-  bool ExportExchangeFile(const std::string& fileName);
+  // The columns given, else the one the file's base name names, else all; false after
+  // an error box.
+  bool ExportExchangeFile(const std::string& fileName, std::vector<int> columns = {});
   bool CommandLineExchange(const TCommandLine& cl);
 
   // The test languages' commands (MainFormTests.cpp).

@@ -17,6 +17,7 @@
 #include "exchange/ExchangeFormats.h"
 #include "exchange/ExportDictionary.h"
 #include "exchange/ImportMerge.h"
+#include "exchange/ui/ExportFileDialog.h"
 #include "exchange/ui/ImportWizard.h"
 #include "server/ServerLogon.h"
 #include "storage/Aliases.h"
@@ -75,13 +76,14 @@ void TMainForm::ImportMenuClick() {
 }
 
 void TMainForm::ExportMenuClick() {
-  TFileDialogOptions o;
-  o.Title = UiText("Export");
-  o.Filter = exchange::FormatFilter();
-  o.DefaultExt = "po";
-  const auto name = options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
-  if (!name) return;
-  ExportExchangeFile(*name);
+  std::vector<std::string> names;
+  for (int c = 1; c < columns_.Count(); ++c) names.push_back(columns_.Language(c).Name);
+  const std::string initial = state_.ProjectFileName.empty() ? std::string() : RemoveFileExt(state_.ProjectFileName) + ".po";
+  TExportFileDialog dialog(names, initial, [this](const TFileDialogOptions& o) {
+    return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
+  }, this);
+  if (dialog.exec() != QDialog::Accepted) return;
+  ExportExchangeFile(dialog.FileName(), dialog.Columns());
 }
 
 bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
@@ -157,19 +159,20 @@ bool TMainForm::MergeImport(TDictionaryContent& content, const exchange::TImport
   }
 }
 
-bool TMainForm::ExportExchangeFile(const std::string& fileName) {
+bool TMainForm::ExportExchangeFile(const std::string& fileName, std::vector<int> columns) {
   try {
     if (!state_.Opened) throw EVxError(TranslateText(UiText("Exporting needs an open dictionary")));
     TVxDictionaryGrid& grid = grid_->Grid();
     if (grid.IsEditing()) grid.EndEdit();
     std::vector<TVxLanguage> languages;
     for (int c = 0; c < columns_.Count(); ++c) languages.push_back(columns_.Language(c));
-    std::vector<int> columns;
-    const int named = exchange::ColumnOfFileName(languages, fileName);
-    if (named > 0) {
-      columns.push_back(named);
-    } else {
-      for (int c = 1; c < columns_.Count(); ++c) columns.push_back(c);
+    if (columns.empty()) {
+      const int named = exchange::ColumnOfFileName(languages, fileName);
+      if (named > 0) {
+        columns.push_back(named);
+      } else {
+        for (int c = 1; c < columns_.Count(); ++c) columns.push_back(c);
+      }
     }
     if (columns.empty()) throw EVxError(TranslateText(UiText("The dictionary has no language to export")));
     const std::string original =
