@@ -145,6 +145,8 @@ TImportResult MergeDictionary(TVxDictionaryGrid& grid, const std::vector<TVxLang
     WideString Native;
     std::string Context1, Context2;
     std::vector<WideString> Cells;  // by open column
+    std::string Comment;            // UTF-8
+    bool DoNotTranslate = false;
   };
   std::vector<TNewRow> added;
   std::map<std::tuple<WideString, std::string, std::string>, std::size_t> addedIndex;
@@ -178,7 +180,9 @@ TImportResult MergeDictionary(TVxDictionaryGrid& grid, const std::vector<TVxLang
     if (!options.AddRows) continue;
     auto [it, isNew] = addedIndex.try_emplace({native, c1, c2}, added.size());
     if (isNew) {
-      added.push_back({native, c1, c2, std::vector<WideString>(static_cast<std::size_t>(grid.LanguageCount()))});
+      const TRowInfo& info = source.RowInfo(r);
+      added.push_back({native, c1, c2, std::vector<WideString>(static_cast<std::size_t>(grid.LanguageCount())),
+                       m.SourceContext(info.Comment()), info.HasFlag(rfDoNotTranslate)});
       if (progress) progress->Extend();
     } else {
       ++m.result.RowsMerged;
@@ -217,6 +221,10 @@ TImportResult MergeDictionary(TVxDictionaryGrid& grid, const std::vector<TVxLang
                             : grid.AppendRow(std::string_view(cp::FromWide(row.Native, grid.CodePageOf(0))),
                                              m.OpenContext(row.Context1), m.OpenContext(row.Context2));
       ++m.result.RowsAdded;
+      // What the source says about the row comes along: its comment and Do Not Translate.
+      TRowInfo& info = grid.Table().RowInfo(index);
+      if (!row.Comment.empty()) info.SetComment(m.OpenContext(row.Comment));
+      if (row.DoNotTranslate) info.SetFlag(rfDoNotTranslate, true);
       for (int f = 1; f < grid.LanguageCount() && f < static_cast<int>(row.Cells.size()); ++f) {
         if (row.Cells[static_cast<std::size_t>(f)].empty()) continue;
         grid.Table().SetWideCell(f, index, row.Cells[static_cast<std::size_t>(f)], grid.CodePageOf(f));

@@ -1,7 +1,8 @@
 #pragma once
 // The merge of File > Import: a source dictionary into the open grid. Rows that match by
 // native text and context get cells replaced by the overwrite rule, missing languages
-// become columns, missing rows are appended with the context parts the open table keys by.
+// become columns, missing rows are appended with the context parts the open table keys by,
+// their comment and their Do Not Translate flag.
 #include <string>
 #include <vector>
 

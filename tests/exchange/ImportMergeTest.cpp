@@ -200,6 +200,8 @@ TEST(ImportMerge, NewRowsKeepTheirKeyedContextAndDuplicatesMerge) {
                                                           {u"Save", "Form4", u"Sichern", u""},
                                                           {u"Close", "", u"", u""},
                                                           {u"Close", "", u"Schlie\u00dfen", u""}});
+  source->RowInfo(1).SetComment("second");
+  source->RowInfo(1).SetFlag(rfDoNotTranslate, true);
   TImportOptions o;
   o.Selected = {true, true, false};
   TScriptedUi ui;
@@ -209,6 +211,8 @@ TEST(ImportMerge, NewRowsKeepTheirKeyedContextAndDuplicatesMerge) {
   EXPECT_EQ(grid.GetCell(1, RowOf(grid, "Save", "Form3")), "Speichern");
   EXPECT_EQ(grid.GetCell(1, RowOf(grid, "Save", "Form4")), "Sichern");
   EXPECT_EQ(grid.GetCellWide(1, RowOf(grid, "Close")), u"Schlie\u00dfen");
+  EXPECT_EQ(grid.Table().RowInfo(RowOf(grid, "Save", "Form4")).Comment(), "second");
+  EXPECT_TRUE(grid.Table().RowInfo(RowOf(grid, "Save", "Form4")).HasFlag(rfDoNotTranslate));
   EXPECT_FALSE(grid.CanUndo());
 }
 
