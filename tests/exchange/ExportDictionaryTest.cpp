@@ -1,4 +1,5 @@
 #include "exchange/ExportDictionary.h"
+#include "exchange/ImportSource.h"
 
 #include <gtest/gtest.h>
 
@@ -130,6 +131,44 @@ TEST_F(ExportDictionaryTest, FormatFileByTheNamesLanguage) {
   const TFileExportResult tmx = ExportToFile(content_.Languages, *content_.Table, {1, 2, 3}, dir_ / "all.tmx");
   EXPECT_EQ(tmx.Files, std::vector<std::string>{dir_ / "all.tmx"});
   EXPECT_THROW(ExportToFile(content_.Languages, *content_.Table, {1}, dir_ / "all.doc"), EVxError);
+}
+
+}  // namespace
+}  // namespace pd::exchange
+
+namespace pd::exchange {
+namespace {
+
+TEST_F(ExportDictionaryTest, ImportSourcesReadWhatTheStoragesHold) {
+  TImportSource binary;
+  binary.Kind = ikBinaryFile;
+  binary.FileName = dir_ / "InvoiceDesk.gfd";
+  TExchangeReport report;
+  const TDictionaryContent fromGfd = ReadImportSource(binary, report);
+  EXPECT_EQ(fromGfd.Table->RowCount(), content_.Table->RowCount());
+  EXPECT_EQ(fromGfd.Languages.size(), content_.Languages.size());
+  EXPECT_TRUE(fromGfd.Locales.empty());
+
+  TExportTarget target;
+  target.Storage.DictionaryType = dtTextFiles;
+  target.Storage.LanguageTable = dir_ / "language.txt";
+  target.Storage.TranslationTable = dir_ / "translat.txt";
+  target.ProjectFileName = dir_ / "Copy.pdp";
+  target.Columns = {2};
+  ExportDictionary(project_, content_, target);
+  TImportSource text;
+  text.Kind = ikTextFiles;
+  text.LanguageFile = dir_ / "language.txt";
+  text.TranslationFile = dir_ / "translat.txt";
+  const TDictionaryContent fromText = ReadImportSource(text, report);
+  EXPECT_EQ(fromText.Table->RowCount(), content_.Table->RowCount());
+  ASSERT_EQ(fromText.Languages.size(), 2u);
+  EXPECT_EQ(fromText.Languages[1].Name, content_.Languages[2].Name);
+
+  TImportSource missing;
+  missing.Kind = ikBinaryFile;
+  missing.FileName = dir_ / "none.gfd";
+  EXPECT_THROW(ReadImportSource(missing, report), EVxError);
 }
 
 }  // namespace
