@@ -167,7 +167,9 @@ TImportResult MergeDictionary(TVxDictionaryGrid& grid, const std::vector<TVxLang
       d = cp::ToWide(n, grid.CodePageOf(0)) == native ? grid.Table().Find(n, m.OpenContext(c1), m.OpenContext(c2)) : -1;
     }
     if (d >= 0) {
-      for (int j = 1; j < sourceColumns; ++j) {
+      // A source whose native column has a language of its own gives its native texts to
+      // that language's column (map[0]), for the rows that match.
+      for (int j = 0; j < sourceColumns; ++j) {
         const int f = m.map[static_cast<std::size_t>(j)];
         if (f > 0 && !m.MergeCell(f, d, m.SourceCell(j, r), native, r)) {
           m.result.Cancelled = true;

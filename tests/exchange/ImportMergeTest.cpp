@@ -156,6 +156,25 @@ TEST(ImportMerge, CellsGoThroughUtf16AndWhatACodePageLacksIsListed) {
   EXPECT_NE(r.Lost[0].find("German"), std::string::npos);
 }
 
+TEST(ImportMerge, ASourceNativeWithALanguageFillsThatLanguagesColumn) {
+  TVxDictionaryGrid grid;
+  MakeOpen(grid);
+  // The source's native column is German: its texts go to the German column of the rows
+  // that match, and make no rows of their own.
+  std::vector<TVxLanguage> languages = {Lang(7, 1252), Lang(5, 1250)};
+  auto source = std::make_unique<TTranslationTable>();
+  source->SetUnicode(true);
+  for (auto n : {u"Cancel", u"Unknown"})
+    source->AddWideRow(std::make_unique<TVxWideStringList>(std::initializer_list<std::u16string_view>{n, u""}));
+  TImportOptions o;
+  o.Selected = {true, false};
+  TScriptedUi ui;
+  const TImportResult r = MergeDictionary(grid, languages, *source, o, ui);
+  EXPECT_EQ(grid.GetCell(1, RowOf(grid, "Cancel")), "Cancel");
+  EXPECT_EQ(r.RowsAdded, 1);
+  EXPECT_EQ(grid.GetCell(1, RowOf(grid, "Unknown")), "");
+}
+
 TEST(ImportMerge, NativeColumnNeverReceivesAndUndoIsEmptied) {
   TVxDictionaryGrid grid;
   MakeOpen(grid);

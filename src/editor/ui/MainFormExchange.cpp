@@ -104,6 +104,8 @@ bool TMainForm::ImportExchangeFile(const std::string& fileName, int overwrite) {
     TDictionaryContent content = exchange::ReadImportSource(source, read);
     exchange::TImportOptions options;
     options.Selected.assign(content.Languages.size(), true);
+    // The source language of an exchange file names its native texts only.
+    if (format && !options.Selected.empty()) options.Selected[0] = false;
     options.Overwrite = overwrite;
     options.MatchPrimary = format != nullptr;
     return MergeImport(content, options, read);

@@ -389,7 +389,8 @@ void TImportWizard::ReadSource() {
   }
   for (std::size_t i = 0; i < content_.Languages.size(); ++i) {
     const TVxLanguage& l = content_.Languages[i];
-    if (l.PrimaryLanguage == 0) continue;
+    // An exchange file's source language names its native texts, not a translation.
+    if (l.PrimaryLanguage == 0 || (i == 0 && select_->currentIndex() >= exchange::ikFirstFormat)) continue;
     auto* item = new QListWidgetItem(Q(ShortLanguageName(l.PrimaryLanguage, l.CodePage, l.Name)), languages_);
     item->setData(Qt::UserRole, static_cast<int>(i));
   }
