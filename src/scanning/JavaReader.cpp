@@ -65,7 +65,7 @@ void TJavaReader::Fail(const char* what) const {
 void TJavaReader::Need(std::uint64_t bytes) const {
   if (bytes > bytes_.size() - pos_) {
     const_cast<TJavaReader*>(this)->itemStart_ = pos_;
-    Fail("The stream ends inside an item");
+    Fail(UiText("The stream ends inside an item"));
   }
 }
 
@@ -99,7 +99,7 @@ void TJavaReader::Skip(std::uint64_t bytes) {
 void TJavaReader::Header() {
   itemStart_ = 0;
   if (bytes_.size() < 4 || static_cast<unsigned char>(bytes_[0]) != 0xAC || static_cast<unsigned char>(bytes_[1]) != 0xED)
-    Fail("Invalid magic");
+    Fail(UiText("Invalid magic"));
   pos_ = 4;  // the version is taken whatever it is
 }
 
@@ -124,7 +124,7 @@ std::string TJavaReader::ModifiedUtf8(std::uint64_t length) {
       i += 3;
     } else {
       itemStart_ = pos_ + i;
-      Fail("Invalid UTF string");
+      Fail(UiText("Invalid UTF string"));
     }
   }
   pos_ += n;
@@ -132,19 +132,19 @@ std::string TJavaReader::ModifiedUtf8(std::uint64_t length) {
 }
 
 void TJavaReader::NewHandle(THandle::Kind kind, TClassDescription* description) {
-  if (handles_.size() >= 0xFFFFFFFFu - kBaseHandle) Fail("Too many objects in the stream");
+  if (handles_.size() >= 0xFFFFFFFFu - kBaseHandle) Fail(UiText("Too many objects in the stream"));
   handles_.push_back({kind, description});
 }
 
 const TJavaReader::THandle& TJavaReader::Handle(std::uint32_t handle) {
-  if (handle < kBaseHandle || handle - kBaseHandle >= handles_.size()) Fail("Invalid object reference");
+  if (handle < kBaseHandle || handle - kBaseHandle >= handles_.size()) Fail(UiText("Invalid object reference"));
   return handles_[handle - kBaseHandle];
 }
 
 void TJavaReader::Enter() {
   if (++depth_ > kMaxDepth) {
     itemStart_ = pos_;
-    Fail("The stream nests its objects too deeply");
+    Fail(UiText("The stream nests its objects too deeply"));
   }
 }
 
@@ -167,7 +167,7 @@ void TJavaReader::ReadAll() {
     const std::size_t start = pos_;
     if (!Content()) {
       itemStart_ = start;
-      Fail("An end of block data outside any object");
+      Fail(UiText("An end of block data outside any object"));
     }
   }
 }
@@ -195,7 +195,7 @@ bool TJavaReader::Content(bool report) {
     case TC_OBJECT: {
       ++objectDepth_;
       TClassDescription* description = ClassDescription();
-      if (!description) Fail("Invalid class description");
+      if (!description) Fail(UiText("Invalid class description"));
       NewHandle(THandle::Object, description);
       ClassData(*description);
       --objectDepth_;
@@ -215,20 +215,20 @@ bool TJavaReader::Content(bool report) {
       --objectDepth_;
       break;
     case TC_CLASS:
-      if (!ClassDescription()) Fail("Invalid class description");
+      if (!ClassDescription()) Fail(UiText("Invalid class description"));
       NewHandle(THandle::Object);
       break;
     case TC_ENUM: {
       ++objectDepth_;
       TClassDescription* description = ClassDescription();
-      if (!description) Fail("Invalid class description");
+      if (!description) Fail(UiText("Invalid class description"));
       NewHandle(THandle::Object, description);
       // The constant's name is an identifier, not a text.
       const std::size_t at = pos_;
       const std::uint8_t next = pos_ < bytes_.size() ? static_cast<std::uint8_t>(bytes_[pos_]) : 0;
       if (next != TC_STRING && next != TC_LONGSTRING && next != TC_REFERENCE) {
         itemStart_ = at;
-        Fail("Invalid enum constant");
+        Fail(UiText("Invalid enum constant"));
       }
       Content(false);
       --objectDepth_;
@@ -239,11 +239,11 @@ bool TJavaReader::Content(bool report) {
     case TC_ENDBLOCKDATA: Leave(); return false;
     case TC_RESET:
       // Descriptions still being read would lose their handles.
-      if (objectDepth_ > 0) Fail("A reset inside an object");
+      if (objectDepth_ > 0) Fail(UiText("A reset inside an object"));
       handles_.clear();
       break;
-    case TC_EXCEPTION: Fail("Stream contained an exception");
-    default: Fail("Invalid content code");
+    case TC_EXCEPTION: Fail(UiText("Stream contained an exception"));
+    default: Fail(UiText("Invalid content code"));
   }
   Leave();
   return true;
@@ -256,19 +256,19 @@ TJavaReader::TClassDescription* TJavaReader::ClassDescription() {
     case TC_NULL: return nullptr;
     case TC_REFERENCE: {
       const THandle& handle = Handle(U32());
-      if (handle.What != THandle::Class) Fail("Invalid class description");
+      if (handle.What != THandle::Class) Fail(UiText("Invalid class description"));
       return handle.Description;
     }
     case TC_CLASSDESC: return NewClassDescription();
     case TC_PROXYCLASSDESC: return NewProxyDescription();
-    default: Fail("Invalid class description");
+    default: Fail(UiText("Invalid class description"));
   }
 }
 
 void TJavaReader::SetSuper(TClassDescription& description) {
   TClassDescription* super = ClassDescription();
   for (const TClassDescription* s = super; s; s = s->Super)
-    if (s == &description) Fail("The class is its own superclass");
+    if (s == &description) Fail(UiText("The class is its own superclass"));
   description.Super = super;
 }
 
@@ -289,7 +289,7 @@ TJavaReader::TClassDescription* TJavaReader::NewClassDescription() {
     itemStart_ = pos_;
     TField field;
     field.Type = static_cast<char>(U8());
-    if (!KnownType(field.Type)) Fail("Invalid field code");
+    if (!KnownType(field.Type)) Fail(UiText("Invalid field code"));
     field.Name = ModifiedUtf8(U16());
     if (field.Type == 'L' || field.Type == '[') {
       // The type name: a new string, or a reference to one written before.
@@ -299,9 +299,9 @@ TJavaReader::TClassDescription* TJavaReader::NewClassDescription() {
         NewHandle(THandle::String);
         ModifiedUtf8(code == TC_STRING ? U16() : U64());
       } else if (code == TC_REFERENCE) {
-        if (Handle(U32()).What != THandle::String) Fail("Invalid field");
+        if (Handle(U32()).What != THandle::String) Fail(UiText("Invalid field"));
       } else {
-        Fail("Invalid field");
+        Fail(UiText("Invalid field"));
       }
     }
     d.Fields.push_back(std::move(field));
@@ -346,7 +346,7 @@ void TJavaReader::ClassData(TClassDescription& description) {
   TClassDescription* outer = current_;
   if (description.Flags & SC_EXTERNALIZABLE) {
     // The class writes itself: without block data (protocol 1) its length is unknown.
-    if (!(description.Flags & SC_BLOCK_DATA)) Fail("Externalizable data of stream protocol 1 cannot be read");
+    if (!(description.Flags & SC_BLOCK_DATA)) Fail(UiText("Externalizable data of stream protocol 1 cannot be read"));
     current_ = &description;
     description.CurrentField = -1;
     Contents();
@@ -367,7 +367,7 @@ void TJavaReader::ClassData(TClassDescription& description) {
       if (size > 0) {
         Skip(static_cast<std::uint64_t>(size));
       } else if (!Content()) {
-        Fail("An end of block data in place of a field");
+        Fail(UiText("An end of block data in place of a field"));
       }
       current_ = &d;
     }
@@ -384,11 +384,11 @@ void TJavaReader::ClassData(TClassDescription& description) {
 void TJavaReader::Array() {
   const std::size_t start = itemStart_;
   TClassDescription* description = ClassDescription();
-  if (!description) Fail("Invalid class description");
+  if (!description) Fail(UiText("Invalid class description"));
   NewHandle(THandle::Object, description);
   const std::uint32_t count = U32();
   itemStart_ = start;
-  if (count > 0x7FFFFFFF) Fail("Invalid array length");
+  if (count > 0x7FFFFFFF) Fail(UiText("Invalid array length"));
   const std::string& name = description->Name;
   const char type = name.size() >= 2 && name[0] == '[' ? name[1] : 0;
   const int size = PrimitiveSize(type);
@@ -396,10 +396,10 @@ void TJavaReader::Array() {
     Skip(std::uint64_t{count} * static_cast<std::uint64_t>(size));
     return;
   }
-  if (type != 'L' && type != '[') Fail("Invalid array class");
+  if (type != 'L' && type != '[') Fail(UiText("Invalid array class"));
   Need(count);  // one code byte per element at least
   for (std::uint32_t i = 0; i < count; ++i)
-    if (!Content()) Fail("An end of block data in place of an array element");
+    if (!Content()) Fail(UiText("An end of block data in place of an array element"));
 }
 
 }  // namespace pd
