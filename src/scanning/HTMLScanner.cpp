@@ -25,7 +25,7 @@ namespace {
 
 using TTag = THTMLScanner::TTag;
 
-const std::array<TTag, 80> kTags = {{
+const TTag kTags[] = {
     {"a", 2, false, {}}, {"abbr", 2, false, {}}, {"acronym", 2, false, {}}, {"area", 0, false, {}},
     {"b", 2, false, {}}, {"base", 0, false, {}}, {"basefont", 0, false, {}}, {"bdi", 2, false, {}},
     {"bdo", 2, false, {}}, {"big", 2, false, {}}, {"blockquote", 2, false, {}}, {"body", 2, false, {}},
@@ -46,14 +46,15 @@ const std::array<TTag, 80> kTags = {{
     {"table", 2, false, {}}, {"td", 1, false, {"td", "th", "tr"}}, {"th", 1, false, {"td", "th", "tr"}},
     {"title", 2, false, {}}, {"tr", 1, false, {"tr"}}, {"track", 0, false, {}}, {"tt", 2, false, {}},
     {"u", 2, false, {}}, {"ul", 2, false, {}}, {"var", 2, false, {}}, {"wbr", 0, false, {}},
-}};
+};
 
 const TTag kUnknown{"", 2, false, {}};
 
 const TTag* FindTag(std::string_view name) {
-  const auto it = std::lower_bound(kTags.begin(), kTags.end(), name,
+  const auto end = std::end(kTags);
+  const auto it = std::lower_bound(std::begin(kTags), end, name,
                                    [](const TTag& t, std::string_view n) { return std::string_view(t.Name) < n; });
-  return it != kTags.end() && it->Name == name ? &*it : &kUnknown;
+  return it != end && it->Name == name ? &*it : &kUnknown;
 }
 
 bool Closes(const TTag& open, std::string_view name, std::string_view openName) {
