@@ -80,6 +80,13 @@ void LoadBundles(TProjectFile& project, TDictionaryContent& content) {
     language.FillDefaults();
     content.Languages.push_back(std::move(language));
   }
+  // Columns of one Windows language (nb and nn) are told apart by their codes.
+  std::map<std::string, int> names;
+  for (std::size_t c = 1; c < content.Languages.size(); ++c) ++names[content.Languages[c].Name];
+  for (std::size_t c = 1; c < content.Languages.size(); ++c) {
+    TVxLanguage& l = content.Languages[c];
+    if (names[l.Name] > 1) l.Name += " (" + RB::LanguageSuffix(l).substr(1) + ")";
+  }
   const std::size_t columns = content.Languages.size();
   std::unordered_map<WideString, int> rows;  // bundle NUL key -> row
   for (int r = 0; r < table.RowCount(); ++r)
@@ -156,6 +163,8 @@ TStorageLayout SaveBundles(TProjectFile& project, const TDictionaryContent& cont
         entries.push_back({table.WideCell(0, r), value, 0});
       }
       const std::string bytes = WriteProperties(entries, existed ? LineEndOf(old) : "\n");
+      // A language the bundle never had gets no empty file.
+      if (!existed && entries.empty()) continue;
       write(name, bytes);
       if (static_cast<int>(c) != defaultColumn) continue;
       const std::string base = RB::BundleFileName(path, nullptr);
