@@ -14,8 +14,8 @@ namespace {
 namespace cp = platform::CodePage;
 
 void NoteTooLong(TScanJob& job, std::size_t length) {
-  job.Notes.push_back(FormatText(UiText("a text of %d characters is too long for the dictionary and left out"),
-                                 {static_cast<long long>(length)}));
+  job.Notes.push_back(FormatText(UiText("%0:s: a text of %1:d characters is too long for the dictionary and left out"),
+                                 {job.FileName, static_cast<long long>(length)}));
 }
 
 }  // namespace

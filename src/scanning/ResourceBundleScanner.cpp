@@ -142,8 +142,8 @@ void TResourceBundleScanner::Scan(TScanJob& job) {
   for (const TPropertyEntry& entry : entries) {
     job.LineNumber = entry.Line;
     if (entry.Key.size() > kMaxStoredText) {
-      job.Notes.push_back(FormatText(UiText("line %0:d: a text of %1:d characters is too long for the dictionary and left out"),
-                                     {entry.Line, static_cast<int>(entry.Key.size())}));
+      job.Notes.push_back(FormatText(UiText("%0:s, line %1:d: a text of %2:d characters is too long for the dictionary and left out"),
+                                     {job.FileName, entry.Line, static_cast<int>(entry.Key.size())}));
       continue;
     }
     if (job.Sink) job.Sink->AddSourceString(cp::WideToUtf8(entry.Key), bundle);

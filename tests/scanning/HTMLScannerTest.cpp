@@ -4,6 +4,9 @@
 #include <gtest/gtest.h>
 
 #include "platform/CodePage.h"
+#include "scanning/ScanSink.h"
+#include "scanning/ScannerKinds.h"
+#include "ScanTestSupport.h"
 
 namespace pd {
 namespace {
@@ -79,6 +82,38 @@ TEST(HTMLScanner, DeepPagesDoNotExhaustTheStack) {
   std::string divs;
   for (int i = 0; i < 100000; ++i) divs += "<div>";
   EXPECT_TRUE(Scan(divs + "<p>in</p>").size() == 1);
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+struct Sink : TScanSink {
+  std::vector<std::string> Html;
+  void AddSourceString(const AnsiString&, const std::string&) override {}
+  void AddFormString(const AnsiString&, const std::string&, const AnsiString&, const AnsiString&, const AnsiString&,
+                     const AnsiString&) override {}
+  void AddResourceString(const AnsiString&, int, const AnsiString&, const std::string&) override {}
+  void AddHtmlString(const AnsiString& text, const std::string&, const AnsiString&) override { Html.push_back(text); }
+  void AddExeString(const AnsiString&) override {}
+  void SelectForComponent(const AnsiString&) override {}
+};
+
+// A unit of 190,000 characters does not fit the dictionary: left out with a note naming
+// the file and the length, and the page's other units are kept.
+TEST(HTMLScanner, UnitsTooLongForTheDictionaryAreLeftOutWithANote) {
+  testing::ScanTempDir dir;
+  const std::string file = dir.Put("long.html", "<p>short</p><p>" + std::string(190000, 'x') + "</p><p>after</p>");
+  Sink sink;
+  TScanJob job;
+  job.FileName = file;
+  job.Sink = &sink;
+  RunScanner(skHtml, job);
+  EXPECT_EQ(sink.Html, (std::vector<std::string>{"short", "after"}));
+  ASSERT_EQ(job.Notes.size(), 1u);
+  EXPECT_NE(job.Notes[0].find("long.html: a text of 190000 characters"), std::string::npos) << job.Notes[0];
 }
 
 }  // namespace
