@@ -42,8 +42,8 @@ std::vector<std::string> Sorted(std::vector<std::string> v) {
 TEST(JavaReader, FormsTheJdkWrote) {
   // Two objects of one class (the second's description a reference, its type names too),
   // primitives of every size, arrays of strings and of arrays, an enum, a string past
-  // 65,535 bytes, externalizable data, writeObject data and a superclass.
-  for (const char* form : {"twostrings", "numbers", "arrays", "enum", "longstring", "external", "writeobject"}) {
+  // 65,535 bytes, externalizable data, writeObject data, a superclass and a proxy.
+  for (const char* form : {"twostrings", "numbers", "arrays", "enum", "longstring", "external", "writeobject", "proxy"}) {
     SCOPED_TRACE(form);
     // The second of two objects refers to the first one's strings: each is reported once.
     const std::vector<std::string> found = Strings(platform::ReadFileBytes(kDir + form + ".ser"));

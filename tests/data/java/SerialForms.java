@@ -73,6 +73,12 @@ public class SerialForms {
         String derivedText = "from derived";
     }
 
+    public static class Handler implements java.lang.reflect.InvocationHandler, Serializable {
+        private static final long serialVersionUID = 1L;
+        String message = "from the handler";
+        public Object invoke(Object proxy, java.lang.reflect.Method m, Object[] args) { return null; }
+    }
+
     static PrintWriter strings;
 
     static void write(String name, Object... objects) throws IOException {
@@ -137,6 +143,13 @@ public class SerialForms {
             expect(w, p + "Derived", "derivedText", "from derived");
             expect(w, p + "OwnData", "name2", "extra text");
             expect(w, p + "OwnData", "name2", "field text");
+        }
+        Object proxy = java.lang.reflect.Proxy.newProxyInstance(SerialForms.class.getClassLoader(),
+                new Class<?>[] {Runnable.class}, new Handler());
+        write("proxy", proxy, "after proxy");
+        try (PrintWriter w = list("proxy")) {
+            expect(w, "", "", "after proxy");
+            expect(w, p + "Handler", "message", "from the handler");
         }
         JPanel panel = new JPanel();
         JLabel label = new JLabel("Customer name");
