@@ -51,10 +51,13 @@ const TTag kTags[] = {
 const TTag kUnknown{"", 2, false, {}};
 
 const TTag* FindTag(std::string_view name) {
-  const auto end = std::end(kTags);
-  const auto it = std::lower_bound(std::begin(kTags), end, name,
-                                   [](const TTag& t, std::string_view n) { return std::string_view(t.Name) < n; });
-  return it != end && it->Name == name ? &*it : &kUnknown;
+  static const std::vector<std::string_view> names = [] {
+    std::vector<std::string_view> v;
+    for (const TTag& t : kTags) v.emplace_back(t.Name);
+    return v;
+  }();
+  const auto it = std::lower_bound(names.begin(), names.end(), name);
+  return it != names.end() && *it == name ? &kTags[it - names.begin()] : &kUnknown;
 }
 
 bool Closes(const TTag& open, std::string_view name, std::string_view openName) {
@@ -183,13 +186,34 @@ void THTMLScanner::ScanBytes(std::string bytes, const std::string& fileName) {
   int codePage = source.CodePage;
   // An 8-bit page says what it is in; a marked or valid UTF-8 page is what it is.
   if (codePage == 0 && declared != 0 && declared != platform::CP_UTF8 && cp::IsAvailable(declared)) codePage = declared;
-  const std::u32string text = ToUtf32(cp::ToWide(source.Text, codePage));
+  std::u32string text;
+  if (codePage == platform::CP_UTF8 || cp::IsAscii(source.Text)) {
+    // Most pages: UTF-8 straight to characters.
+    const std::string& b = source.Text;
+    text.reserve(b.size());
+    for (std::size_t i = 0; i < b.size();) {
+      const auto c = static_cast<unsigned char>(b[i]);
+      if (c < 0x80) {
+        text += c;
+        ++i;
+        continue;
+      }
+      const int n = c >= 0xF0 ? 3 : c >= 0xE0 ? 2 : 1;
+      char32_t v = c & (0x3F >> n);
+      for (int k = 1; k <= n && i + k < b.size(); ++k) v = v << 6 | (static_cast<unsigned char>(b[i + k]) & 0x3F);
+      text += v;
+      i += static_cast<std::size_t>(n) + 1;
+    }
+  } else {
+    text = ToUtf32(cp::ToWide(source.Text, codePage));
+  }
   Scan(text, fileName);
 }
 
 void THTMLScanner::Scan(std::u32string_view text, const std::string& fileName) {
   fileName_ = fileName;
   nodes_.clear();
+  nodes_.reserve(text.size() / 16);
   nodes_.push_back(TNode{TNode::nkContainer, &kUnknown, {}, {}, false, false, false, {}});
   Parse(text);
   if (onString_) Extract();
