@@ -213,41 +213,65 @@ void THTMLScanner::ScanBytes(std::string bytes, const std::string& fileName) {
 void THTMLScanner::Scan(std::u32string_view text, const std::string& fileName) {
   fileName_ = fileName;
   nodes_.clear();
-  nodes_.reserve(text.size() / 16);
-  nodes_.push_back(TNode{TNode::nkContainer, &kUnknown, {}, {}, false, false, false, {}});
+  texts_.clear();
+  nodes_.reserve(text.size() / 8 + 16);
+  texts_.reserve(text.size());
+  TNode root;
+  root.What = TNode::nkContainer;
+  root.Tag = &kUnknown;
+  nodes_.push_back(std::move(root));
   Parse(text);
   if (onString_) Extract();
   nodes_.clear();
+  texts_.clear();
 }
 
-int THTMLScanner::Add(int parent, TNode node) {
+int THTMLScanner::Add(int parent, TNode::Kind kind, const TTag* tag, std::string name, std::u32string_view text,
+                      bool selfClosed) {
+  TNode node;
+  node.What = kind;
+  node.Tag = tag;
+  node.Name = std::move(name);
+  node.SelfClosed = selfClosed;
+  node.TextStart = static_cast<std::uint32_t>(texts_.size());
+  node.TextLength = static_cast<std::uint32_t>(text.size());
+  texts_.append(text);
   nodes_.push_back(std::move(node));
   const int index = static_cast<int>(nodes_.size()) - 1;
-  nodes_[static_cast<std::size_t>(parent)].Children.push_back(index);
+  TNode& p = nodes_[static_cast<std::size_t>(parent)];
+  if (p.LastChild < 0)
+    p.FirstChild = index;
+  else
+    nodes_[static_cast<std::size_t>(p.LastChild)].Next = index;
+  p.LastChild = index;
   return index;
 }
 
 // Outside preformatted text a run of white space that holds a line end is one blank.
 void THTMLScanner::TextRun(std::u32string_view run, bool preformatted, int parent) {
-  TNode node{TNode::nkText, nullptr, {}, {}, false, false, false, {}};
-  node.Text.reserve(run.size());
+  const int index = Add(parent, TNode::nkText, nullptr, {}, {});
+  const std::size_t start = texts_.size();
+  std::u32string& out = texts_;
+  bool breakBefore = false, breakAfter = false;
   for (std::size_t i = 0; i < run.size();) {
     const char32_t c = run[i];
     if (c == '&') {
       char32_t first = 0, second = 0;
       if (const std::size_t n = Reference(run, i, first, second)) {
-        node.Text += first;
-        if (second) node.Text += second;
+        out += first;
+        if (second) out += second;
         i += n;
         continue;
       }
-      node.Text += c;
+      out += c;
       ++i;
       continue;
     }
     if (!IsSpace(c)) {
-      node.Text += c;
-      ++i;
+      std::size_t end = i + 1;
+      while (end < run.size() && run[end] != '&' && !IsSpace(run[end])) ++end;
+      out.append(run.substr(i, end - i));
+      i = end;
       continue;
     }
     std::size_t end = i;
@@ -256,19 +280,23 @@ void THTMLScanner::TextRun(std::u32string_view run, bool preformatted, int paren
     if (preformatted) {
       for (std::size_t k = i; k < end; ++k) {
         if (run[k] == '\r') continue;
-        if (run[k] == '\n') node.Text += U"\r\n";
-        else node.Text += run[k];
+        if (run[k] == '\n') out += U"\r\n";
+        else out += run[k];
       }
     } else if (lineEnd) {
-      if (i == 0) node.BreakBefore = true;
-      if (end == run.size()) node.BreakAfter = true;
-      node.Text += ' ';
+      if (i == 0) breakBefore = true;
+      if (end == run.size()) breakAfter = true;
+      out += ' ';
     } else {
-      node.Text.append(run.substr(i, end - i));
+      out.append(run.substr(i, end - i));
     }
     i = end;
   }
-  Add(parent, std::move(node));
+  TNode& node = nodes_[static_cast<std::size_t>(index)];
+  node.TextStart = static_cast<std::uint32_t>(start);
+  node.TextLength = static_cast<std::uint32_t>(texts_.size() - start);
+  node.BreakBefore = breakBefore;
+  node.BreakAfter = breakAfter;
 }
 
 void THTMLScanner::Parse(std::u32string_view text) {
@@ -311,7 +339,7 @@ void THTMLScanner::Parse(std::u32string_view text) {
         end = text.find('>', pos);
         end = end == std::u32string_view::npos ? n : end + 1;
       }
-      Add(current, TNode{TNode::nkRaw, nullptr, {}, std::u32string(text.substr(pos, end - pos)), false, false, false, {}});
+      Add(current, TNode::nkRaw, nullptr, {}, text.substr(pos, end - pos));
       pos = end;
       continue;
     }
@@ -382,15 +410,15 @@ void THTMLScanner::Parse(std::u32string_view text) {
     }
     const int parent = open.back();
     if (tag->EndTag == 0 || selfClosed) {
-      Add(parent, TNode{TNode::nkEmpty, tag, name, std::move(attributes), selfClosed, false, false, {}});
+      Add(parent, TNode::nkEmpty, tag, std::move(name), attributes, selfClosed);
       continue;
     }
-    const int element = Add(parent, TNode{TNode::nkContainer, tag, name, std::move(attributes), false, false, false, {}});
+    const int element = Add(parent, TNode::nkContainer, tag, name, attributes);
     if (name == "script" || name == "style" || name == "textarea" || name == "xmp") {
       // Kept as they are: their content is no markup.
       const std::size_t end = FindNoCase(text, pos, "</" + name);
       const std::size_t stop = end == std::u32string_view::npos ? n : end;
-      Add(element, TNode{TNode::nkRaw, nullptr, {}, std::u32string(text.substr(pos, stop - pos)), false, false, false, {}});
+      Add(element, TNode::nkRaw, nullptr, {}, text.substr(pos, stop - pos));
       pos = stop;
       if (end != std::u32string_view::npos) {
         const std::size_t close = text.find('>', end);
@@ -424,7 +452,7 @@ void THTMLScanner::Append(std::string& out, char32_t c, bool escape) const {
 void THTMLScanner::Extract() {
   struct TFrame {
     int Node;
-    std::size_t Child;
+    int Child;  // the next child to render, -1 when done
     bool Unit;
     std::size_t Start;
   };
@@ -435,24 +463,25 @@ void THTMLScanner::Extract() {
   std::string out;
   std::vector<TReport> reports;
   std::vector<TFrame> stack;
-  std::vector<int> outside{0};  // containers outside any unit, still to visit
+  std::vector<int> outside{0};  // containers outside any unit, and their next siblings
   while (!outside.empty()) {
     const int node = outside.back();
     outside.pop_back();
     const TNode& n = nodes_[static_cast<std::size_t>(node)];
+    if (n.Next >= 0) outside.push_back(n.Next);
     if (n.What != TNode::nkContainer) continue;
     if (!n.Tag->Unit) {
-      for (auto it = n.Children.rbegin(); it != n.Children.rend(); ++it) outside.push_back(*it);
+      if (n.FirstChild >= 0) outside.push_back(n.FirstChild);
       continue;
     }
     // A unit: its inner HTML in one buffer; units inside it are parts of it.
     out.clear();
     reports.clear();
-    stack.push_back({node, 0, true, 0});
+    stack.push_back({node, n.FirstChild, true, 0});
     while (!stack.empty()) {
       TFrame& frame = stack.back();
       const TNode& container = nodes_[static_cast<std::size_t>(frame.Node)];
-      if (frame.Child == container.Children.size()) {
+      if (frame.Child < 0) {
         if (frame.Unit) reports.push_back({frame.Node, frame.Start, out.size()});
         const bool top = stack.size() == 1;
         stack.pop_back();
@@ -463,31 +492,33 @@ void THTMLScanner::Extract() {
         }
         continue;
       }
-      const std::size_t index = frame.Child++;
-      const int child = container.Children[index];
+      const int child = frame.Child;
       const TNode& c = nodes_[static_cast<std::size_t>(child)];
+      frame.Child = c.Next;
+      const bool unit = frame.Unit;
+      const std::u32string_view text = TextOf(c);
       switch (c.What) {
         case TNode::nkText: {
-          std::size_t from = 0, to = c.Text.size();
+          std::size_t from = 0, to = text.size();
           // A line end at a unit's start or end is no blank.
-          if (frame.Unit && index == 0 && c.BreakBefore && from < to) ++from;
-          if (frame.Unit && index + 1 == container.Children.size() && c.BreakAfter && from < to) --to;
-          for (std::size_t k = from; k < to; ++k) Append(out, c.Text[k], true);
+          if (unit && child == container.FirstChild && c.BreakBefore && from < to) ++from;
+          if (unit && c.Next < 0 && c.BreakAfter && from < to) --to;
+          for (std::size_t k = from; k < to; ++k) Append(out, text[k], true);
           break;
         }
         case TNode::nkRaw:
-          for (char32_t ch : c.Text) Append(out, ch, false);
+          for (char32_t ch : text) Append(out, ch, false);
           break;
         case TNode::nkEmpty:
         case TNode::nkContainer:
           out += '<';
           out += c.Name;
-          if (!c.Text.empty()) {
+          if (!text.empty()) {
             out += ' ';
-            for (char32_t ch : c.Text) Append(out, ch, false);
+            for (char32_t ch : text) Append(out, ch, false);
           }
           out += c.What == TNode::nkEmpty && c.SelfClosed ? "/>" : ">";
-          if (c.What == TNode::nkContainer) stack.push_back({child, 0, c.Tag->Unit, out.size()});
+          if (c.What == TNode::nkContainer) stack.push_back({child, c.FirstChild, c.Tag->Unit, out.size()});
           break;
       }
     }

@@ -33,25 +33,31 @@ class THTMLScanner {
   struct TTag;
 
  private:
+  // Nodes link to their first child and next sibling, and their texts lie in one buffer:
+  // a page costs no allocation per element.
   struct TNode {
     enum Kind : std::uint8_t { nkContainer, nkEmpty, nkText, nkRaw } What;
-    const TTag* Tag = nullptr;
-    std::string Name;          // lower case, of elements
-    std::u32string Text;       // text (decoded), raw markup, or an element's attributes
     bool SelfClosed = false;   // written "<x/>"
     bool BreakBefore = false;  // a text that starts with a joined line end
     bool BreakAfter = false;
-    std::vector<int> Children;
+    const TTag* Tag = nullptr;
+    std::string Name;  // lower case, of elements
+    // Text (decoded), raw markup, or an element's attributes, in texts_.
+    std::uint32_t TextStart = 0, TextLength = 0;
+    int FirstChild = -1, LastChild = -1, Next = -1;
   };
 
   void Parse(std::u32string_view text);
   void Extract();
   void RenderUnit(int unit);
-  int Add(int parent, TNode node);
+  int Add(int parent, TNode::Kind kind, const TTag* tag, std::string name, std::u32string_view text,
+          bool selfClosed = false);
+  std::u32string_view TextOf(const TNode& node) const { return std::u32string_view(texts_).substr(node.TextStart, node.TextLength); }
   void TextRun(std::u32string_view run, bool preformatted, int parent);
   void Append(std::string& out, char32_t c, bool escape) const;
 
   std::vector<TNode> nodes_;
+  std::u32string texts_;
   std::string fileName_;
   THTMLStringEvent onString_;
 };
