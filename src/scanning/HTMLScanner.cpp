@@ -449,6 +449,15 @@ void THTMLScanner::Append(std::string& out, char32_t c, bool escape) const {
   if (!EncodeChar(c, platform::CP_ACP, out)) out += "&#" + std::to_string(static_cast<std::uint32_t>(c)) + ";";
 }
 
+void THTMLScanner::AppendRun(std::string& out, std::u32string_view text, bool escape) const {
+  for (const char32_t c : text) {
+    if (c < 0x80 && (!escape || (c != '&' && c != '<' && c != '>')))
+      out.push_back(static_cast<char>(c));
+    else
+      Append(out, c, escape);
+  }
+}
+
 void THTMLScanner::Extract() {
   struct TFrame {
     int Node;
@@ -503,11 +512,11 @@ void THTMLScanner::Extract() {
           // A line end at a unit's start or end is no blank.
           if (unit && child == container.FirstChild && c.BreakBefore && from < to) ++from;
           if (unit && c.Next < 0 && c.BreakAfter && from < to) --to;
-          for (std::size_t k = from; k < to; ++k) Append(out, text[k], true);
+          AppendRun(out, text.substr(from, to - from), true);
           break;
         }
         case TNode::nkRaw:
-          for (char32_t ch : text) Append(out, ch, false);
+          AppendRun(out, text, false);
           break;
         case TNode::nkEmpty:
         case TNode::nkContainer:
@@ -515,7 +524,7 @@ void THTMLScanner::Extract() {
           out += c.Name;
           if (!text.empty()) {
             out += ' ';
-            for (char32_t ch : text) Append(out, ch, false);
+            AppendRun(out, text, false);
           }
           out += c.What == TNode::nkEmpty && c.SelfClosed ? "/>" : ">";
           if (c.What == TNode::nkContainer) stack.push_back({child, c.FirstChild, c.Tag->Unit, out.size()});

@@ -55,6 +55,7 @@ class THTMLScanner {
   std::u32string_view TextOf(const TNode& node) const { return std::u32string_view(texts_).substr(node.TextStart, node.TextLength); }
   void TextRun(std::u32string_view run, bool preformatted, int parent);
   void Append(std::string& out, char32_t c, bool escape) const;
+  void AppendRun(std::string& out, std::u32string_view text, bool escape) const;
 
   std::vector<TNode> nodes_;
   std::u32string texts_;
