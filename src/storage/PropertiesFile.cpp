@@ -1,5 +1,7 @@
 #include "storage/PropertiesFile.h"
 
+#include <algorithm>
+
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -24,11 +26,18 @@ int HexValue(char16_t c) {
 // The escapes of a key or value, as Properties.loadConvert takes them.
 WideString Unescape(std::u16string_view in) {
   WideString out;
+  const std::size_t first = in.find(u'\\');
+  if (first == std::u16string_view::npos) return WideString(in);
   out.reserve(in.size());
-  for (std::size_t i = 0; i < in.size();) {
+  out.append(in.substr(0, first));
+  for (std::size_t i = first; i < in.size();) {
     char16_t c = in[i++];
     if (c != u'\\') {
+      // The characters up to the next escape in one piece.
+      const std::size_t next = std::min(in.find(u'\\', i), in.size());
       out += c;
+      out.append(in.substr(i, next - i));
+      i = next;
       continue;
     }
     if (i >= in.size()) break;  // a lone backslash at the very end of the file
