@@ -214,7 +214,7 @@ void THTMLScanner::Scan(std::u32string_view text, const std::string& fileName) {
   fileName_ = fileName;
   nodes_.clear();
   texts_.clear();
-  nodes_.reserve(text.size() / 8 + 16);
+  nodes_.reserve(std::min<std::size_t>(text.size() / 8 + 16, 1 << 16));
   texts_.reserve(text.size());
   TNode root;
   root.What = TNode::nkContainer;
