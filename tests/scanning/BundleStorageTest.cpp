@@ -12,6 +12,8 @@
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
 #include "scanning/ResourceBundleScanner.h"
+#include "scanning/ScanSink.h"
+#include "storage/PropertiesFile.h"
 #include "ScanTestSupport.h"
 
 namespace pd {
@@ -177,6 +179,42 @@ TEST(BundleStorage, MalformedEscapeEndsTheLoadNamingTheFile) {
   } catch (const EConvertError& e) {
     EXPECT_NE(std::string(e.what()).find("Res_de.properties, line 2"), std::string::npos) << e.what();
   }
+}
+
+}  // namespace
+}  // namespace pd
+
+namespace pd {
+namespace {
+
+struct KeySink : TScanSink {
+  std::vector<std::pair<std::string, std::string>> Keys;  // key, bundle
+  void AddSourceString(const AnsiString& text, const std::string& fileName) override {
+    EXPECT_EQ(TextCodePage(), platform::CP_UTF8);
+    Keys.emplace_back(text, fileName);
+  }
+  void AddFormString(const AnsiString&, const std::string&, const AnsiString&, const AnsiString&, const AnsiString&,
+                     const AnsiString&) override {}
+  void AddResourceString(const AnsiString&, int, const AnsiString&, const std::string&) override {}
+  void AddHtmlString(const AnsiString&, const std::string&, const AnsiString&) override {}
+  void AddExeString(const AnsiString&) override {}
+  void SelectForComponent(const AnsiString&) override {}
+};
+
+// The scanner reports each key once per entry with its bundle name; a malformed escape
+// fails the file at the entry's line.
+TEST(ResourceBundleScanner, KeysWithTheirBundle) {
+  testing::ScanTempDir dir;
+  KeySink sink;
+  TScanJob job;
+  job.Sink = &sink;
+  job.FileName = dir.Put("Res_de.properties", "# c\ngr\\u00fc\\u00dfe = Hallo\nmulti=a\\\n  b\n");
+  RunScanner(skResourceBundle, job);
+  const std::string bundle = dir.File("Res");
+  EXPECT_EQ(sink.Keys, (std::vector<std::pair<std::string, std::string>>{{"grüße", bundle}, {"multi", bundle}}));
+  job.FileName = dir.Put("Res_fi.properties", "a=1\n\nb=\\u00G1\n");
+  EXPECT_THROW(RunScanner(skResourceBundle, job), EConvertError);
+  EXPECT_EQ(job.LineNumber, 3);
 }
 
 }  // namespace
