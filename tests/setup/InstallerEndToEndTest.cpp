@@ -46,8 +46,13 @@ std::string MakeInstaller(const TempDir& d) {
   request.PackageName = "German";
   request.Description = "Invoices, 100% done";
   request.Author = "Anna";
+  // The help pages keep their folder.
+  fs::create_directories(d.path() / "program/help/de");
+  exchange::test::WriteAll(d / "program/help/de/index.html", {'<', 'p', '>'});
   exchange::TPackageResult made = exchange::WriteInstaller(
-      project.State, request, {d / "program/pdesk", d / "program/setup.bin", d / "program/pdesk.gfl"}, d / "program");
+      project.State, request,
+      {d / "program/pdesk", d / "program/setup.bin", d / "program/pdesk.gfl", d / "program/help/de/index.html"},
+      d / "program");
   EXPECT_NE(made.Message.find("Exchange file created!"), std::string::npos);
   return request.PackageFile;
 }
@@ -73,6 +78,7 @@ TEST(InstallerEndToEnd, MadeByTheWizardInstalledAndStarted) {
   EXPECT_EQ(platform::IniFile(pdp).ReadString("Project", "Deployed"), "1");
   EXPECT_TRUE(fs::exists(home + "/Glottaform/German/InvoiceDesk.gfd"));
   EXPECT_TRUE(fs::exists(home + "/Glottaform/PD/setup.bin"));
+  EXPECT_TRUE(fs::exists(home + "/Glottaform/PD/help/de/index.html"));
   EXPECT_TRUE(fs::exists(home + "/.local/share/applications/Glottaform/phrasedesk.desktop"));
   EXPECT_EQ(WaitFor(home + "/Glottaform/PD/started.txt"), pdp + "\n");
 }

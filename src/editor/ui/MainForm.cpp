@@ -1534,8 +1534,11 @@ void TMainForm::SendToTranslatorMenuClick() {
   setup.ChoosePackageFile = [this](const std::string& initial) {
     TFileDialogOptions o;
     o.Title = UiText("Glottaform Package");
-    o.Filter = std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
-    o.DefaultExt = "gfp";
+    // The wizard proposes an ".exe" name when it makes an installer.
+    const bool installer = initial.size() > 4 && AsciiLowerCopy(initial.substr(initial.size() - 4)) == ".exe";
+    o.Filter = installer ? std::string(UiText("Exchange Package file (*.exe)")) + "|*.exe"
+                         : std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
+    o.DefaultExt = installer ? "exe" : "gfp";
     o.InitialName = initial;
     return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
   };

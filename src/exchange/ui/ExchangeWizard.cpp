@@ -58,7 +58,7 @@ TExchangeWizard::TExchangeWizard(TExchangeWizardSetup setup, QWidget* parent)
 
   QWidget* page = AddPage("Languages", UiText("Languages"));
   auto* v = new QVBoxLayout(page);
-  auto* intro = new QLabel(Tr("This wizard will allow you to package your dictionary files and Phrasedesk files into setup files."), page);
+  auto* intro = new QLabel(Tr("This wizard will allow you to package your dictionary files and Phrasedesk files into a Self-Extracting EXE file."), page);
   intro->setWordWrap(true);
   v->addWidget(intro);
   auto* caption = new QLabel(Tr("&Languages:"), page);
@@ -149,6 +149,8 @@ TExchangeWizard::TExchangeWizard(TExchangeWizardSetup setup, QWidget* parent)
   row->addWidget(setupFile_);
   row->addWidget(browse);
   separateFiles_ = new QLabel(page);
+  // The installer carries its package inside: no files beside it to name.
+  separateFiles_->setVisible(false);
   progress_ = new QProgressBar(page);
   progress_->setRange(0, 100);
   progress_->setValue(0);
@@ -282,7 +284,7 @@ void TExchangeWizard::ShowDescription() {
 
 void TExchangeWizard::EnterPackageFile() {
   const bool tool = includeLM_->isChecked();
-  prompt_->setText(tool ? Tr("Specify the file name of the setup file:") : Tr("Specify the file name of the dictionary package file:"));
+  prompt_->setText(tool ? Tr("Specify the file name of the Self-Extracting EXE file:") : Tr("Specify the file name of the dictionary package file:"));
   const std::string dir = ExtractFileDir(setup_.State.ProjectFileName);
   const std::string name = packageName_->text().trimmed().toStdString();
   if (setupFile_->text().isEmpty()) setupFile_->setText(QString::fromStdString(dir + "/" + name + (tool ? ".exe" : ".gfp")));
