@@ -122,8 +122,10 @@ class BitReader {
   }
 
  private:
+  // Fills the accumulator whole once it runs short, so most look-ups find their bits.
   void Need(int n) {
-    while (bits_ < n) {
+    if (bits_ >= n) return;
+    while (bits_ <= 56) {
       std::uint8_t b = 0;
       if (in_.Next(b))
         ++real_;
@@ -199,7 +201,7 @@ class MatchFinder {
  public:
   MatchFinder(ByteSource& src, std::size_t window, std::size_t maxLen, std::size_t prefix, int chain,
               std::size_t nice = SIZE_MAX)
-      : src_(src), window_(window), maxLen_(maxLen), nice_(nice), chain_(chain), prev_(window, -1), head_(kHash, -1) {
+      : src_(src), window_(window), maxLen_(maxLen), nice_(nice), chain_(chain), prev_(window, -1), head_(kHash, -1), head3_(kHash3, -1) {
     buf_.assign(prefix, ' ');
     buf_.resize(prefix + 4 * window + 2 * maxLen);
     end_ = prefix;
@@ -227,7 +229,9 @@ class MatchFinder {
     std::size_t limit = std::min(maxLen_, avail);
     if (limit < 3) return best;
     const std::uint8_t* cur = &buf_[static_cast<std::size_t>(pos_ - base_)];
-    std::int64_t cand = head_[Hash(cur)];
+    // Four bytes pick the candidates of the chain; the nearest three-byte match comes from
+    // a table of its own.
+    std::int64_t cand = limit >= 4 ? head_[Hash(cur)] : -1;
     int chain = chain_;
     while (cand >= 0 && pos_ - cand <= static_cast<std::int64_t>(window_) && cand >= base_ && chain-- > 0) {
       const std::uint8_t* c = &buf_[static_cast<std::size_t>(cand - base_)];
@@ -242,6 +246,14 @@ class MatchFinder {
       std::int64_t next = prev_[static_cast<std::size_t>(cand) & (window_ - 1)];
       if (next >= cand) break;
       cand = next;
+    }
+    if (best.length < 4) {
+      cand = head3_[Hash3(cur)];
+      if (cand >= base_ && cand < pos_ && pos_ - cand <= static_cast<std::int64_t>(window_)) {
+        const std::size_t n = MatchLength(&buf_[static_cast<std::size_t>(cand - base_)], cur, limit);
+        const std::size_t d = static_cast<std::size_t>(pos_ - cand);
+        if (n >= 3 && (n > best.length || (n == best.length && d < best.distance))) best = {n, d};
+      }
     }
     if (best.length < 3) best.length = 0;
     return best;
@@ -260,21 +272,31 @@ class MatchFinder {
     while (n < limit && a[n] == b[n]) ++n;
     return n;
   }
-  // Enters the position into the hash chains (when three bytes are there).
+  // Enters the position into the tables (as far as the bytes after it are there).
   void Insert(std::int64_t p) {
-    if (p + 2 >= base_ + static_cast<std::int64_t>(end_)) return;
-    std::size_t h = Hash(&buf_[static_cast<std::size_t>(p - base_)]);
+    const std::int64_t end = base_ + static_cast<std::int64_t>(end_);
+    if (p + 2 >= end) return;
+    const std::uint8_t* at = &buf_[static_cast<std::size_t>(p - base_)];
+    head3_[Hash3(at)] = p;
+    if (p + 3 >= end) return;
+    std::size_t h = Hash(at);
     prev_[static_cast<std::size_t>(p) & (window_ - 1)] = head_[h];
     head_[h] = p;
   }
 
  private:
-  static constexpr std::size_t kHash = 1 << 15;
-  // Multiplicative, so that all three bytes spread (UTF-16 text has a zero in every other).
+  static constexpr std::size_t kHash = 1 << 13;
+  static constexpr std::size_t kHash3 = 1 << 12;
+  // Multiplicative, so that every byte spreads (UTF-16 text has a zero in every other).
   static std::size_t Hash(const std::uint8_t* p) {
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - 13);
+  }
+  static std::size_t Hash3(const std::uint8_t* p) {
     const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
                             static_cast<std::uint32_t>(p[2]) << 16;
-    return (v * 2654435761u) >> (32 - 15);
+    return (v * 2654435761u) >> (32 - 12);
   }
   void Fill() {
     if (eof_) return;
@@ -302,7 +324,7 @@ class MatchFinder {
   std::size_t end_ = 0;    // bytes valid in buf_
   std::int64_t pos_ = 0;
   bool eof_ = false;
-  std::vector<std::int64_t> prev_, head_;
+  std::vector<std::int64_t> prev_, head_, head3_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -451,7 +473,7 @@ class HuffDecoder {
   }
 
  private:
-  static constexpr int kFast = 10;
+  static constexpr int kFast = 12;
   int single_ = -1;
   std::array<std::uint32_t, kMaxCodeLen + 1> first_{}, offset_{}, count_{};
   std::vector<std::uint16_t> sorted_;
@@ -891,7 +913,7 @@ void DecodeNon(ByteSource& src, std::uint32_t storedSize, ByteSink& sink, std::u
 }
 
 // Candidates the match search looks at per position.
-constexpr int kLh5Chain = 32;
+constexpr int kLh5Chain = 16;
 
 // The parse of a stretch of input: at every position the longest match (any shorter
 // length at its distance fits too) or a literal, chosen by the fewest bits with the code
