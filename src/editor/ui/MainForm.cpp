@@ -180,7 +180,12 @@ TMainForm::~TMainForm() {
 
 void TMainForm::TranslateByForm() {
   formTranslator_ = new TQtTranslator(this);
-  TVxTranslator& t = formTranslator_->Translator();
+  RestrictTranslation(formTranslator_->Translator());
+  // The window is whole now: no need to wait for its first show.
+  formTranslator_->Attach();
+}
+
+void TMainForm::RestrictTranslation(TVxTranslator& t) {
   // What code sets is set again on a language change (Retranslate); user data never changes.
   t.OnRestrictComponent = [this](TVxTranslator&, TVxComponent c, TVxRestrictions& r) {
     if (c == TQtComponentTree::Of(visiblePage_) || c == TQtComponentTree::Of(grid_) ||
@@ -190,8 +195,6 @@ void TMainForm::TranslateByForm() {
   t.OnRestrictProperty = [this](TVxTranslator&, TVxComponent c, std::string_view property, bool& translate) {
     if (c == TQtComponentTree::Of(this) && property == "windowTitle") translate = false;
   };
-  // The window is whole now: no need to wait for its first show.
-  formTranslator_->Attach();
 }
 
 void TMainForm::SwitchUiLanguage(int index) {

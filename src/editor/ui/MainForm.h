@@ -42,6 +42,7 @@ class TUpDown;
 class TPage;
 class TPageInfoForm;
 class TQtTranslator;
+class TVxTranslator;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
@@ -112,6 +113,8 @@ class TMainForm : public QMainWindow {
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
   // selector the pages of the rows.
+  // What the window's translator leaves alone: texts code sets, user data.
+  void RestrictTranslation(TVxTranslator& t);
   void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
   // What a storage loaded, with the project's view settings of each column.
   void ProjectOpened(TDictionaryContent content);
