@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <filesystem>
 
 #include "ExchangeTestSupport.h"
@@ -136,6 +137,39 @@ TEST_F(ExchangePackageTest, ATextDictionaryTravelsAsOneBinaryFileOfTheLanguagesS
   const TDeveloperResult back = WriteDeveloperDictionary(p.State, nullptr);
   EXPECT_FALSE(back.Written);
   EXPECT_EQ(back.File, files[0]);
+}
+
+// Every row as its texts and context, in order of the texts.
+std::vector<std::string> Rows(const TDictionaryContent& c) {
+  std::vector<std::string> rows;
+  for (int r = 0; r < c.Table->RowCount(); ++r) {
+    std::string row = c.Table->Context(r).Context1 + "|" + c.Table->Context(r).Context2;
+    for (int col = 0; col < static_cast<int>(c.Languages.size()); ++col) row += "|" + Cell(*c.Table, col, r);
+    rows.push_back(row);
+  }
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+TEST_F(ExchangePackageTest, ADictionaryOfPageFilesTravelsAsOneFile) {
+  // Rows found in two sources: each source page gets a file of its own.
+  for (int r = 0; r < content_.Table->RowCount(); ++r)
+    content_.Table->RowInfo(r).AddLocation(lkSource, dir_ / (r % 2 ? "Main.pas" : "About.pas"), "1");
+  project_.State.FileType = 1;
+  const TStorageLayout layout = DictionaryStorage(dtBinaryFile).Save(project_, content_);
+  WriteProjectFile(project_);
+  WriteMapFile(project_.State.ProjectFileName, *content_.Table, &layout);
+  TProjectFile before;
+  TDictionaryContent was;
+  OpenProject(project_.State.ProjectFileName, before, was);
+  ASSERT_FALSE(before.TranslationFiles.empty()) << "the fixture's rows lie in source pages";
+  const auto files = WritePackageProject(before.State, TPackageRequest(), "All", Out());
+  TProjectFile p;
+  TDictionaryContent c;
+  OpenPackage(files, p, c);
+  EXPECT_EQ(p.State.FileType, 0);
+  EXPECT_TRUE(p.TranslationFiles.empty());
+  EXPECT_EQ(Rows(c), Rows(was));
 }
 
 TEST_F(ExchangePackageTest, SendToDeveloperWritesTheLanguagesOfThePackageAskingBeforeReplacing) {
