@@ -1,6 +1,7 @@
 #include "server/ServerLogon.h"
 #include "server/ui/ServerCommands.h"
 #include "editor/ui/MainForm.h"
+#include "glossary/Glossaries.h"
 #include "model/ui/QtTranslator.h"
 
 #include <QAction>
@@ -132,7 +133,9 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateScanning();
   CreateEditCommands();
   CreateTestCommands();
+  CreateExchangeCommands();
   CreateLanguageCommands();
+  CreateGlossaryCommands();
   CreateToolPanel();
   CreateStatusBar();
   progress_ = std::make_unique<TProgress>([this](const std::string& text) {
@@ -346,10 +349,10 @@ void TMainForm::CreateMenus() {
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
   AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
   AddItem(project, "CheckMenu", "&Check", "", "Checks the translations: long texts, ambiguous hotkeys and format strings", 306, false);
-  QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
-  AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
+  QMenu* translate = AddMenu(project, "TranslateMenu", "T&ranslate", "Translates the dicitonary", 307);
+  AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates the dictionary using the glossaries",
           3071, false);
-  AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
+  AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate rows of the dictionary",
           3072, false);
   QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Manages the test languages", 308);
   AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Edits the test languages", 3081, false);
@@ -373,9 +376,9 @@ void TMainForm::CreateMenus() {
   QMenu* language = AddMenu(nullptr, "LanguageMenu", "&Language", "", 400);
   AddItem(language, "SelectMenu", "&Select", "", "Selects the cells of the current language", 401, false);
   QMenu* languageTranslate =
-      AddMenu(language, "LanguageTranslateMenu", "&Translate", "Translates the current language", 402);
+      AddMenu(language, "LanguageTranslateMenu", "T&ranslate", "Translates the current language", 402);
   AddItem(languageTranslate, "TranslateLanguageGlossariesMenu", "&Using Glossaries", "",
-          "Translates the current language using the glossaries", 4021, false);
+          "Translates the current language using the master dictionary", 4021, false);
   AddItem(languageTranslate, "TranslateLanguageDuplicateMenu", "&Duplicates", "",
           "Translates the duplicate strings of the current language", 4022, false);
   language->addSeparator();
@@ -979,7 +982,10 @@ void TMainForm::OpenFile(const std::string& fileName) {
   if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
-  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
+  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool duplicates) {
+    scanning_->Update(false);
+    if (duplicates) TranslateByDuplicates(-1);
+  });
 }
 
 std::string TMainForm::OpenPackageFile(const std::string& package) {
@@ -1191,6 +1197,7 @@ void TMainForm::ProjectMenuClick() {
   SetEnabledByRule(Action("LanguagesMenu"), r.LanguagesEnabled);
   SetVisible(Action("ScanFilesMenu"), r.ScanFilesVisible);
   SetVisible(Action("TranslateMenu"), r.TranslateVisible);
+  SetEnabledByRule(Action("TranslateMenu"), r.TranslateEnabled);
   SetVisible(Action("TestsMenu"), r.TestsVisible);
   SetVisible(Action("ProjectSeparator2"), r.SeparatorsVisible);
   SetVisible(Action("ProjectSeparator3"), r.SeparatorsVisible);
@@ -1508,7 +1515,9 @@ void TMainForm::ProcessCommandLine() {
       failed = true;
     }
   }
+  if (!failed && cl.TranslateGlossaries) failed = !CommandLineTranslate();
   if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
+  if (!failed && (!cl.ImportFile.empty() || !cl.ExportFile.empty())) failed = !CommandLineExchange(cl);
   if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.

@@ -32,6 +32,10 @@ class QToolButton;
 namespace pd {
 
 struct TCommandLine;
+namespace exchange {
+struct TImportOptions;
+struct TExchangeReport;
+}  // namespace exchange
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -49,6 +53,9 @@ struct TFileDialogOptions;
 class TUpdateCommands;
 class TLanguageCommands;
 class TLocaleCommands;
+class TGlossaries;
+class TBaseGlossary;
+struct TGlossaryString;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -131,6 +138,20 @@ class TMainForm : public QMainWindow {
   // The grid's table while a project is open.
   const TTranslationTable* Table() const;
   TDictionaryGridWidget* GridWidget() const { return grid_; }
+
+  // ---- Glossaries (MainFormGlossaries.cpp)
+  // The glossary list, read from the settings on first need.
+  TGlossaries& Glossaries();
+  // The custom glossary the translation asks first (not owned; none: only the list).
+  void SetCustomGlossary(TBaseGlossary* glossary, std::string fileName = {});
+  void GlossariesMenuClick();
+  // Column -1: every translation language. False after an error (shown) or Cancel.
+  bool TranslateByGlossaries(int column);
+  void TranslateByDuplicates(int column);
+  // Replaces the choice dialog (tests): the answer's index, -1 Skip, -2 Cancel.
+  std::function<int(const TGlossaryString&)> ChooseTranslation;
+  // Stand-in for the Glossaries dialog (tests), run before it shows.
+  std::function<void(class TGlossariesDialog&)> BeforeGlossariesDialog;
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
@@ -306,6 +327,20 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  // File > Import and File > Export, and -i and -x (MainFormExchange.cpp).
+  void CreateExchangeCommands();
+  void ImportMenuClick();
+  void ExportMenuClick();
+  // The file's translations merged with the rule; false after an error box.
+  bool ImportExchangeFile(const std::string& fileName, int overwrite);
+  // The source read by the wizard or the command line into the open dictionary.
+  bool MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
+                   const exchange::TExchangeReport& read);
+  // The columns given, else the one the file's base name names, else all; false after
+  // an error box.
+  bool ExportExchangeFile(const std::string& fileName, std::vector<int> columns = {});
+  bool CommandLineExchange(const TCommandLine& cl);
+
   // The test languages' commands (MainFormTests.cpp).
   void CreateTestCommands();
   void TestMenusClick();
@@ -322,6 +357,12 @@ class TMainForm : public QMainWindow {
   // Each column's tests from the project's view settings, and back.
   void ApplyColumnTests();
   void SyncColumnTests();
+
+  // Glossaries and translating by them (MainFormGlossaries.cpp).
+  void CreateGlossaryCommands();
+  // -g; false, after an error, when nothing could be translated.
+  bool CommandLineTranslate();
+  void AddTranslatePopupItems(QMenu* menu, int column);
 
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
@@ -349,6 +390,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TUpdateCommands> scanning_;
   std::unique_ptr<TLanguageCommands> languages_;
   std::unique_ptr<TLocaleCommands> localeCommands_;
+  std::unique_ptr<TGlossaries> glossaries_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;
