@@ -104,10 +104,16 @@ TEST_F(ExchangeWizardTest, AnExistingPackageIsReplacedOnlyOnYes) {
   EXPECT_GT(fs::file_size(dir_.path() / "German.gfp"), 100u);
 }
 
-TEST_F(ExchangeWizardTest, WithTheToolTheHelpPagesAndOnlyUntranslatedRows) {
+TEST_F(ExchangeWizardTest, WithTheToolTheHelpPagesTheGlossariesAndOnlyUntranslatedRows) {
   fs::create_directories(dir_.path() / "program/help");
   exchange::test::WriteAll(dir_ / "program/help/index.html", {'<', 'p', '>'});
   exchange::test::WriteAll(dir_ / "program/pdesk", {'#', '!'});
+  exchange::test::WriteAll(dir_ / "french.csv", {'a', ',', 'b'});
+  std::vector<int> asked;
+  setup_.GlossaryFiles = [&](const std::vector<int>& languages) {
+    asked = languages;
+    return std::vector<std::string>{dir_ / "french.csv"};
+  };
   TExchangeWizard w(setup_);
   EXPECT_TRUE(w.Untranslated()->isEnabled());
   w.Untranslated()->setChecked(true);
@@ -116,12 +122,16 @@ TEST_F(ExchangeWizardTest, WithTheToolTheHelpPagesAndOnlyUntranslatedRows) {
   w.NextButton()->click();
   EXPECT_EQ(w.PackageName()->text().toStdString(), "French");
   w.NextButton()->click();
+  EXPECT_FALSE(w.GlossariesBox()->isEnabled());  // only with the tool
   w.IncludeLM()->setChecked(true);
+  w.GlossariesBox()->setChecked(true);
   w.NextButton()->click();
   std::vector<std::string> listed;
   for (int i = 0; i < w.IncludedFiles()->count(); ++i) listed.push_back(w.IncludedFiles()->item(i)->text().toStdString());
   EXPECT_NE(std::find(listed.begin(), listed.end(), dir_ / "program/help/index.html"), listed.end());
   EXPECT_NE(std::find(listed.begin(), listed.end(), dir_ / "program/pdesk"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), dir_ / "french.csv"), listed.end());
+  EXPECT_EQ(asked, std::vector<int>{1});  // the chosen language only
 }
 
 TEST_F(ExchangeWizardTest, FrameRules) {

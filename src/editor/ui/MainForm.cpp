@@ -1587,6 +1587,23 @@ void TMainForm::SendToTranslatorMenuClick() {
     o.Filter = std::string(UiText("All files (*.*)")) + "|*.*";
     return options_.OpenDialog ? options_.OpenDialog(o) : OpenFileDialog(o, this);
   };
+  setup.GlossaryFiles = [this](const std::vector<int>& chosen) {
+    std::vector<std::string> files;
+    for (const auto& g : Glossaries().List()) {
+      auto* file = dynamic_cast<TFileGlossary*>(g.get());
+      if (!file || file->FileName.empty()) continue;
+      try {
+        for (int i : chosen)
+          if (i + 1 < columns_.Count() && file->HasLanguage(GlossaryLanguageId(columns_.Language(i + 1)))) {
+            files.push_back(file->FileName);
+            break;
+          }
+      } catch (const std::exception&) {
+        // A glossary that cannot be read holds nothing to send.
+      }
+    }
+    return files;
+  };
   TExchangeWizard wizard(std::move(setup), this);
   wizard.exec();
   if (!wizard.Result().empty()) Report(wizard.Result());

@@ -250,6 +250,12 @@ std::vector<std::string> TExchangeWizard::ToolFiles() const {
     const std::string docs = ExtractFileDir(setup_.ProgramDirectory) + "/docs/";
     for (const char* n : {"pdesk.pdf", "linguist.pdf"}) files.push_back(docs + n);
   }
+  if (glossaries_->isChecked() && glossaries_->isEnabled() && setup_.GlossaryFiles) {
+    std::vector<int> chosen;
+    for (int i = 0; i < languages_->count(); ++i)
+      if (languages_->item(i)->isSelected()) chosen.push_back(i);
+    for (std::string& f : setup_.GlossaryFiles(chosen)) files.push_back(std::move(f));
+  }
   return files;
 }
 

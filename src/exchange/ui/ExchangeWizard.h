@@ -28,6 +28,9 @@ struct TExchangeWizardSetup {
   TUserInterface* Ui = nullptr;
   // The save and open dialogs (tests put their own); nothing when cancelled.
   std::function<std::optional<std::string>(const std::string& initial)> ChoosePackageFile, ChooseIncludeFile;
+  // The files of the project's glossaries that hold one of the languages (indexes into
+  // Languages); nothing when the program keeps no glossary list.
+  std::function<std::vector<std::string>(const std::vector<int>& languages)> GlossaryFiles;
 };
 
 class TExchangeWizard : public QDialog {
@@ -41,6 +44,7 @@ class TExchangeWizard : public QDialog {
   QLineEdit* PackageName() const { return packageName_; }
   QLineEdit* SetupFile() const { return setupFile_; }
   QCheckBox* IncludeLM() const { return includeLM_; }
+  QCheckBox* GlossariesBox() const { return glossaries_; }
   QCheckBox* Untranslated() const { return untranslated_; }
   QListWidget* IncludedFiles() const { return included_; }
   QPushButton* NextButton() const { return next_; }
