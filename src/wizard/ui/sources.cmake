@@ -1,0 +1,1 @@
+# The dictionary wizard's pages and the Dictionary Type dialog.
