@@ -1,5 +1,5 @@
 #pragma once
-// The workbench's command line: a file to open and the options -e, -r, -s and -t.
+// The workbench's command line: a file to open and the options -e, -n, -p, -r, -s and -t.
 #include <optional>
 #include <string>
 #include <vector>
@@ -14,6 +14,8 @@ struct TCommandLine {
   bool FillTests = false;    // -t
   int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
   std::string TestParameter;
+  bool NewProject = false;   // -n: the file is a new-project description (".pdn")
+  std::string Description;   // its full path
   std::string PackageFile;   // -p:NAME.gfp: send the project to a translator with the defaults
   // Set when an argument was refused: the warning's format and its argument. Nothing is
   // opened then.

@@ -20,6 +20,7 @@
 #include "editor/TestStrings.h"
 #include "editor/TranslationProgress.h"
 #include "model/Locale.h"
+#include "wizard/ExportTarget.h"
 
 class QAction;
 class QComboBox;
@@ -48,6 +49,7 @@ struct TFileDialogOptions;
 class TUpdateCommands;
 class TLanguageCommands;
 class TLocaleCommands;
+class TDictionaryWizardModel;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -158,6 +160,17 @@ class TMainForm : public QMainWindow {
   QToolButton* VisibleDescription() const { return visibleDescription_; }
   TPageInfoForm* PageInfo() const { return pageInfo_; }
   void ShowPageInfo();
+
+  // File > New, Project > Dictionary Type, File > Export (MainFormWizard.cpp).
+  void NewMenuClick();
+  void DictionaryTypeMenuClick();
+  void ExportMenuClick();
+  // The project the wizard's answers describe, made as New makes it.
+  void CreateProject(const TDictionaryWizardModel& model, bool silent);
+  // -n: a new-project description; false after an error (shown).
+  bool NewFromDescription(const std::string& fileName);
+  // What the export route handed to the writer last.
+  const std::optional<TExportTarget>& LastExport() const { return lastExport_; }
 
   // The menus' opening rules.
   void FileMenuClick();
@@ -302,6 +315,11 @@ class TMainForm : public QMainWindow {
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
+
+  void CreateWizardCommands();
+  std::vector<TVxLocale> WizardLocales() const;
+  void ApplyContextMode();
+  std::optional<TExportTarget> lastExport_;
 
   // The test languages' commands (MainFormTests.cpp).
   void CreateTestCommands();
