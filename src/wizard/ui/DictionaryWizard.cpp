@@ -147,7 +147,11 @@ TDictionaryWizard::TDictionaryWizard(TDictionaryWizardSetup setup, QWidget* pare
   wizard_->Start();
 }
 
-TDictionaryWizard::~TDictionaryWizard() = default;
+TDictionaryWizard::~TDictionaryWizard() {
+  // The pages go before the frame: nothing validates on the way.
+  if (languages_) languages_->SelectedList()->model()->disconnect(this);
+  storage_->OnChange = nullptr;
+}
 
 TUserInterface& TDictionaryWizard::Ui() const { return setup_.Ui ? *setup_.Ui : UserInterface(); }
 
