@@ -43,7 +43,7 @@ class TDescriptionAnswers : public TUserInterface {
       Refusal = text;
       return mrCancel;
     }
-    if (text.rfind(TranslateText("Using Unicode text dictionary"), 0) == 0) return mrNo;
+    if (text == TranslateText(kUnicodeTextQuestion)) return mrNo;
     if (type == mtError || !(buttons & mbYes)) {
       Refusal = text;
       return mrOk;

@@ -51,6 +51,11 @@ std::string WithoutTrailingSeparator(std::string dir) {
 
 }  // namespace
 
+const char* const kUnicodeTextQuestion = UiText(
+    "Using Unicode text dictionary is not recommended unless you plan to\r\nshare the translation data with some other "
+    "application requiring Unicode.\r\nAnsi text files are much faster and require less space.\r\nYou do not need "
+    "to use Unicode in order to support none European languages.\r\nDo you want to use Ansi dictionary instead?");
+
 TStorageAvailability TStorageAvailability::OfBuild() {
   TStorageAvailability a;
   for (int t = 0; t < 7; ++t) {
@@ -162,12 +167,7 @@ void TStoragePage::SetTextCharset(int charset, TUserInterface& ui) {
   if (charset < 0 || charset > 2 || !TextCharsetEnabled(charset)) return;
   Settings.TextCharset = charset;
   if (charset == 0 || Kind().DefaultCharset == 0) return;
-  const int answer = ui.MessageDlg(
-      TranslateText("Using Unicode text dictionary is not recommended unless you plan to\r\nshare the translation data "
-                    "with some other application requiring Unicode.\r\nAnsi text files are much faster and require less "
-                    "space.\r\nYou do not need to use Unicode in order to support none European languages.\r\nDo you "
-                    "want to use Ansi dictionary instead?"),
-      mtConfirmation, mbYes | mbNo | mbHelp, kUnicodeHelp);
+  const int answer = ui.MessageDlg(TranslateText(kUnicodeTextQuestion), mtConfirmation, mbYes | mbNo | mbHelp, kUnicodeHelp);
   if (answer == mrYes) Settings.TextCharset = 0;
 }
 

@@ -14,6 +14,9 @@ namespace pd {
 
 class TUserInterface;
 
+// The question of Unicode text files for a kind that defaults to a code page.
+extern const char* const kUnicodeTextQuestion;
+
 // The detailed settings of a storage.
 struct TStorageFormat {
   int Format = 0;       // 0 flat strings, 1 context sensitive

@@ -272,6 +272,8 @@ TEST_F(DictionaryWizardUi, NewProjectsInEveryStorageReopenWithTheirRows) {
 }
 
 TEST_F(DictionaryWizardUi, DescriptionGivesTheWizardsProjectFile) {
+  // A link back up the tree: the first update's mask expansion must not follow it forever.
+  fs::create_directory_symlink(src_, src_ / "loop");
   // The wizard's project, binary.
   {
     TMainForm& form = Form();
