@@ -341,5 +341,47 @@ TEST_F(DictionaryWizardUi, DictionaryTypeAsksBeforeTakingAnotherDictionary) {
   EXPECT_EQ(dialog.Page().Settings.GfdFile, (src_ / "Other.gfd").string());
 }
 
+TEST_F(DictionaryWizardUi, DictionaryTypeWritesTheNewStorageAtTheNextSave) {
+  // A binary project made by the wizard, saved.
+  TMainForm& form = Form();
+  WhenModal([&, this](QWidget* dialog) {
+    auto* w = qobject_cast<TDictionaryWizard*>(dialog);
+    ASSERT_NE(w, nullptr);
+    Drive(*w, dtBinaryFile);
+  });
+  form.Action("NewMenu")->trigger();
+  ASSERT_TRUE(form.State().Opened);
+  CancelNextDialog();
+  form.SaveMenuClick();
+  const fs::path gfd = src_ / "InvoiceDesk.gfd";
+  ASSERT_TRUE(fs::exists(gfd));
+  const std::string oldBytes = platform::ReadFileBytes(gfd.string());
+  const int rows = form.Table()->RowCount();
+  // Text files instead: the dialog is preset from the project's folder.
+  WhenModal([this](QWidget* dialog) {
+    auto* d = qobject_cast<TDictionaryTypeDialog*>(dialog);
+    ASSERT_NE(d, nullptr);
+    EXPECT_EQ(d->Page().Settings.Type, dtBinaryFile);
+    EXPECT_EQ(d->Page().Settings.TextTranslationFile, (src_ / "translat.txt").string());
+    d->Frame()->KindList()->setCurrentRow(KindRow(d->Frame()->KindList(), dtTextFiles));
+    d->accept();
+  });
+  ui_.Asked.clear();
+  form.Action("DictionaryTypeMenu")->trigger();
+  EXPECT_TRUE(ui_.Asked.empty());  // the format stays: no update is asked
+  EXPECT_EQ(form.State().DictionaryType, dtTextFiles);
+  EXPECT_EQ(form.State().DictionaryName, (src_ / "translat.txt").string());
+  EXPECT_TRUE(form.State().Modified);
+  CancelNextDialog();
+  form.SaveMenuClick();
+  EXPECT_TRUE(fs::exists(src_ / "translat.txt"));
+  EXPECT_TRUE(fs::exists(src_ / "language.txt"));
+  EXPECT_EQ(platform::ReadFileBytes(gfd.string()), oldBytes);  // the old storage is left as it was
+  form.ResetProject();
+  form.OpenFile((src_ / "InvoiceDesk.pdp").string());
+  EXPECT_EQ(form.State().DictionaryType, dtTextFiles);
+  EXPECT_EQ(form.Table()->RowCount(), rows);
+}
+
 }  // namespace
 }  // namespace pd
