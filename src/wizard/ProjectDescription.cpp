@@ -230,9 +230,14 @@ void TReader::ReadDictionary() {
   if (s.Type == dtTextFiles && f.FileType == 1 && kind.JavaFamily && !Has("Dictionary", "TranslationFile"))
     TStoragePage::TextFileNames(kind, 1, model_.SourceDirectory, model_.ProjectName, s.TextLanguageFile,
                                 s.TextTranslationFile, s.TextLocaleFile);
-  if (!page.Complete()) Fail("Dictionary", "Type", TranslateText("The storage's fields are not complete"));
   // The lists the existence test compares with.
-  if (s.Type == dtServer && options_.ServerDictionaries) options_.ServerDictionaries(s.ServerAddress, page.ServerNames);
+  if (s.Type == dtServer) {
+    if (s.ServerAddress.empty()) Fail("Dictionary", "Address", TranslateText("A value is needed"));
+    page.ServerConnected = options_.ServerDictionaries && options_.ServerDictionaries(s.ServerAddress, page.ServerNames);
+    if (!page.ServerConnected)
+      Fail("Dictionary", "Address", FormatText(UiText("Could not list the dictionaries of the server %s"), {s.ServerAddress}));
+  }
+  if (!page.Complete()) Fail("Dictionary", "Type", TranslateText("The storage's fields are not complete"));
   if (s.Type == dtBdeTables && options_.AliasTables) options_.AliasTables(s.BDEAlias, page.AliasTables);
   if (s.Type == dtOdbcTables && options_.DataSourceTables) options_.DataSourceTables(s.ODBCDataSource, page.DataSourceTables);
   answers_.Existing = AsciiLowerCopy(Value("Dictionary", "Existing"));

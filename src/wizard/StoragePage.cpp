@@ -221,7 +221,8 @@ bool TStoragePage::Complete() const {
     case dtBdeTables:
       return !s.BDEAlias.empty() && !s.BDELanguageTable.empty() && !s.BDETranslationTable.empty() &&
              (locale || !s.BDELocaleTable.empty());
-    case dtServer: return !s.ServerName.empty();
+    // Only the server's own list tells whether the name is taken.
+    case dtServer: return ServerConnected && !s.ServerName.empty();
     case dtBinaryFile: return !s.GfdFile.empty();
     case dtOdbcTables:
       return !s.ODBCDataSource.empty() && !s.ODBCLanguageTable.empty() && !s.ODBCTranslationTable.empty() &&

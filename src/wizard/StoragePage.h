@@ -64,7 +64,7 @@ class TStoragePage {
   TStorageSettings Settings;
   // The lists the page offers: aliases, data sources, their tables, the server's names.
   std::vector<std::string> Aliases, DataSources, AliasTables, DataSourceTables, ServerAddresses, ServerNames;
-  bool ServerConnected = false;
+  bool ServerConnected = false;  // ServerNames are the list of ServerAddress
   TStorageAvailability Availability;
   bool ExportMode = false;
 

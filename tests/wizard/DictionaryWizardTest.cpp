@@ -180,11 +180,16 @@ TEST(DictionaryWizardStorage, CompletenessBySubPage) {
       {dtOdbcTables, [](TStorageSettings& s) { s.ODBCDataSource.clear(); }},
       {dtServer, [](TStorageSettings& s) { s.ServerName.clear(); }},
   };
+  // A server's name is complete only once its list is known.
+  TStoragePage server = page;
+  ASSERT_TRUE(server.Choose(dtServer));
+  EXPECT_FALSE(server.Complete());
   for (const Case& c : cases) {
     TStoragePage p = page;
     ASSERT_TRUE(p.Choose(c.type));
     p.Settings.BDEAlias = "alias";
     p.Settings.ODBCDataSource = "source";
+    p.ServerConnected = true;
     EXPECT_TRUE(p.Complete()) << DictionaryTypeCaption(c.type);
     c.clear(p.Settings);
     EXPECT_FALSE(p.Complete()) << DictionaryTypeCaption(c.type);

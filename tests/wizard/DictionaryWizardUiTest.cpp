@@ -22,6 +22,7 @@
 #include "locales/SystemLocaleTable.h"
 #include "locales/ui/LanguagesDialog.h"
 #include "platform/AtomicFile.h"
+#include "server/ServerProjectStorage.h"
 #include "wizard/ui/DictionaryTypeDialog.h"
 #include "wizard/ui/DictionaryWizard.h"
 #include "wizard/ui/StorageFrame.h"
@@ -92,6 +93,7 @@ class DictionaryWizardUi : public ::testing::Test {
  protected:
   void SetUp() override {
     test::App();
+    RegisterServerStorage();  // as the program's start does
     folder_ = std::make_unique<test::TWindowFolder>(
         std::string("pd_wizard_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
         PD_EXAMPLES "/invoice", "src");

@@ -95,6 +95,7 @@ TEST_F(ProjectDescription, RefusalsNameTheKey) {
       {project + "[Dictionary]\nType=Desktop database tables\nFieldWidth=0\n", "[Dictionary] FieldWidth"},
       {project + "[Dictionary]\nType=Text files\nLocaleFile=\n", "[Dictionary] Type"},
       {project + "[Dictionary]\nExisting=maybe\n", "[Dictionary] Existing"},
+      {project + "[Dictionary]\nType=Server dictionary\nAddress=127.0.0.1:1\n", "[Dictionary] Address"},  // no list
       {project + "[Languages]\n1=de\n2=fr\n", "[Languages] 1"},  // binary files need a native column
       {project + "[Languages]\n1=Native\n2=xx\n", "[Languages] 2"},
       {project + "[Languages]\n1=Native\n", "[Languages] Native"},

@@ -377,7 +377,7 @@ void TStorageFrame::Show() {
   }
   SetCombo(gdsAddress_, page_.ServerAddresses, s.ServerAddress);
   SetCombo(gdsName_, page_.ServerNames, s.ServerName);
-  gdsName_->setEnabled(page_.ServerConnected || !s.ServerName.empty());
+  gdsName_->setEnabled(page_.ServerConnected);
   connect_->setEnabled(!s.ServerAddress.empty());
   dbDirectory_->setText(Q(s.DBDirectory));
   dbLanguage_->setText(Q(s.DBLanguageTable));
@@ -442,7 +442,13 @@ void TStorageFrame::Read() {
   s.TextLanguageFile = S(textLanguage_->text());
   s.TextTranslationFile = S(textTranslation_->text());
   s.TextLocaleFile = page_.LocaleFields() ? S(textLocale_->text()) : std::string();
-  s.ServerAddress = S(gdsAddress_->currentText());
+  const std::string address = S(gdsAddress_->currentText());
+  // Another server: its list is not known until it is connected.
+  if (address != s.ServerAddress) {
+    page_.ServerConnected = false;
+    page_.ServerNames.clear();
+  }
+  s.ServerAddress = address;
   s.ServerName = S(gdsName_->currentText());
   s.DBDirectory = S(dbDirectory_->text());
   s.DBLanguageTable = S(dbLanguage_->text());
