@@ -287,7 +287,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmCsvGlossary, false, true, true},
       {true, pmGlossary, false, true, true},
   };
-  const char* pending[] = {"GlossaryMenu", "ImportMenu", "ExportMenu"};
+  const char* pending[] = {"GlossaryMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;

@@ -33,6 +33,10 @@ class QToolButton;
 namespace pd {
 
 struct TCommandLine;
+namespace exchange {
+struct TImportOptions;
+struct TExchangeReport;
+}  // namespace exchange
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -43,6 +47,7 @@ class TUpDown;
 class TPage;
 class TPageInfoForm;
 class TQtTranslator;
+class TVxTranslator;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
@@ -50,6 +55,9 @@ class TUpdateCommands;
 class TLanguageCommands;
 class TLocaleCommands;
 class TDictionaryWizardModel;
+class TGlossaries;
+class TBaseGlossary;
+struct TGlossaryString;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -114,6 +122,8 @@ class TMainForm : public QMainWindow {
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
   // selector the pages of the rows.
+  // What the window's translator leaves alone: texts code sets, user data.
+  void RestrictTranslation(TVxTranslator& t);
   void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
   // What a storage loaded, with the project's view settings of each column.
   void ProjectOpened(TDictionaryContent content);
@@ -130,6 +140,20 @@ class TMainForm : public QMainWindow {
   // The grid's table while a project is open.
   const TTranslationTable* Table() const;
   TDictionaryGridWidget* GridWidget() const { return grid_; }
+
+  // ---- Glossaries (MainFormGlossaries.cpp)
+  // The glossary list, read from the settings on first need.
+  TGlossaries& Glossaries();
+  // The custom glossary the translation asks first (not owned; none: only the list).
+  void SetCustomGlossary(TBaseGlossary* glossary, std::string fileName = {});
+  void GlossariesMenuClick();
+  // Column -1: every translation language. False after an error (shown) or Cancel.
+  bool TranslateByGlossaries(int column);
+  void TranslateByDuplicates(int column);
+  // Replaces the choice dialog (tests): the answer's index, -1 Skip, -2 Cancel.
+  std::function<int(const TGlossaryString&)> ChooseTranslation;
+  // Stand-in for the Glossaries dialog (tests), run before it shows.
+  std::function<void(class TGlossariesDialog&)> BeforeGlossariesDialog;
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
@@ -161,10 +185,11 @@ class TMainForm : public QMainWindow {
   TPageInfoForm* PageInfo() const { return pageInfo_; }
   void ShowPageInfo();
 
-  // File > New, Project > Dictionary Type, File > Export (MainFormWizard.cpp).
+  // File > New, Project > Dictionary Type and the dictionary wizard's export route, which
+  // copies the dictionary into another storage (MainFormWizard.cpp).
   void NewMenuClick();
   void DictionaryTypeMenuClick();
-  void ExportMenuClick();
+  void ExportDictionaryClick();
   // The project the wizard's answers describe, made as New makes it.
   void CreateProject(const TDictionaryWizardModel& model, bool silent);
   // -n: a new-project description; false after an error (shown).
@@ -320,6 +345,19 @@ class TMainForm : public QMainWindow {
   std::vector<TVxLocale> WizardLocales() const;
   void ApplyContextMode();
   std::optional<TExportTarget> lastExport_;
+  // File > Import and File > Export, and -i and -x (MainFormExchange.cpp).
+  void CreateExchangeCommands();
+  void ImportMenuClick();
+  void ExportMenuClick();
+  // The file's translations merged with the rule; false after an error box.
+  bool ImportExchangeFile(const std::string& fileName, int overwrite);
+  // The source read by the wizard or the command line into the open dictionary.
+  bool MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
+                   const exchange::TExchangeReport& read);
+  // The columns given, else the one the file's base name names, else all; false after
+  // an error box.
+  bool ExportExchangeFile(const std::string& fileName, std::vector<int> columns = {});
+  bool CommandLineExchange(const TCommandLine& cl);
 
   // The test languages' commands (MainFormTests.cpp).
   void CreateTestCommands();
@@ -337,6 +375,12 @@ class TMainForm : public QMainWindow {
   // Each column's tests from the project's view settings, and back.
   void ApplyColumnTests();
   void SyncColumnTests();
+
+  // Glossaries and translating by them (MainFormGlossaries.cpp).
+  void CreateGlossaryCommands();
+  // -g; false, after an error, when nothing could be translated.
+  bool CommandLineTranslate();
+  void AddTranslatePopupItems(QMenu* menu, int column);
 
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
@@ -364,6 +408,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TUpdateCommands> scanning_;
   std::unique_ptr<TLanguageCommands> languages_;
   std::unique_ptr<TLocaleCommands> localeCommands_;
+  std::unique_ptr<TGlossaries> glossaries_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;

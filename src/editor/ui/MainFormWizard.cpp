@@ -1,5 +1,5 @@
 // The dictionary wizard's commands of the main window: File > New, Project > Dictionary
-// Type, File > Export (its pages; the copy is written by WriteDictionaryExport) and the
+// Type, the export route (its pages; the copy is written by WriteDictionaryExport) and the
 // command line's -n.
 #include <QAction>
 #include <QApplication>
@@ -25,23 +25,17 @@
 namespace pd {
 namespace {
 
+// The server chosen goes to the top of the window's server list.
+void RememberServer(std::vector<std::string>& list, const std::string& address) {
+  if (address.empty()) return;
+  std::erase(list, address);
+  list.insert(list.begin(), address);
+}
+
 struct TWaitCursor {
   TWaitCursor() { QApplication::setOverrideCursor(Qt::WaitCursor); }
   ~TWaitCursor() { QApplication::restoreOverrideCursor(); }
 };
-
-// The dictionary servers the user has named in this run, the last chosen first.
-std::vector<std::string>& ServerAddressList() {
-  static std::vector<std::string> list;
-  return list;
-}
-
-void RememberServer(const std::string& address) {
-  if (address.empty()) return;
-  auto& list = ServerAddressList();
-  std::erase(list, address);
-  list.insert(list.begin(), address);
-}
 
 }  // namespace
 
@@ -75,7 +69,7 @@ void TMainForm::NewMenuClick() {
   TDictionaryWizardSetup setup;
   setup.Directory = settings_.DefaultDirectory;
   setup.SystemLocales = WizardLocales();
-  setup.ServerAddresses = ServerAddressList();
+  setup.ServerAddresses = settings_.Servers;
   setup.SaveDialog = options_.SaveAsDialog;
   setup.ListServer = [](const std::string& address, std::vector<std::string>& names) {
     return ListServerDictionaries(address, names);
@@ -107,7 +101,7 @@ void TMainForm::CreateProject(const TDictionaryWizardModel& m, bool silent) {
   ApplyStorage(m.Storage.Settings, state_);
   if (state_.DictionaryType == dtServer) {
     state_.DictionaryAccessUser = ServerLogon().UserName;
-    RememberServer(state_.DictionaryAddress);
+    RememberServer(settings_.Servers, state_.DictionaryAddress);
   }
   scanning_->MakeDefault();
   TDictionaryContent content;
@@ -157,12 +151,12 @@ bool TMainForm::NewFromDescription(const std::string& fileName) {
 
 void TMainForm::DictionaryTypeMenuClick() {
   grid_->Grid().EndEdit();
-  TDictionaryTypeDialog dialog(state_, ServerAddressList(), &UserInterface(), this);
+  TDictionaryTypeDialog dialog(state_, settings_.Servers, &UserInterface(), this);
   if (dialog.exec() != QDialog::Accepted) return;
   ChangeDictionaryType(dialog.Page().Settings, state_);
   if (state_.DictionaryType == dtServer) {
     state_.DictionaryAccessUser = ServerLogon().UserName;
-    RememberServer(state_.DictionaryAddress);
+    RememberServer(settings_.Servers, state_.DictionaryAddress);
   }
   TVxDictionaryGrid& grid = grid_->Grid();
   grid.SetUnicode(state_.AnsiStrings == 0);
@@ -191,12 +185,12 @@ void TMainForm::ApplyContextMode() {
   scanning_->Update(false);
 }
 
-void TMainForm::ExportMenuClick() {
+void TMainForm::ExportDictionaryClick() {
   TDictionaryWizardSetup setup;
   setup.ExportMode = true;
   setup.Project = state_;
   for (int c = 0; c < columns_.Count(); ++c) setup.Columns.push_back(columns_.Language(c));
-  setup.ServerAddresses = ServerAddressList();
+  setup.ServerAddresses = settings_.Servers;
   setup.SaveDialog = options_.SaveAsDialog;
   setup.ListServer = [](const std::string& address, std::vector<std::string>& names) {
     return ListServerDictionaries(address, names);
@@ -205,7 +199,7 @@ void TMainForm::ExportMenuClick() {
   if (wizard.exec() != QDialog::Accepted) return;
   const TDictionaryWizardModel& m = wizard.Model();
   lastExport_ = TExportTarget{m.Storage.Settings, m.ExportColumns(), m.TranslateOnly, m.ExportProject};
-  if (m.Storage.Settings.Type == dtServer) RememberServer(m.Storage.Settings.ServerAddress);
+  if (m.Storage.Settings.Type == dtServer) RememberServer(settings_.Servers, m.Storage.Settings.ServerAddress);
   TWaitCursor wait;
   try {
     if (WriteDictionaryExport(*lastExport_, project_, ContentToSave()))
