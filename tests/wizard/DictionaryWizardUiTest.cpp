@@ -4,6 +4,8 @@
 #include <QButtonGroup>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QGroupBox>
+#include <QRadioButton>
 #include <QListWidget>
 #include <QLineEdit>
 #include <QPushButton>
@@ -383,6 +385,39 @@ TEST_F(DictionaryWizardUi, DictionaryTypeWritesTheNewStorageAtTheNextSave) {
   form.OpenFile((src_ / "InvoiceDesk.pdp").string());
   EXPECT_EQ(form.State().DictionaryType, dtTextFiles);
   EXPECT_EQ(form.Table()->RowCount(), rows);
+}
+
+TEST_F(DictionaryWizardUi, DictionaryTypeAppliesTheContextMode) {
+  TMainForm& form = Form();
+  WhenModal([&, this](QWidget* dialog) {
+    auto* w = qobject_cast<TDictionaryWizard*>(dialog);
+    ASSERT_NE(w, nullptr);
+    Drive(*w, dtBinaryFile);
+  });
+  form.Action("NewMenu")->trigger();
+  ASSERT_TRUE(form.State().Opened);
+  ASSERT_EQ(form.State().DictionaryFormat, 1);  // Delphi's default: context sensitive
+  const TTranslationTable& table = *form.Table();
+  bool anyContext = false;
+  for (int r = 0; r < table.RowCount(); ++r) anyContext = anyContext || !(table.RowInfo(r).Context() == TVxContext{});
+  ASSERT_TRUE(anyContext);
+  // Flat strings: the contexts go, and the question to update is asked (No: not updated).
+  WhenModal([](QWidget* dialog) {
+    auto* d = qobject_cast<TDictionaryTypeDialog*>(dialog);
+    ASSERT_NE(d, nullptr);
+    d->Frame()->DetailsCheck()->setChecked(true);
+    auto* format = d->Frame()->findChild<QGroupBox*>("GFDFormat");
+    ASSERT_NE(format, nullptr);
+    format->findChildren<QRadioButton*>().front()->click();
+    d->accept();
+  });
+  ui_.Asked.clear();
+  ui_.Answers = {mrNo};
+  form.Action("DictionaryTypeMenu")->trigger();
+  EXPECT_EQ(form.State().DictionaryFormat, 0);
+  ASSERT_EQ(ui_.Asked.size(), 1u);
+  EXPECT_EQ(ui_.Asked[0].Text, "The dictionary format have been changed.\r\nDo you want to update the dictionary?");
+  for (int r = 0; r < form.Table()->RowCount(); ++r) EXPECT_EQ(form.Table()->RowInfo(r).Context(), TVxContext{}) << r;
 }
 
 }  // namespace

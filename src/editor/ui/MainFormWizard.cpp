@@ -183,6 +183,7 @@ void TMainForm::ApplyContextMode() {
                   mbYes | mbNo) == mrNo)
     return;
   scanning_->Update(false);
+  TranslateByDuplicates(-1);
 }
 
 void TMainForm::ExportDictionaryClick() {
