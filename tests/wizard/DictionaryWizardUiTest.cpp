@@ -24,6 +24,7 @@
 #include "locales/SystemLocaleTable.h"
 #include "locales/ui/LanguagesDialog.h"
 #include "platform/AtomicFile.h"
+#include "scanning/BundleStorage.h"
 #include "server/ServerProjectStorage.h"
 #include "wizard/ui/DictionaryTypeDialog.h"
 #include "wizard/ui/DictionaryWizard.h"
@@ -96,6 +97,7 @@ class DictionaryWizardUi : public ::testing::Test {
   void SetUp() override {
     test::App();
     RegisterServerStorage();  // as the program's start does
+    RegisterBundleStorage();
     folder_ = std::make_unique<test::TWindowFolder>(
         std::string("pd_wizard_") + ::testing::UnitTest::GetInstance()->current_test_info()->name(),
         PD_EXAMPLES "/invoice", "src");
@@ -316,6 +318,24 @@ TEST_F(DictionaryWizardUi, DescriptionGivesTheWizardsProjectFile) {
   EXPECT_NE(ui_.Asked.front().Text.find("[Dictionary] Type"), std::string::npos) << ui_.Asked.front().Text;
   EXPECT_FALSE(fs::exists(project));
   EXPECT_FALSE(fs::exists(src_ / "InvoiceDesk.gfd"));
+}
+
+TEST_F(DictionaryWizardUi, BundleProjectTakesTheLanguagesOfItsFiles) {
+  const fs::path dir = folder_->Dir / "bundles";
+  fs::create_directories(dir);
+  std::ofstream(dir / "Labels.properties") << "ok=OK\ncancel=Cancel\n";
+  std::ofstream(dir / "Labels_de.properties") << "ok=OK\ncancel=Abbrechen\n";
+  std::ofstream(dir / "Labels_fr.properties") << "ok=OK\ncancel=Annuler\n";
+  const fs::path description = folder_->Dir / "bundles.pdn";
+  std::ofstream(description) << "[Project]\nSourceDirectory=bundles\n";
+  TMainForm& form = Form({"-n", description.string()});
+  form.ProcessCommandLine();
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_EQ(form.State().ApplicationType, 9);
+  EXPECT_EQ(form.State().DictionaryType, dtBundleFiles);
+  EXPECT_EQ(form.State().ProjectFileName, (dir / "Labels.pdp").string());
+  EXPECT_EQ(form.ColumnLanguages().Count(), 3);
+  EXPECT_EQ(form.Table()->RowCount(), 2);
 }
 
 TEST_F(DictionaryWizardUi, DictionaryTypeAsksBeforeTakingAnotherDictionary) {

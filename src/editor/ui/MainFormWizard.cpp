@@ -107,6 +107,8 @@ void TMainForm::CreateProject(const TDictionaryWizardModel& m, bool silent) {
   TDictionaryContent content;
   const bool existing = m.Route == kRouteProject;
   if (existing || state_.ApplicationType == 9) {
+    // A bundle dictionary is found through the scan files.
+    scanning_->SaveTo(project_);
     LoadDictionary(project_, content);
   } else {
     content.Table->SetUnicode(state_.AnsiStrings == 0);
