@@ -20,11 +20,14 @@
 #include <functional>
 
 #include "UiTestSupport.h"
+#include "gfds/GfdsProcess.h"
 #include "editor/TranslationTable.h"
 #include "locales/SystemLocaleTable.h"
 #include "locales/ui/LanguagesDialog.h"
 #include "platform/AtomicFile.h"
 #include "scanning/BundleStorage.h"
+#include "server/GDSLink.h"
+#include "server/ServerLogon.h"
 #include "server/ServerProjectStorage.h"
 #include "wizard/ui/DictionaryTypeDialog.h"
 #include "wizard/ui/DictionaryWizard.h"
@@ -275,6 +278,73 @@ TEST_F(DictionaryWizardUi, NewProjectsInEveryStorageReopenWithTheirRows) {
     EXPECT_EQ(ui_.Asked.size(), c.answers.size());
     form_.reset();
   }
+}
+
+TEST_F(DictionaryWizardUi, ServerPageConnectsAndTheNewDictionaryReopens) {
+  test::TGfdsProcess g("wizard");
+  const std::string address = "127.0.0.1:" + std::to_string(g.Port());
+  ServerLogon() = TGDSLogon{};
+  SetServerCredentialsPrompt([](const std::string&, int attempt, std::string& u, std::string& p) {
+    u = "master";
+    p = "secret";
+    return attempt == 0;
+  });
+  {
+    TVxGDSLink setup;
+    setup.SetAddress(address);
+    setup.UserName = "master";
+    setup.Password = "secret";
+    setup.Connect(mtAnsi, 1, 1252, "4");
+    setup.EditDictionary("Taken", 1, 1, 3, 0);
+    TVxLanguage l;
+    l.Name = "English";
+    setup.UpdateLanguage(l);
+    setup.Post();
+  }
+  TMainForm& form = Form();
+  WhenModal([&, this](QWidget* dialog) {
+    auto* w = qobject_cast<TDictionaryWizard*>(dialog);
+    ASSERT_NE(w, nullptr);
+    Drive(*w, dtServer, [&](TDictionaryWizard& wizard) {
+      auto* combo = wizard.Storage()->findChild<QComboBox*>("GDSAddressCombo");
+      auto* names = wizard.Storage()->findChild<QComboBox*>("GDSNameCombo");
+      combo->setCurrentText(QString::fromStdString(address));
+      EXPECT_FALSE(names->isEnabled());
+      EXPECT_FALSE(wizard.NextButton()->isEnabled());  // the server's list is not known yet
+      wizard.Storage()->ConnectButton()->click();
+      EXPECT_TRUE(names->isEnabled());
+      EXPECT_EQ(names->findText("Taken"), 0);
+      EXPECT_EQ(names->currentText(), "InvoiceDesk");
+      // A taken name asks; No uses that dictionary: the Languages page is skipped.
+      names->setCurrentText("Taken");
+      ui_.Answers = {mrNo};
+      wizard.NextButton()->click();
+      EXPECT_EQ(ui_.Asked.size(), 1u);
+      EXPECT_EQ(wizard.Wizard().CurrentPage(), "Finish");
+      EXPECT_EQ(wizard.Model().Route, kRouteProject);
+      // Back, and a new name makes a new dictionary again.
+      wizard.BackButton()->click();
+      ASSERT_EQ(wizard.Wizard().CurrentPage(), "Dictionary");
+      EXPECT_TRUE(names->isEnabled());
+      names->setCurrentText("InvoiceDesk");
+    });
+  });
+  form.Action("NewMenu")->trigger();
+  ASSERT_TRUE(form.State().Opened);
+  EXPECT_EQ(form.State().DictionaryType, dtServer);
+  EXPECT_EQ(form.State().DictionaryAddress, address);
+  EXPECT_EQ(form.State().DictionaryName, "InvoiceDesk");
+  const int rows = form.Table()->RowCount();
+  ASSERT_GT(rows, 20);
+  CancelNextDialog();
+  form.SaveMenuClick();
+  EXPECT_FALSE(form.State().Modified);
+  EXPECT_EQ(form.State().DictionaryType, dtServer);  // saved there, no fall-back
+  form.ResetProject();
+  form.OpenFile((src_ / "InvoiceDesk.pdp").string());
+  EXPECT_EQ(form.State().DictionaryType, dtServer);
+  EXPECT_EQ(form.Table()->RowCount(), rows);
+  SetServerCredentialsPrompt(nullptr);
 }
 
 TEST_F(DictionaryWizardUi, DescriptionGivesTheWizardsProjectFile) {
