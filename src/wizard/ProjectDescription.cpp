@@ -213,7 +213,8 @@ void TReader::ReadDictionary() {
     if (!choice && value != current) Fail("Dictionary", key, FormatText(UiText("%s permits only one value"), {TranslateText(kind.Name)}));
     return value;
   };
-  f.FileType = fixed("FileType", Choice("FileType", {"combined", "distributed"}, f.FileType), f.FileType, page.FileTypeChoice());
+  page.SetFileType(fixed("FileType", Choice("FileType", {"combined", "distributed"}, f.FileType), f.FileType,
+                         page.FileTypeChoice()));
   f.FileLayout = fixed("FileLayout", Choice("FileLayout", {"combined", "separate"}, f.FileLayout), f.FileLayout,
                        page.FileLayoutChoice());
   f.ByteOrder = Choice("ByteOrder", {"big", "little"}, f.ByteOrder);
@@ -227,9 +228,6 @@ void TReader::ReadDictionary() {
     const int unicode = Choice("CharacterSet", {"unicode", "codepage"}, f.AnsiStrings);
     f.AnsiStrings = fixed("CharacterSet", unicode, f.AnsiStrings, page.CharsetChoice());
   }
-  if (s.Type == dtTextFiles && f.FileType == 1 && kind.JavaFamily && !Has("Dictionary", "TranslationFile"))
-    TStoragePage::TextFileNames(kind, 1, model_.SourceDirectory, model_.ProjectName, s.TextLanguageFile,
-                                s.TextTranslationFile, s.TextLocaleFile);
   // The lists the existence test compares with.
   if (s.Type == dtServer) {
     if (s.ServerAddress.empty()) Fail("Dictionary", "Address", TranslateText("A value is needed"));

@@ -121,6 +121,19 @@ void TStoragePage::SetVersion(int version) {
   if (!ContextAvailable()) Settings.Format.Format = 0;
 }
 
+void TStoragePage::SetFileType(int fileType) {
+  TStorageSettings& s = Settings;
+  if (!FileTypeChoice() || fileType == s.Format.FileType || (fileType != 0 && fileType != 1)) return;
+  std::string language, translation, locale;
+  TextFileNames(Kind(), s.Format.FileType, presetDirectory_, presetName_, language, translation, locale);
+  const bool preset = !presetName_.empty() && language == s.TextLanguageFile && translation == s.TextTranslationFile &&
+                      locale == s.TextLocaleFile;
+  s.Format.FileType = fileType;
+  if (preset)
+    TextFileNames(Kind(), fileType, presetDirectory_, presetName_, s.TextLanguageFile, s.TextTranslationFile,
+                  s.TextLocaleFile);
+}
+
 void TStoragePage::SetFormat(int format) { Settings.Format.Format = format != 0 && ContextAvailable() ? 1 : 0; }
 
 void TStoragePage::Default() {
@@ -188,6 +201,8 @@ void TStoragePage::TextFileNames(const TApplicationKind& kind, int fileType, con
 
 void TStoragePage::PresetFromName(const std::string& directory, const std::string& name) {
   TStorageSettings& s = Settings;
+  presetDirectory_ = directory;
+  presetName_ = name;
   s.GfdFile = directory + name + ".gfd";
   TextFileNames(Kind(), s.Format.FileType, directory, name, s.TextLanguageFile, s.TextTranslationFile,
                 s.TextLocaleFile);

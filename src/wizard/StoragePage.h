@@ -90,6 +90,9 @@ class TStoragePage {
   bool ContextAvailable() const;
   void SetVersion(int version);
   void SetFormat(int format);
+  // A Java kind's distributed text files are named "dictionary": names still as preset
+  // follow the file type.
+  void SetFileType(int fileType);
   // "&Default": the format settings back to the kind's.
   void Default();
   // A text-files character set; Unicode for a kind that defaults to a code page asks, and
@@ -118,6 +121,7 @@ class TStoragePage {
 
  private:
   int applicationType_ = 1;
+  std::string presetDirectory_, presetName_;
 };
 
 // The chosen storage into the project: DictionaryType, format, byte order, character set,

@@ -202,6 +202,14 @@ TEST(DictionaryWizardStorage, CompletenessBySubPage) {
   EXPECT_EQ(java.Settings.TextLocaleFile, "");
   EXPECT_EQ(java.Settings.TextTranslationFile, "/p/dictionary.translations");  // distributed by default
   EXPECT_TRUE(java.Complete());
+  // Combined files take the project's name; names typed by the user stay.
+  java.SetFileType(0);
+  EXPECT_EQ(java.Settings.TextTranslationFile, "/p/App.translations");
+  EXPECT_EQ(java.Settings.TextLanguageFile, "/p/App.languages");
+  java.Settings.TextTranslationFile = "/q/mine.translations";
+  java.SetFileType(1);
+  EXPECT_EQ(java.Settings.TextTranslationFile, "/q/mine.translations");
+  EXPECT_EQ(java.Settings.Format.FileType, 1);
 }
 
 TEST(DictionaryWizardStorage, UnicodeTextFilesAskFirst) {

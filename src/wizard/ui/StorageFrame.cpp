@@ -472,8 +472,10 @@ void TStorageFrame::Read() {
   page_.SetFormat(format_->checkedId() < 0 ? 0 : format_->checkedId());
   if (byteOrder_->checkedId() >= 0) s.Format.ByteOrder = byteOrder_->checkedId();
   if (page_.CharsetChoice() && charset_->checkedId() >= 0) s.Format.AnsiStrings = charset_->checkedId();
-  if (page_.FileTypeChoice() && fileType_->checkedId() >= 0) s.Format.FileType = fileType_->checkedId();
+  const std::string translation = s.TextTranslationFile;
+  if (fileType_->checkedId() >= 0) page_.SetFileType(fileType_->checkedId());
   if (page_.FileLayoutChoice() && layout_->checkedId() >= 0) s.Format.FileLayout = layout_->checkedId();
+  if (s.TextTranslationFile != translation && !showing_) Show();
 }
 
 void TStorageFrame::KindChanged() {
