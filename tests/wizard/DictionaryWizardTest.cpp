@@ -372,7 +372,7 @@ TEST(DictionaryWizardPages, BundleProjectsTakeTheProjectRoute) {
 TEST(DictionaryWizardPages, ExportPresetsAndNoStaysOnThePage) {
   ProjectState project;
   project.ApplicationType = 3;  // Java: distributed text files by default, but 0 in export mode
-  project.ProjectFileName = "/work/app/App.pdp";
+  project.ProjectFileName = "/projects/app/App.pdp";
   std::vector<TVxLanguage> columns(3);
   columns[1].PrimaryLanguage = 7;
   columns[1].Name = "German";
@@ -383,8 +383,8 @@ TEST(DictionaryWizardPages, ExportPresetsAndNoStaysOnThePage) {
   ASSERT_EQ(m.ExportLanguages.size(), 2u);
   EXPECT_EQ(m.ExportLanguages[0].Column, 1);
   EXPECT_FALSE(m.Complete("Export"));
-  m.ExportLanguageClicked(1, "/work/app");
-  EXPECT_EQ(m.ExportProject, "/work/app/French.pdp");
+  m.ExportLanguageClicked(1, "/projects/app");
+  EXPECT_EQ(m.ExportProject, "/projects/app/French.pdp");
   EXPECT_FALSE(m.Complete("Export"));
   m.ExportSelected[1] = true;
   EXPECT_TRUE(m.Complete("Export"));
