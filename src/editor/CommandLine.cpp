@@ -34,10 +34,12 @@ bool HasExitOption(const std::vector<std::string>& args) {
 
 TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::string& directory) {
   TCommandLine cl;
+  std::string given;  // the file as named, before ".pdp" is added
   for (const auto& arg : args) {
     if (arg.empty()) continue;
     if (!IsOption(arg)) {
       cl.FileName = ExpandFileName(arg, directory);
+      given = cl.FileName;
       if (std::filesystem::path(cl.FileName).extension().empty()) cl.FileName += ".pdp";
       continue;
     }
@@ -50,6 +52,14 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     switch (option) {
       case 'e': cl.Exit = true; break;
       case 'g': cl.TranslateGlossaries = true; break;
+      case 'n':
+        if (arg.size() != 2) {
+          cl.Warning = UiText("Invalid command line option %s");
+          cl.WarningArgument = "N";
+          break;
+        }
+        cl.NewProject = true;
+        break;
       case 'r': cl.RemoveTests = true; break;
       case 's': cl.Update = true; break;
       case 't':
@@ -93,6 +103,15 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
         break;
     }
     if (cl.Refused()) break;
+  }
+  // -n makes a project from a description: there is no project file to open.
+  if (cl.NewProject && !cl.Refused()) {
+    if (given.empty()) {
+      cl.Warning = UiText("The option %s needs a new-project description file");
+      cl.WarningArgument = "-n";
+    }
+    cl.Description = given;
+    cl.FileName.clear();
   }
   if (cl.Refused()) cl.FileName.clear();
   return cl;

@@ -1,5 +1,5 @@
 #pragma once
-// The workbench's command line: a file to open and the options -e, -g, -r, -s and -t.
+// The workbench's command line: a file to open and the options -e, -g, -n, -p, -r, -s and -t.
 #include <optional>
 #include <string>
 #include <vector>
@@ -15,6 +15,8 @@ struct TCommandLine {
   bool TranslateGlossaries = false;  // -g: every language by the glossaries
   int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
   std::string TestParameter;
+  bool NewProject = false;   // -n: the file is a new-project description (".pdn")
+  std::string Description;   // its full path
   std::string PackageFile;   // -p:NAME.gfp: send the project to a translator with the defaults
   // -i:FILE imports a PO, XLIFF or TMX file with the wizard's defaults (";overwrite" after
   // the name replaces differing translations); -x:FILE exports by the file's extension.

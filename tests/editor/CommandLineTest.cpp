@@ -44,6 +44,30 @@ TEST(CommandLine, ArgumentsAsTheWorkbenchTakesThem) {
   }
 }
 
+// -n takes the file as a new-project description, as it is named: no ".pdp" is added
+// and no project is opened.
+TEST(CommandLine, NewProjectDescription) {
+  const struct {
+    std::vector<std::string> args;
+    const char* description;
+    const char* warning;
+    const char* argument;
+  } cases[] = {
+      {{"-n", "app.pdn", "-e"}, "/projects/app.pdn", "", ""},
+      {{"build/app", "/N"}, "/projects/build/app", "", ""},
+      {{"-n", "-e"}, "", "The option %s needs a new-project description file", "-n"},
+      {{"-nx", "app.pdn"}, "", "Invalid command line option %s", "N"},
+  };
+  for (const auto& c : cases) {
+    const auto cl = ParseCommandLine(c.args, "/projects");
+    EXPECT_EQ(cl.Description, c.description) << c.args.front();
+    EXPECT_EQ(cl.FileName, "") << c.args.front();
+    EXPECT_EQ(cl.Warning, c.warning) << c.args.front();
+    EXPECT_EQ(cl.WarningArgument, c.argument) << c.args.front();
+    if (!cl.Refused()) EXPECT_TRUE(cl.NewProject);
+  }
+}
+
 // Unattended or not is decided from every argument: a refused option before -e still
 // makes a batch run that reports the refusal.
 TEST(CommandLine, ExitOptionIsSeenBehindARefusedArgument) {

@@ -287,7 +287,6 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmCsvGlossary, false, true, true},
       {true, pmGlossary, false, true, true},
   };
-  const char* pending[] = {"NewMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;
@@ -299,7 +298,6 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
     EXPECT_EQ(A("SendToDeveloperMenu")->isEnabled(), c.opened && c.deployed) << c.opened << c.mode;
     EXPECT_TRUE(A("ReopenMenu")->isEnabled());
     EXPECT_TRUE(A("ExitMenu")->isEnabled());
-    for (const char* name : pending) EXPECT_FALSE(A(name)->isEnabled()) << name;
   }
   for (QAction* a : form_->PendingActions()) EXPECT_FALSE(a->isEnabled()) << a->objectName().toStdString();
 }

@@ -37,7 +37,8 @@ TBaseDialog::TBaseDialog(const std::string& caption, int helpContext, QWidget* p
 
 void TBaseDialog::showEvent(QShowEvent* event) {
   QDialog::showEvent(event);
-  CenterDialog(this, parentWidget());
+  // A dialog shown inside another window (a wizard's page) keeps its place in the layout.
+  if (isWindow()) CenterDialog(this, parentWidget());
 }
 
 }  // namespace pd

@@ -136,6 +136,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateEditCommands();
   CreateCustomGlossaryCommands();
   CreateTestCommands();
+  CreateWizardCommands();
   CreateExchangeCommands();
   CreateLanguageCommands();
   CreateGlossaryCommands();
@@ -1523,6 +1524,7 @@ void TMainForm::ProcessCommandLine() {
   if (!cl.FileName.empty()) ReopenClick(cl.FileName);
   // A file that did not open has said why; no command runs on it and nothing is saved.
   bool failed = !cl.FileName.empty() && !state_.Opened;
+  if (cl.NewProject) failed = !NewFromDescription(cl.Description);
   if (!failed && cl.Update) {
     if (state_.Opened && state_.Mode == pmProject) {
       scanning_->Update(/*silent=*/cl.Exit);

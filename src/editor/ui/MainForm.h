@@ -20,6 +20,7 @@
 #include "editor/TestStrings.h"
 #include "editor/TranslationProgress.h"
 #include "model/Locale.h"
+#include "wizard/ExportTarget.h"
 
 class QAction;
 class QComboBox;
@@ -56,6 +57,7 @@ struct TFileDialogOptions;
 class TUpdateCommands;
 class TLanguageCommands;
 class TLocaleCommands;
+class TDictionaryWizardModel;
 class TGlossaries;
 class TBaseGlossary;
 struct TGlossaryString;
@@ -201,6 +203,18 @@ class TMainForm : public QMainWindow {
   TPageInfoForm* PageInfo() const { return pageInfo_; }
   void ShowPageInfo();
 
+  // File > New, Project > Dictionary Type and the dictionary wizard's export route, which
+  // copies the dictionary into another storage (MainFormWizard.cpp).
+  void NewMenuClick();
+  void DictionaryTypeMenuClick();
+  void ExportDictionaryClick();
+  // The project the wizard's answers describe, made as New makes it.
+  void CreateProject(const TDictionaryWizardModel& model, bool silent);
+  // -n: a new-project description; false after an error (shown).
+  bool NewFromDescription(const std::string& fileName);
+  // What the export route handed to the writer last.
+  const std::optional<TExportTarget>& LastExport() const { return lastExport_; }
+
   // The menus' opening rules.
   void FileMenuClick();
   void ProjectMenuClick();
@@ -345,6 +359,10 @@ class TMainForm : public QMainWindow {
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
 
+  void CreateWizardCommands();
+  std::vector<TVxLocale> WizardLocales() const;
+  void ApplyContextMode();
+  std::optional<TExportTarget> lastExport_;
   // File > Import and File > Export, and -i and -x (MainFormExchange.cpp).
   void CreateExchangeCommands();
   void ImportMenuClick();

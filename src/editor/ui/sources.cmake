@@ -19,6 +19,7 @@ target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainFormTests.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormLanguages.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormWizard.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageInfoForm.cpp

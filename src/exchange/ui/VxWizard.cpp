@@ -46,6 +46,13 @@ void TVxWizard::ShowPage(int index) {
   Changed();
 }
 
+void TVxWizard::SetRoute(const std::string& route) {
+  route_ = route;
+  Route();  // an unknown route fails here, as Start does
+  if (next_ && notebook_ && notebook_->currentWidget())
+    next_->setText(QString::fromStdString(TranslateText(OnLastPage() ? TextFinish : TextNext)));
+}
+
 std::string TVxWizard::CurrentPage() const {
   return notebook_ && notebook_->currentWidget() ? notebook_->currentWidget()->objectName().toStdString() : std::string();
 }

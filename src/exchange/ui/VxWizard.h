@@ -54,6 +54,11 @@ class TVxWizard : public QObject {
   void Validate();
   void ShowPage(int index);
 
+  // Another route from the current page on (an answer changed the pages that follow);
+  // the history stays.
+  void SetRoute(const std::string& route);
+  const std::string& RouteName() const { return route_; }
+
   std::string CurrentPage() const;
   bool OnLastPage() const;
   std::size_t HistorySize() const { return history_.size(); }

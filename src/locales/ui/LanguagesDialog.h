@@ -23,6 +23,8 @@ class TLanguagesDialog : public TBaseDialog {
   std::function<void(const TLanguageEntries&)> Validate;
 
   const TLanguageEntries& Selected() const { return lists_.Selected; }
+  // The dictionary wizard's page changes the storage while the lists are shown.
+  void SetDictionaryType(int dictionaryType) { dictionaryType_ = dictionaryType; }
   TLanguageEntries TakeSelected() { return std::move(lists_.Selected); }
 
   QListWidget* LanguageList() const { return languageList_; }
