@@ -1,12 +1,14 @@
 // The dictionary server over loopback.
 // 1. Loading a 65,535-row, 8-language dictionary from gfds with TVxGDSLink, against a raw
 //    TCP transfer of the same reply bytes and against a bare ping-pong of the same requests
-//    and replies (the protocol's floor: one round trip a row). Goal: within 1.5x of the
-//    ping-pong.
+//    and replies (the floor of a client that waits for each reply: one round trip a row).
+//    Goal: within 1.5x of the ping-pong. The link sends rows ahead to gfds, which says it
+//    answers them in order, so it can come in under that floor.
 // 2. 50 concurrent clients, each saving and loading its own dictionary through one gfds
 //    (SQLite) or two gfds over one PostgreSQL database, against the same saves written
-//    straight into the store by 50 writers. Goal: within 2x. Afterwards each dictionary
-//    equals its last acknowledged save and no load saw two versions.
+//    straight into the store by 50 writers (SQLite: one at a time; PostgreSQL: a connection
+//    each). Goal: within 2x. Afterwards each dictionary equals its last acknowledged save
+//    and no load saw two versions.
 #include <arpa/inet.h>
 #include <libpq-fe.h>
 #include <benchmark/benchmark.h>
@@ -66,7 +68,10 @@ void Login(TVxGDSLink& link, std::uint16_t port) {
 void Save(TVxGDSLink& link, const std::string& name, int rows, int languages, int salt) {
   link.EditDictionary(name, 1, 1, 3, 0);
   for (int i = 0; i < languages; ++i) link.UpdateLanguage(Lang(i));
-  for (int r = 0; r < rows; ++r) link.UpdateTranslation(RowTexts(r, languages, salt), nullptr);
+  link.UpdateTranslations(rows, [&](int r, std::vector<std::string>& texts, const TVxContext*& context) {
+    texts = RowTexts(r, languages, salt);
+    context = nullptr;
+  });
   link.UpdateInfo("", "", {});
   link.Post();
 }
@@ -77,11 +82,9 @@ int Load(TVxGDSLink& link, const std::string& name, std::string* firstNative = n
   const int languages = link.LanguageCount();
   for (int i = 0; i < languages; ++i) link.GetLanguage(i);
   const int rows = link.TranslationCount();
-  TVxContext c;
-  for (int r = 0; r < rows; ++r) {
-    auto t = link.GetTranslation(r, languages, c);
+  link.GetTranslations(0, rows, languages, [&](int r, std::vector<std::string>& t, TVxContext&) {
     if (r == 0 && firstNative) *firstNative = t[0];
-  }
+  });
   link.CloseDictionary();
   return rows;
 }
@@ -338,30 +341,41 @@ void Concurrent(benchmark::State& state, bool postgres) {
     const double served = std::chrono::duration<double>(Clock::now() - t0).count();
     links.clear();
 
-    // The same saves straight into a store by 50 writers (one connection, serialised).
-    const auto dir = test::FreshFolder("bench-direct");
-    auto store = gfds::OpenStore(postgres ? Postgres().Database("gfds_direct") : (dir / "direct.db").string());
-    std::mutex lock;
-    auto d0 = Clock::now();
-    threads.clear();
-    for (int i = 0; i < kClients; ++i)
-      threads.emplace_back([&, i] {
-        for (int round = 1; round <= 2; ++round) {
-          gfds::TDictionaryContent c;
-          c.Meta.Name = "d" + std::to_string(i);
-          c.Meta.Owner = "master";
-          for (int l = 0; l < 4; ++l) c.Languages.push_back({"9", "1", "1", "", "", "", "1252", "L", "L", "", "0", "0", "0"});
-          for (int r = 0; r < kClientRows; ++r) c.Rows.push_back(RowTexts(r, 4, round));
-          std::lock_guard guard(lock);
-          store->SaveDictionary(c);
-          gfds::TDictionaryContent back;
-          store->LoadDictionary(c.Meta.Name, back);
-        }
-      });
-    for (auto& t : threads) t.join();
-    const double direct = std::chrono::duration<double>(Clock::now() - d0).count();
-    store.reset();
-    std::filesystem::remove_all(dir);
+    // The same saves straight into a store by 50 writers, one at a time over one connection
+    // (SQLite takes one writer at a time; so does each gfds) and, for PostgreSQL, also with
+    // a connection each.
+    auto writeDirect = [&](int connections) {
+      const auto dir = test::FreshFolder("bench-direct");
+      const std::string location = postgres ? Postgres().Database("gfds_direct") : (dir / "direct.db").string();
+      std::vector<std::unique_ptr<gfds::TGfdsStore>> stores;
+      for (int i = 0; i < connections; ++i) stores.push_back(gfds::OpenStore(location));
+      std::mutex lock;
+      auto d0 = Clock::now();
+      std::vector<std::thread> writers;
+      for (int i = 0; i < kClients; ++i)
+        writers.emplace_back([&, i] {
+          for (int round = 1; round <= 2; ++round) {
+            gfds::TDictionaryContent c;
+            c.Meta.Name = "d" + std::to_string(i);
+            c.Meta.Owner = "master";
+            for (int l = 0; l < 4; ++l) c.Languages.push_back({"9", "1", "1", "", "", "", "1252", "L", "L", "", "0", "0", "0"});
+            for (int r = 0; r < kClientRows; ++r) c.Rows.push_back(RowTexts(r, 4, round));
+            std::unique_lock guard(lock, std::defer_lock);
+            if (connections == 1) guard.lock();
+            gfds::TGfdsStore& store = *stores[static_cast<std::size_t>(i % connections)];
+            store.SaveDictionary(c);
+            gfds::TDictionaryContent back;
+            store.LoadDictionary(c.Meta.Name, back);
+          }
+        });
+      for (auto& t : writers) t.join();
+      const double seconds = std::chrono::duration<double>(Clock::now() - d0).count();
+      stores.clear();
+      std::filesystem::remove_all(dir);
+      return seconds;
+    };
+    const double direct = writeDirect(1);
+    const double parallel = postgres ? writeDirect(kClients) : 0;
 
     // Each dictionary equals its last acknowledged save.
     TVxGDSLink check;
@@ -375,10 +389,15 @@ void Concurrent(benchmark::State& state, bool postgres) {
     state.counters["served_s"] = served;
     state.counters["direct_s"] = direct;
     state.counters["served_vs_direct"] = served / direct;
-    std::printf("%s: 50 clients through %s %.3f s; 50 writers into the store %.3f s; ratio %.2fx (goal <= 2x); "
-                "failures %d\n",
+    std::printf("%s: 50 clients through %s %.3f s; 50 writers into the store one at a time %.3f s; ratio %.2fx "
+                "(goal <= 2x); failures %d\n",
                 postgres ? "PostgreSQL" : "SQLite", postgres ? "two gfds" : "one gfds", served, direct,
                 served / direct, failures.load());
+    if (postgres) {
+      state.counters["parallel_direct_s"] = parallel;
+      state.counters["served_vs_parallel_direct"] = served / parallel;
+      std::printf("PostgreSQL: 50 writers with a connection each %.3f s; ratio %.2fx\n", parallel, served / parallel);
+    }
   }
 }
 

@@ -1,6 +1,6 @@
 // gfds, the dictionary server.
 //   gfds init STORE                      sets the store up; the password of "master" comes on stdin
-//   gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--stop-on-stdin-eof]
+//   gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--threads N] [--stop-on-stdin-eof]
 // STORE is a SQLite file or a postgresql:// URI. The server listens on 127.0.0.1:1099 unless told otherwise; with
 // port 0 it prints the port it was given on its first line. LOGIN carries its password in
 // the clear: listen on loopback, or put a TLS tunnel in front of it.
@@ -41,7 +41,7 @@ std::string Shown(const std::string& store) {
 
 int Usage() {
   std::cerr << "usage: gfds init STORE  (the password of \"master\" on standard input)\n"
-               "       gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--stop-on-stdin-eof]\n";
+               "       gfds serve STORE [--listen HOST:PORT] [--log-dir DIR] [--max-connections N] [--threads N] [--stop-on-stdin-eof]\n";
   return 2;
 }
 
@@ -67,6 +67,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   std::string logDir = store + ".logs";
   bool stopOnStdin = false;
   int maxConnections = 6;
+  int threads = 0;  // by the processors
   for (int i = 3; i < argc; ++i) {
     std::string a = argv[i];
     if (a == "--listen" && i + 1 < argc) {
@@ -77,6 +78,9 @@ int Serve(const std::string& store, int argc, char** argv) {
     } else if (a == "--max-connections" && i + 1 < argc) {
       maxConnections = std::atoi(argv[++i]);
       if (maxConnections < 1) return Usage();
+    } else if (a == "--threads" && i + 1 < argc) {
+      threads = std::atoi(argv[++i]);
+      if (threads < 1 || threads > 64) return Usage();
     } else if (a == "--stop-on-stdin-eof") {
       // For a parent that runs gfds for a while: its end, even a crash, ends the server.
       stopOnStdin = true;
@@ -94,6 +98,7 @@ int Serve(const std::string& store, int argc, char** argv) {
   pd::gfds::TGfdsServer server(*s, host, port);
   server.Shared().LogRoot = logDir;
   server.Shared().MaxConnections = maxConnections;
+  server.Threads = threads;
   int pipeFds[2];
   if (::pipe2(pipeFds, O_CLOEXEC | O_NONBLOCK) != 0) return 1;
   wakeWrite = pipeFds[1];

@@ -2,13 +2,16 @@
 // dictionary translating the program itself, so that its translations can be checked for
 // completeness. Texts come from building every window and dialog and opening every menu,
 // and, with --sources, from the literal texts handed to the translating helpers in the
-// sources (messages that only show on failures). One text a line, \t \n \r \\ escaped.
+// sources (messages that only show on failures). Each window is also walked by a form
+// translator in collecting mode, so that a text set without the translating helpers is
+// listed as the program would ask for it. One text a line, \t \n \r \\ escaped.
 #include <QApplication>
 #include <QMenu>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <cstdio>
 #include <filesystem>
+#include <optional>
 #include <fstream>
 #include <set>
 #include <sstream>
@@ -23,7 +26,10 @@
 #include "editor/ui/PageDialog.h"
 #include "editor/ui/PageInfoForm.h"
 #include "editor/ui/ProjectOptionsDialog.h"
+#include "model/Dictionary.h"
 #include "model/Translate.h"
+#include "model/ui/QtTranslator.h"
+#include "scanning/ui/UpdateLogForm.h"
 
 namespace {
 
@@ -89,6 +95,76 @@ void ScanSources(const std::string& directory) {
   }
 }
 
+// Answers nothing, and takes every text of a form in one request: the translator's
+// collecting walk hands it each native it would look up.
+class TCollectingDictionary : public pd::TVxDictionary, public pd::IVxBatchTranslation {
+ public:
+  TCollectingDictionary() : TVxDictionary("Collector") {
+    pd::TVxLanguage native;
+    native.PrimaryLanguage = 9;
+    native.SubLanguage = 1;
+    native.FillDefaults();
+    languages_ = {native, native};
+    SetCheckLevel(pd::vxclNone);
+  }
+  int GetLanguageCount() override { return static_cast<int>(languages_.size()); }
+  void GetLanguage(int index, pd::TVxLanguage& language) override { language = languages_.at(index); }
+  int GetLocaleCount() override { return 0; }
+  void GetLocale(int, pd::TVxLocale&) override {}
+  std::string TranslateContext(std::string_view, std::string_view, std::string_view, bool& found) override {
+    found = false;
+    return {};
+  }
+  bool BatchedLookups() override { return true; }
+  void TranslateList(std::vector<pd::TVxTranslation>& list) override {
+    for (const pd::TVxTranslation& t : list) Observe(t.Native);
+  }
+
+ private:
+  std::vector<pd::TVxLanguage> languages_;
+};
+
+TCollectingDictionary* g_collector = nullptr;
+
+// The texts a window's translator would look up: walked in collecting mode, which asks
+// for every component's texts; what the window restricts (texts code sets, user data) is
+// left out here as its translator leaves it. Windows without a translator never switch.
+void Collect(QWidget& window, pd::TMainForm* mainForm) {
+  auto* own = window.findChild<pd::TQtTranslator*>(QString(), Qt::FindDirectChildrenOnly);
+  if (!own && !mainForm) return;
+  std::optional<pd::TQtTranslator> fresh;
+  if (!own) {
+    fresh.emplace(&window);
+    mainForm->RestrictTranslation(fresh->Translator());
+  }
+  pd::TQtTranslator& t = own ? *own : *fresh;
+  pd::TVxTranslator& translator = t.Translator();
+  const auto restrict = translator.OnRestrictComponent;
+  auto previous = translator.OnRestrictObject;
+  translator.OnRestrictObject = [&](pd::TVxTranslator& tr, pd::TVxComponent c, bool& translate) {
+    if (restrict) {
+      // The object's own restrictions, then those its owners pass on.
+      bool own = true;
+      for (QObject* o = pd::TQtComponentTree::Object(c); o; o = o->parent()) {
+        pd::TVxRestrictions r = 0;
+        restrict(tr, pd::TQtComponentTree::Of(o), r);
+        if ((r & pd::vxrsNoProperties) && (own || !(r & pd::vxrsNotInherited))) {
+          translate = false;
+          return;
+        }
+        own = false;
+        if (o == &window) break;
+      }
+    }
+    if (previous) previous(tr, c, translate);
+  };
+  translator.SetDictionaryName(g_collector->DictionaryName());
+  t.Attach();
+  translator.TranslateTree();
+  translator.Detach();
+  translator.OnRestrictObject = std::move(previous);
+}
+
 void OpenEveryMenu(QWidget& window) {
   for (QMenu* menu : window.findChildren<QMenu*>()) Q_EMIT menu->aboutToShow();
 }
@@ -121,6 +197,10 @@ void BuildEveryWindow() {
   pd::TSourcePage page;
   pd::TPageDialog pageDialog(page, false);
   pd::TPageInfoForm pageInfo;
+  Collect(form, &form);
+  for (QWidget* w : std::initializer_list<QWidget*>{&optionsDialog, &projectOptions, &about, &splash, &pageDialog,
+                                                    &pageInfo, form.findChild<pd::TUpdateLogForm*>()})
+    if (w) Collect(*w, nullptr);
 }
 
 }  // namespace
@@ -129,7 +209,12 @@ int main(int argc, char** argv) {
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QApplication app(argc, argv);
   pd::SetTranslationObserver(Observe);
+  TCollectingDictionary collector;
+  collector.Open();
+  collector.SetLanguage(0);
+  g_collector = &collector;
   BuildEveryWindow();
+  g_collector = nullptr;
   for (const char* name : pd::kKeyNames) Observe(name);
   for (int i = 1; i + 1 < argc; ++i)
     if (std::string(argv[i]) == "--sources") ScanSources(argv[i + 1]);

@@ -49,6 +49,7 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
     const char option = static_cast<char>(arg[1] | 0x20);
     switch (option) {
       case 'e': cl.Exit = true; break;
+      case 'g': cl.TranslateGlossaries = true; break;
       case 'r': cl.RemoveTests = true; break;
       case 's': cl.Update = true; break;
       case 't':

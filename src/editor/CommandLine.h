@@ -1,5 +1,5 @@
 #pragma once
-// The workbench's command line: a file to open and the options -e, -r, -s and -t.
+// The workbench's command line: a file to open and the options -e, -g, -r, -s and -t.
 #include <optional>
 #include <string>
 #include <vector>
@@ -12,6 +12,7 @@ struct TCommandLine {
   bool RemoveTests = false;  // -r
   bool Update = false;       // -s
   bool FillTests = false;    // -t
+  bool TranslateGlossaries = false;  // -g: every language by the glossaries
   int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
   std::string TestParameter;
   std::string PackageFile;   // -p:NAME.gfp: send the project to a translator with the defaults

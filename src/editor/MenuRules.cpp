@@ -23,6 +23,7 @@ TProjectMenuRules ProjectMenuRules(const ProjectState& s, const std::string& ser
   r.UpdateEnabled = r.IncludeEnabled = r.ExcludeEnabled = r.RemoveUnusedEnabled = editable;
   r.ScanFilesEnabled = r.LanguagesEnabled = editable;
   const bool glossary = s.Mode == pmGlossary;
+  r.TranslateEnabled = s.Opened && !s.ReadOnly();
   r.ScanFilesVisible = r.TranslateVisible = r.TestsVisible = r.SeparatorsVisible = !glossary;
   r.EditFontVisible = r.OptionsVisible = !glossary;
   r.LocalesVisible = glossary || (s.ApplicationType != 3 && s.ApplicationType != 9);

@@ -18,6 +18,7 @@ TFileMenuRules FileMenuRules(const ProjectState& state);
 struct TProjectMenuRules {
   // Visible
   bool ProjectItemsVisible = false;  // Update, Include, Exclude, Remove Unused, their separator, Check, Dictionary Type
+  bool TranslateEnabled = false;  // writes cells: not into a read-only document
   bool ScanFilesVisible = true, TranslateVisible = true, TestsVisible = true, EditFontVisible = true,
        OptionsVisible = true, SeparatorsVisible = true;
   bool LocalesVisible = false, AccessRightsVisible = false;

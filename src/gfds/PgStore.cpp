@@ -43,7 +43,7 @@ class TResult {
 
 class TPgStore : public TGfdsStore {
  public:
-  explicit TPgStore(const std::string& uri) : db_(PQconnectdb(uri.c_str())) {
+  explicit TPgStore(const std::string& uri) : uri_(uri), db_(PQconnectdb(uri.c_str())) {
     if (PQstatus(db_) != CONNECTION_OK) {
       std::string m = PQerrorMessage(db_);
       PQfinish(db_);
@@ -67,6 +67,8 @@ CREATE INDEX IF NOT EXISTS gfds_grants_by_dictionary ON gfds_grants(dictionary, 
 )sql");
   }
   ~TPgStore() override { PQfinish(db_); }
+
+  std::unique_ptr<TGfdsStore> OpenAnother() override { return std::make_unique<TPgStore>(uri_); }
 
   bool Initialised() override { return Query("SELECT count(*) FROM gfds_users", {}).Int(0, 0) > 0; }
 
@@ -327,6 +329,7 @@ CREATE INDEX IF NOT EXISTS gfds_grants_by_dictionary ON gfds_grants(dictionary, 
     }
   }
 
+  std::string uri_;
   PGconn* db_;
 };
 

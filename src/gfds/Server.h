@@ -1,7 +1,9 @@
 #pragma once
-// The gfds network loop: one thread, poll(2) over the listening socket and the clients.
-// Each client is answered strictly in turn; a failed login's reply is held back a while
-// without holding up the others.
+// The gfds network loop: one thread accepts, and each client is served by one of a few
+// network threads, poll(2) over their own clients. The sessions and the store take one
+// request at a time (the shared lock); reading and writing the sockets, the larger part
+// of a short request's cost, runs in parallel. Each client is answered strictly in turn;
+// a failed login's reply is held back a while without holding up the others.
 #include <atomic>
 #include <cstdint>
 #include <filesystem>
@@ -20,11 +22,14 @@ class TGfdsServer {
   ~TGfdsServer();
   std::uint16_t Port() const { return port_; }
   TGfdsShared& Shared() { return shared_; }
+  // Network threads, set before Run; 0: as many as the machine has processors, at most 8.
+  int Threads = 0;
   // Serves until `stop` is set (checked at least every 200 ms) or one of the wake
   // descriptors turns readable (a byte, or its end).
   void Run(const std::atomic<bool>& stop, std::vector<int> wakeFds = {});
 
  private:
+  class TWorker;
   TGfdsShared shared_;
   int listen_ = -1;
   std::uint16_t port_ = 0;

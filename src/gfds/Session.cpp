@@ -8,6 +8,7 @@
 #include "platform/CodePage.h"
 #include "platform/Error.h"
 #include "platform/Strings.h"
+#include "server/ServerManager.h"
 
 namespace pd::gfds {
 
@@ -83,12 +84,54 @@ const TCommand kCommands[] = {
     {"SET LANGUAGE", true, cSetLanguage},
 };
 
+// The command words in both wire forms, made once.
+struct TWireCommand {
+  std::string Words, Prefix;  // "WORDS" and "WORDS "
+};
+
+const std::vector<TWireCommand>& WireCommands(TMessageType type) {
+  static const auto make = [](TMessageType t) {
+    std::vector<TWireCommand> v;
+    for (const TCommand& c : kCommands) v.push_back({AsciiToWire(c.Words, t), AsciiToWire(std::string(c.Words) + " ", t)});
+    return v;
+  };
+  static const std::vector<TWireCommand> ansi = make(mtAnsi), unicode = make(mtUnicode);
+  return type == mtUnicode ? unicode : ansi;
+}
+
 const std::string& DummyHash() {
   static const std::string h = HashPassword("no such user");
   return h;
 }
 
 }  // namespace
+
+namespace {
+
+thread_local TGfdsStore* tAsideStore = nullptr;
+thread_local std::unique_lock<std::mutex>* tHeld = nullptr;
+
+}  // namespace
+
+void SetAsideStore(TGfdsStore* store, std::unique_lock<std::mutex>* held) {
+  tAsideStore = store;
+  tHeld = held;
+}
+
+void TGfdsShared::Aside(const std::function<void(TGfdsStore&)>& work, bool write) {
+  if (!tAsideStore || !tHeld || !tHeld->owns_lock() || (write && !Store.WritesBeside())) {
+    work(Store);
+    return;
+  }
+  tHeld->unlock();
+  try {
+    work(*tAsideStore);
+  } catch (...) {
+    tHeld->lock();
+    throw;
+  }
+  tHeld->lock();
+}
 
 TGfdsSession::TGfdsSession(TGfdsShared& shared, std::string address)
     : shared_(shared), address_(std::move(address)), number_(shared.NextClientNumber++) {
@@ -198,11 +241,28 @@ void TGfdsSession::WriteLog(int group, const std::string& text) {
   std::filesystem::path dir = shared_.LogRoot / l.Directory;
   std::error_code ec;
   std::filesystem::create_directories(dir, ec);
-  std::ofstream out(dir / ((l.Body.empty() ? std::string("gds") : l.Body) + ".log"), std::ios::app);
-  std::time_t now = std::time(nullptr);
+  // The change period starts a new file by the date of the stamps (UTC).
+  const auto now = std::chrono::system_clock::now();
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(now)};
+  std::ofstream out(dir / ((l.Body.empty() ? std::string("gds") : l.Body) + LogFileSuffix(l.Period, today) + ".log"),
+                    std::ios::app);
+  const std::time_t seconds = std::chrono::system_clock::to_time_t(now);
+  std::tm utc{};
+  gmtime_r(&seconds, &utc);
   char stamp[32];
-  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", std::gmtime(&now));
+  std::strftime(stamp, sizeof stamp, "%Y-%m-%d %H:%M:%S", &utc);
   out << stamp << ' ' << address_ << ' ' << (user_.empty() ? "-" : user_) << ' ' << text << '\n';
+}
+
+bool TGfdsSession::Private(std::string_view request) const {
+  if (level_ == 0) return false;
+  const std::vector<TWireCommand>& wire = WireCommands(Type);
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    if (kCommands[i].Id != cUpdateTranslation && kCommands[i].Id != cTranslationByIndex) continue;
+    const std::string& prefix = wire[i].Prefix;
+    if (request.substr(0, prefix.size()) == prefix) return true;
+  }
+  return false;
 }
 
 TGfdsAnswer TGfdsSession::Handle(std::string_view request) {
@@ -222,10 +282,12 @@ TGfdsAnswer TGfdsSession::Handle(std::string_view request) {
 TGfdsAnswer TGfdsSession::Dispatch(std::string_view request) {
   const TCommand* command = nullptr;
   std::string_view args;
-  for (const TCommand& c : kCommands) {
-    std::string words = AsciiToWire(c.Words, Type);
+  const std::vector<TWireCommand>& wire = WireCommands(Type);
+  for (std::size_t i = 0; i < std::size(kCommands); ++i) {
+    const TCommand& c = kCommands[i];
+    const std::string& words = wire[i].Words;
     if (c.Args) {
-      std::string prefix = words + AsciiToWire(" ", Type);
+      const std::string& prefix = wire[i].Prefix;
       if (request.substr(0, prefix.size()) == prefix) {
         command = &c;
         args = request.substr(prefix.size());
@@ -252,7 +314,9 @@ TGfdsAnswer TGfdsSession::Dispatch(std::string_view request) {
     std::string level = Login(r, delay);
     return {level, delay};
   }
-  if (command->Id == cVersion) return ok(TGftpWriter(Type).Int(1).Int(0).Int(0).Int(10).Int(0).Body());
+  // A sixth field beyond the protocol's five: requests sent ahead of their replies are
+  // answered in order (clients that do not know it read five fields).
+  if (command->Id == cVersion) return ok(TGftpWriter(Type).Int(1).Int(0).Int(0).Int(10).Int(0).Int(1).Body());
   if (level_ == 0) throw TRefuse{5};
   switch (command->Id) {
     case cLogout:
@@ -364,7 +428,9 @@ std::string TGfdsSession::Open(TGftpReader& r) {
   if (!meta || !CanRead(*meta)) throw TRefuse{3};
   if (!readOnly && !CanWrite(*meta)) throw TRefuse{1};
   TOpen o;
-  if (!shared_.Store.LoadDictionary(meta->Name, o.Content)) throw TRefuse{3};
+  bool loaded = false;
+  shared_.Aside([&](TGfdsStore& store) { loaded = store.LoadDictionary(meta->Name, o.Content); }, false);
+  if (!loaded) throw TRefuse{3};
   o.ReadOnly = readOnly;
   o.ActiveLanguage = o.Content.Languages.size() > 1 ? 1 : 0;
   open_ = std::move(o);
@@ -485,10 +551,17 @@ void TGfdsSession::UpdateInfo(TGftpReader& r) {
 
 void TGfdsSession::Post() {
   if (!edit_) throw TRefuse{2};
-  TDictionaryContent c = std::move(*edit_);
+  // The edit lock holds until the save is committed, so that no later save of the same
+  // dictionary can commit before this one.
+  try {
+    shared_.Aside([&](TGfdsStore& store) { store.SaveDictionary(*edit_); }, true);
+  } catch (...) {
+    DropEdit();
+    throw;
+  }
+  const std::string name = edit_->Meta.Name;
   DropEdit();
-  shared_.Store.SaveDictionary(c);
-  WriteLog(4, "post " + c.Meta.Name);
+  WriteLog(4, "post " + name);
 }
 
 void TGfdsSession::DropEdit() {

@@ -3,7 +3,9 @@
 // until CLOSE) and the save it is writing (dropped unless POST commits it).
 #include <chrono>
 #include <filesystem>
+#include <functional>
 #include <map>
+#include <mutex>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -20,6 +22,9 @@ class TGfdsSession;
 struct TGfdsShared {
   explicit TGfdsShared(TGfdsStore& store) : Store(store) {}
   TGfdsStore& Store;
+  // Held by the network threads around everything a session does, so that the sessions,
+  // this record and the store see one request at a time.
+  std::mutex Lock;
   int MaxConnections = 6;
   std::filesystem::path LogRoot;  // empty: no log files
   std::map<std::string, const TGfdsSession*> EditLocks;  // by lower-case dictionary name
@@ -27,7 +32,17 @@ struct TGfdsShared {
   std::map<std::string, int> FailedLogins;  // by lower-case user name
   int NextClientNumber = 1;
   std::optional<TLogSettings> LogCache;
+
+  // Runs a whole load or save. On a network thread with a store connection of its own
+  // (SetAsideStore) it runs there with the shared lock let go meanwhile, so that the other
+  // clients go on; otherwise, and for a save where the store does not write beside, on
+  // Store under the lock.
+  void Aside(const std::function<void(TGfdsStore&)>& work, bool write);
 };
+
+// For the calling thread: its own store connection (or none) and the lock it holds on the
+// shared record while a session handles a request.
+void SetAsideStore(TGfdsStore* store, std::unique_lock<std::mutex>* held);
 
 struct TGfdsAnswer {
   std::string Reply;  // wire bytes without the terminator
@@ -44,6 +59,11 @@ class TGfdsSession {
   TMessageType Type = mtAnsi;
   // One request (without its terminator) in, its reply out. Never throws.
   TGfdsAnswer Handle(std::string_view request);
+
+  // Whether the request reads or writes only this session's own rows (UPDATE TRANSLATION,
+  // GET TRANSLATIONBYINDEX after login): what other sessions read of this one (GET CLIENTS)
+  // it leaves alone, so it needs no shared lock while only this session's thread handles it.
+  bool Private(std::string_view request) const;
 
   // For GET CLIENTS.
   int Number() const { return number_; }

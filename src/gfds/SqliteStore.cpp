@@ -102,8 +102,9 @@ CREATE INDEX IF NOT EXISTS grants_by_dictionary ON grants(dictionary, position);
 
 class TSqliteStore : public TGfdsStore {
  public:
-  explicit TSqliteStore(const std::string& file) {
-    if (file != ":memory:") {
+  // reader: another connection of the process that holds the file, for loads only.
+  explicit TSqliteStore(const std::string& file, bool reader = false) : file_(file) {
+    if (file != ":memory:" && !reader) {
       lockFd_ = ::open((file + ".lock").c_str(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
       if (lockFd_ < 0 || ::flock(lockFd_, LOCK_EX | LOCK_NB) != 0) {
         if (lockFd_ >= 0) ::close(lockFd_);
@@ -116,9 +117,20 @@ class TSqliteStore : public TGfdsStore {
       if (lockFd_ >= 0) ::close(lockFd_);
       throw EGfdsStoreError("cannot open the store " + file + ": " + m);
     }
+    if (reader) {
+      sqlite3_busy_timeout(db_, 10000);
+      return;
+    }
     Exec("PRAGMA journal_mode=WAL; PRAGMA synchronous=NORMAL; PRAGMA foreign_keys=OFF;");
     Exec(kSchema);
   }
+
+  // WAL lets a reader connection load beside the one writer; saves stay on this one.
+  std::unique_ptr<TGfdsStore> OpenAnother() override {
+    if (file_ == ":memory:") return nullptr;
+    return std::make_unique<TSqliteStore>(file_, true);
+  }
+  bool WritesBeside() const override { return false; }
   ~TSqliteStore() override {
     sqlite3_close(db_);
     if (lockFd_ >= 0) ::close(lockFd_);
@@ -219,7 +231,8 @@ class TSqliteStore : public TGfdsStore {
   }
 
   bool LoadDictionary(const std::string& name, TDictionaryContent& c) override {
-    TTransaction t(*this);
+    // A read transaction: one snapshot of the committed state, beside a writer.
+    TTransaction t(*this, false);
     auto meta = FindDictionary(name);
     if (!meta) return false;
     c = TDictionaryContent{};
@@ -295,8 +308,8 @@ class TSqliteStore : public TGfdsStore {
  private:
   class TTransaction {
    public:
-    explicit TTransaction(TSqliteStore& s) : s_(s), outer_(s.depth_++ == 0) {
-      if (outer_) s_.Exec("BEGIN IMMEDIATE");
+    explicit TTransaction(TSqliteStore& s, bool write = true) : s_(s), outer_(s.depth_++ == 0) {
+      if (outer_) s_.Exec(write ? "BEGIN IMMEDIATE" : "BEGIN");
     }
     void Commit() {
       if (outer_ && !done_) s_.Exec("COMMIT");
@@ -365,6 +378,7 @@ class TSqliteStore : public TGfdsStore {
   }
 
   sqlite3* db_ = nullptr;
+  std::string file_;
   int lockFd_ = -1;
   int depth_ = 0;
 };

@@ -79,6 +79,12 @@ class TGfdsStore {
   // lower-case name); a store of one process has nothing to share.
   virtual bool LockForEdit(const std::string& key) { return true; }
   virtual void UnlockEdit(const std::string& key) {}
+
+  // Another connection to the same store, for loads (and, where WritesBeside, saves)
+  // beside this one's work; none where the store has one connection only.
+  virtual std::unique_ptr<TGfdsStore> OpenAnother() { return nullptr; }
+  // False for a store that takes one writer at a time (SQLite): saves stay on this connection.
+  virtual bool WritesBeside() const { return true; }
 };
 
 class EGfdsStoreError : public std::runtime_error {

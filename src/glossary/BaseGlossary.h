@@ -47,6 +47,10 @@ class TBaseGlossary {
   virtual void LoadFromSettings(const platform::IniFile& ini, const std::string& section, const std::string& prefix) {
     Name = ini.ReadString(section, prefix + "Name", "");
   }
+
+  // Adds translation when native answers the question: equal to the key at level 0, its
+  // normalised form equal to the key at level 1, and equal after folding case at level 2.
+  void MatchEntry(TGlossaryString& question, std::u16string_view native, std::u16string_view translation) const;
 };
 
 }  // namespace pd

@@ -15,20 +15,30 @@ namespace pd {
 // ---- Table
 
 TVxTranslatorTableItem* TVxTranslatorTable::Find(TVxComponent object, std::string_view property) {
-  const auto it = items_.find(object);
-  if (it == items_.end()) return nullptr;
-  for (TVxTranslatorTableItem& item : it->second)
+  // A walk asks for the properties of one object in a row: one hash look-up serves them all.
+  if (object != lastObject_) {
+    const auto it = items_.find(object);
+    lastObject_ = object;
+    lastList_ = it == items_.end() ? nullptr : &it->second;
+  }
+  if (!lastList_) return nullptr;
+  for (TVxTranslatorTableItem& item : *lastList_)
     if (item.PropertyName == property) return &item;
   return nullptr;
 }
 
 TVxTranslatorTableItem& TVxTranslatorTable::Add(TVxTranslatorTableItem item) {
   auto& list = items_[item.Object];
+  lastObject_ = item.Object;
+  lastList_ = &list;  // map nodes stay where they are when the map grows
   list.push_back(std::move(item));
   return list.back();
 }
 
-void TVxTranslatorTable::RemoveObject(TVxComponent object) { items_.erase(object); }
+void TVxTranslatorTable::RemoveObject(TVxComponent object) {
+  items_.erase(object);
+  if (object == lastObject_) lastList_ = nullptr;
+}
 
 int TVxTranslatorTable::Count() const {
   std::size_t n = 0;
@@ -252,7 +262,7 @@ void TVxTranslator::TranslateProperties(TVxComponent c, TVxRestrictions restrict
       if (!translate) continue;
     }
     const std::string current = tree_.ReadText(c, property);
-    if (auto result = TranslateValue(c, property, current); result && *result != current)
+    if (const std::string* result = Translated(c, property, current); result && *result != current)
       tree_.WriteText(c, property, *result);
   }
 }
@@ -288,13 +298,18 @@ bool TVxTranslator::IsTarget(TVxComponent c, std::string_view property) {
 
 std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::string_view property,
                                                          const std::string& current) {
+  const std::string* result = Translated(c, property, current);
+  return result ? std::optional<std::string>(*result) : std::nullopt;
+}
+
+const std::string* TVxTranslator::Translated(TVxComponent c, std::string_view property, const std::string& current) {
   TVxTranslatorTableItem* item = table_.Find(c, property);
   // A property the program emptied, or one never filled, has nothing to translate.
-  if (current.empty() && !(item && item->Written.empty())) return std::nullopt;
+  if (current.empty() && !(item && item->Written.empty())) return nullptr;
   const bool ours = item && item->Written == current;
   if (ours && !Collecting()) {
     item->Written = Lookup(item->Native, item->ComponentName);
-    return item->Written;
+    return &item->Written;
   }
   // Changed by the program since, or never seen: the value is the native text, unless
   // it was shown already translated.
@@ -304,17 +319,16 @@ std::optional<std::string> TVxTranslator::TranslateValue(TVxComponent c, std::st
   std::string name = item ? item->ComponentName : tree_.ComponentName(c);
   if (Collecting()) {
     collected_.push_back({std::move(native), std::move(name), formName_, {}});
-    return std::nullopt;
+    return nullptr;
   }
   std::string result = Lookup(native, name);
   if (item) {
     item->Native = std::move(native);
-    item->Written = result;
-  } else {
-    Watch(c);
-    table_.Add({c, std::move(name), std::string(property), std::move(native), result});
+    item->Written = std::move(result);
+    return &item->Written;
   }
-  return result;
+  Watch(c);
+  return &table_.Add({c, std::move(name), std::string(property), std::move(native), std::move(result)}).Written;
 }
 
 std::string TVxTranslator::Lookup(const std::string& native, const std::string& componentName) {

@@ -56,12 +56,17 @@ class TVxTranslatorTable {
   TVxTranslatorTableItem* Find(TVxComponent object, std::string_view property);
   TVxTranslatorTableItem& Add(TVxTranslatorTableItem item);
   void RemoveObject(TVxComponent object);
-  void Clear() { items_.clear(); }
+  void Clear() {
+    items_.clear();
+    lastList_ = nullptr;
+  }
   int Count() const;
 
  private:
   // Per object, its properties in the order they were first seen.
   std::unordered_map<TVxComponent, std::vector<TVxTranslatorTableItem>> items_;
+  TVxComponent lastObject_ = nullptr;
+  std::vector<TVxTranslatorTableItem>* lastList_ = nullptr;  // items_ of lastObject_, if any
 };
 
 struct TVxBidirectionalState {
@@ -143,6 +148,8 @@ class TVxTranslator : public TVxCustomTranslator {
   void Mirror(TVxComponent c, TVxRestrictions restrictions);
   void Place(TVxBidirectionalState& state, bool mirror);
   std::string Lookup(const std::string& native, const std::string& componentName);
+  // TranslateValue without the copy: the table's text, valid until the table changes.
+  const std::string* Translated(TVxComponent c, std::string_view property, const std::string& current);
   void CheckFont();
   void Scale();
   void Forget(TVxComponent c);

@@ -369,6 +369,14 @@ AnsiString FromWide(std::u16string_view text, int codePage) {
   return out;
 }
 
+bool TryFromWide(std::u16string_view text, int codePage, AnsiString& out) {
+  AnsiString narrow = FromWide(text, codePage);
+  // What maps back to the same text lost nothing on the way.
+  if (ToWide(narrow, codePage) != text) return false;
+  out = std::move(narrow);
+  return true;
+}
+
 void ToWide(std::string_view text, int codePage, WideString& out) {
   codePage = ResolveCodePage(codePage);
   if (codePage == CP_UTF8) {
@@ -492,6 +500,25 @@ bool IsAscii(std::u16string_view text) {
   char16_t any = 0;
   for (const char16_t c : text) any |= c;
   return any < 0x80;
+}
+
+WideString FoldCase(std::u16string_view text) {
+  if (text.empty()) return {};
+  WideString out(text.size() + 8, u'\0');
+  for (int pass = 0; pass < 2; ++pass) {
+    UErrorCode err = U_ZERO_ERROR;
+    const int32_t n = u_strFoldCase(reinterpret_cast<UChar*>(out.data()), static_cast<int32_t>(out.size()),
+                                    reinterpret_cast<const UChar*>(text.data()), static_cast<int32_t>(text.size()),
+                                    U_FOLD_CASE_DEFAULT, &err);
+    if (err == U_BUFFER_OVERFLOW_ERROR) {
+      out.assign(static_cast<std::size_t>(n), u'\0');
+      continue;
+    }
+    if (U_FAILURE(err)) return WideString(text);
+    out.resize(static_cast<std::size_t>(n));
+    return out;
+  }
+  return WideString(text);
 }
 
 }  // namespace CodePage

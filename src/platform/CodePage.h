@@ -30,6 +30,9 @@ namespace CodePage {
 // bytes without a mapping become U+FFFD.
 AnsiString FromWide(std::u16string_view text, int codePage);
 WideString ToWide(std::string_view text, int codePage);
+// The text in the code page only when every character has its own byte sequence there (no
+// '?' and no look-alike stands in for one): false, and out untouched, otherwise.
+bool TryFromWide(std::u16string_view text, int codePage, AnsiString& out);
 // The same into a caller's buffer, whose storage is reused (for comparison loops).
 void ToWide(std::string_view text, int codePage, WideString& out);
 
@@ -58,6 +61,9 @@ bool IsAscii(std::string_view text);
 // U+10FFFF).
 bool IsValidUtf8(std::string_view text);
 bool IsAscii(std::u16string_view text);
+
+// Full Unicode case folding ("ÄRGER" and "ärger" fold alike; "ß" folds to "ss").
+WideString FoldCase(std::u16string_view text);
 
 }  // namespace CodePage
 }  // namespace pd::platform

@@ -27,6 +27,15 @@ const SecretSchema* Schema() {
   return &schema;
 }
 
+const SecretSchema* SettingSchema() {
+  static const SecretSchema schema = {
+      kSettingCredentialSchemaName,
+      SECRET_SCHEMA_NONE,
+      {{kCredentialSettingAttribute, SECRET_SCHEMA_ATTRIBUTE_STRING}, {nullptr, SECRET_SCHEMA_ATTRIBUTE_STRING}},
+      0, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr, nullptr};
+  return &schema;
+}
+
 // Only a bus the session names: GLib would otherwise try to autolaunch one.
 bool SessionBusPresent() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -139,6 +148,41 @@ void ClearPassword(const std::string& projectPath) noexcept try {
                              static_cast<const char*>(nullptr));
   Succeeded(error);
 } catch (const std::exception&) {
+}
+
+std::string SettingCredentialId(const std::string& settingsFile, const std::string& section, const std::string& key) {
+  return settingsFile + "|" + section + "|" + key;
+}
+
+bool StoreSettingPassword(const std::string& id, const std::string& password) noexcept try {
+  const std::string label = "Phrasedesk setting password: " + id;
+  TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return false;
+  GError* error = nullptr;
+  const gboolean stored =
+      secret_password_store_sync(SettingSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
+                                 deadline.Cancellable(), &error, kCredentialSettingAttribute, id.c_str(),
+                                 static_cast<const char*>(nullptr));
+  return Succeeded(error) && stored;
+} catch (const std::exception&) {
+  return false;
+}
+
+std::optional<std::string> LookupSettingPassword(const std::string& id) noexcept try {
+  TDeadline deadline;
+  if (!ConnectSessionBus(deadline)) return std::nullopt;
+  GError* error = nullptr;
+  gchar* found = secret_password_lookup_sync(SettingSchema(), deadline.Cancellable(), &error,
+                                             kCredentialSettingAttribute, id.c_str(), static_cast<const char*>(nullptr));
+  if (!Succeeded(error) || !found) {
+    if (found) secret_password_free(found);
+    return std::nullopt;
+  }
+  std::string password(found);
+  secret_password_free(found);
+  return password;
+} catch (const std::exception&) {
+  return std::nullopt;
 }
 
 }  // namespace pd::platform

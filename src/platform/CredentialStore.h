@@ -23,4 +23,14 @@ std::optional<std::string> LookupPassword(const std::string& projectPath) noexce
 // Forgets the project's password; nothing happens without a store.
 void ClearPassword(const std::string& projectPath) noexcept;
 
+// Passwords of a settings file's entries (database glossaries): one per settings file,
+// section and key, as the key would have held it.
+inline constexpr const char* kSettingCredentialSchemaName = "org.phrasedesk.SettingPassword";
+inline constexpr const char* kCredentialSettingAttribute = "setting";
+
+// The attribute of one entry: "file|section|key".
+std::string SettingCredentialId(const std::string& settingsFile, const std::string& section, const std::string& key);
+bool StoreSettingPassword(const std::string& id, const std::string& password) noexcept;
+std::optional<std::string> LookupSettingPassword(const std::string& id) noexcept;
+
 }  // namespace pd::platform

@@ -39,6 +39,7 @@ void TVxGDSLink::Connect(TMessageType type, int clientType, int codePage, const 
   if (Connected()) return;
   connection_.MessageType = type;
   connection_.Timeout = Timeout;
+  answersAhead_.reset();
   try {
     connection_.Open();
   } catch (const EVxError& e) {
@@ -67,6 +68,7 @@ void TVxGDSLink::Disconnect() {
     connection_.Close();
   }
   accessLevel_ = 0;
+  answersAhead_.reset();
 }
 
 int TVxGDSLink::LanguageCount() {
@@ -110,10 +112,7 @@ std::string TVxGDSLink::ContextText(std::string_view wire) const {
   return std::string(wire);
 }
 
-std::vector<std::string> TVxGDSLink::GetTranslation(int index, int languageCount, TVxContext& context) {
-  TGftpWriter w = Request("GET TRANSLATIONBYINDEX");
-  w.Int(index);
-  TGftpReply r = connection_.Exchange(w);
+std::vector<std::string> TVxGDSLink::DecodeTranslation(const TGftpReply& r, int languageCount, TVxContext& context) const {
   TGftpReader rd(r.Data, MessageType());
   std::vector<std::string> texts;
   texts.emplace_back(rd.Field());
@@ -122,6 +121,91 @@ std::vector<std::string> TVxGDSLink::GetTranslation(int index, int languageCount
   if (contextFlags_ & 2) context.Context2 = ContextText(rd.Field());
   for (int i = 1; i < languageCount; ++i) texts.emplace_back(rd.Field());
   return texts;
+}
+
+std::vector<std::string> TVxGDSLink::GetTranslation(int index, int languageCount, TVxContext& context) {
+  TGftpWriter w = Request("GET TRANSLATIONBYINDEX");
+  w.Int(index);
+  return DecodeTranslation(connection_.Exchange(w), languageCount, context);
+}
+
+bool TVxGDSLink::AnswersAhead() {
+  if (answersAhead_) return *answersAhead_;
+  TGftpReply r = connection_.Command("GET VERSION", false);
+  bool ahead = false;
+  if (r.Status == 0) {
+    TGftpReader rd(r.Data, MessageType());
+    for (int i = 0; i < 5; ++i) rd.Field();
+    bool ascii = true;
+    ahead = AsciiOfWire(rd.Field(), MessageType(), ascii) == "1" && ascii;
+  }
+  answersAhead_ = ahead;
+  return ahead;
+}
+
+void TVxGDSLink::Pipeline(int count, const std::function<TGftpWriter(int)>& request,
+                          const std::function<void(int, const TGftpReply&)>& reply) {
+  if (count <= 0) return;
+  if (!AnswersAhead()) {
+    for (int i = 0; i < count; ++i) reply(i, connection_.Exchange(request(i)));
+    return;
+  }
+  // A window keeps both sides reading: gfds reads no further request while a reply of its
+  // own waits to go out.
+  constexpr int kWindow = 64;
+  constexpr std::size_t kWindowBytes = 64 * 1024;
+  int sent = 0, answered = 0, last = count;
+  std::exception_ptr failure;
+  while (answered < sent || sent < last) {
+    // The requests that fit the window go in one write, once half of it has been answered.
+    std::string batch;
+    int batched = 0;
+    try {
+      while (connection_.Outstanding() <= kWindow / 2 && sent + batched < last &&
+             (connection_.Outstanding() + batched == 0 ||
+              (connection_.Outstanding() + batched < kWindow &&
+               connection_.OutstandingBytes() + batch.size() < kWindowBytes))) {
+        batch += request(sent + batched).Message();
+        ++batched;
+      }
+    } catch (...) {
+      failure = std::current_exception();
+      last = sent + batched;
+    }
+    if (batched > 0) {
+      connection_.SendAhead(batch, batched);
+      sent += batched;
+    }
+    if (answered == sent) break;
+    // A reply that does not arrive or does not parse has closed the connection.
+    TGftpReply r = connection_.ReceiveAhead(false);
+    const int index = answered++;
+    if (failure) continue;
+    try {
+      if (r.Status != 0) throw EVxGFTPError(r.Status);
+      reply(index, r);
+    } catch (...) {
+      failure = std::current_exception();
+      last = sent;
+    }
+  }
+  if (failure) std::rethrow_exception(failure);
+}
+
+void TVxGDSLink::GetTranslations(int first, int count, int languageCount,
+                                 const std::function<void(int, std::vector<std::string>&, TVxContext&)>& row) {
+  Pipeline(
+      count,
+      [&](int i) {
+        TGftpWriter w = Request("GET TRANSLATIONBYINDEX");
+        w.Int(first + i);
+        return w;
+      },
+      [&](int i, const TGftpReply& r) {
+        TVxContext context;
+        std::vector<std::string> texts = DecodeTranslation(r, languageCount, context);
+        row(first + i, texts, context);
+      });
 }
 
 TGDSVersion TVxGDSLink::GetVersion() {
@@ -190,7 +274,7 @@ void TVxGDSLink::UpdateLanguage(const TVxLanguage& language) {
   connection_.Exchange(w);
 }
 
-void TVxGDSLink::UpdateTranslation(const std::vector<std::string>& texts, const TVxContext* context) {
+TGftpWriter TVxGDSLink::TranslationRequest(const std::vector<std::string>& texts, const TVxContext* context) const {
   for (const std::string& t : texts)
     if (HasReservedUnit(t, MessageType())) throw EVxGFTPError(gsInvalidParameter);
   TGftpWriter w = Request("UPDATE TRANSLATION");
@@ -200,7 +284,25 @@ void TVxGDSLink::UpdateTranslation(const std::vector<std::string>& texts, const 
   if (contextFlags_ & 1) w.Field(context ? ContextWire(context->Context1) : std::string());
   if (contextFlags_ & 2) w.Field(context ? ContextWire(context->Context2) : std::string());
   for (std::size_t i = 1; i < texts.size(); ++i) w.Field(texts[i]);
-  connection_.Exchange(w);
+  return w;
+}
+
+void TVxGDSLink::UpdateTranslation(const std::vector<std::string>& texts, const TVxContext* context) {
+  connection_.Exchange(TranslationRequest(texts, context));
+}
+
+void TVxGDSLink::UpdateTranslations(int count,
+                                    const std::function<void(int, std::vector<std::string>&, const TVxContext*&)>& row) {
+  std::vector<std::string> texts;
+  Pipeline(
+      count,
+      [&](int i) {
+        texts.clear();
+        const TVxContext* context = nullptr;
+        row(i, texts, context);
+        return TranslationRequest(texts, context);
+      },
+      [](int, const TGftpReply&) {});
 }
 
 void TVxGDSLink::UpdateLocale(const TVxLocale& locale) {

@@ -3,6 +3,8 @@
 // operation and freed. Every command raises EVxGFTPError on a non-zero status.
 #include <chrono>
 #include <cstdint>
+#include <functional>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -78,6 +80,15 @@ class TVxGDSLink {
   // then languageCount - 1 translations; the context by ContextFlags.
   std::vector<std::string> GetTranslation(int index, int languageCount, TVxContext& context);
   TGDSVersion GetVersion();
+  // Whether the server answers requests sent ahead of their replies, in order. The protocol
+  // has each request wait for its reply; gfds says that it takes more with a sixth field
+  // "1" in GET VERSION, which other servers do not send. Asked once a connection.
+  bool AnswersAhead();
+  // Rows first to first + count - 1, in order: the texts and context as GetTranslation gives
+  // them. With a server that answers ahead, up to a window of requests travel before their
+  // replies; otherwise one request at a time.
+  void GetTranslations(int first, int count, int languageCount,
+                       const std::function<void(int index, std::vector<std::string>& texts, TVxContext& context)>& row);
   void GetInfo(std::string& description, std::string& owner, std::vector<std::string>& users);
   void SetInfo(const std::string& name, const std::string& description, const std::vector<std::string>& users,
                const std::string& owner);
@@ -93,6 +104,11 @@ class TVxGDSLink {
   void UpdateLanguage(const TVxLanguage& language);
   // Texts in wire form; a context object (or none) whose fields the flags name.
   void UpdateTranslation(const std::vector<std::string>& texts, const TVxContext* context);
+  // One UPDATE TRANSLATION for each of `count` rows that `row` fills in, sent ahead as
+  // GetTranslations does. The first failure (a refused text, a status) is raised once every
+  // reply still due has been read, so that the connection stays in step.
+  void UpdateTranslations(int count,
+                          const std::function<void(int index, std::vector<std::string>& texts, const TVxContext*& context)>& row);
   void UpdateLocale(const TVxLocale& locale);
   void UpdateInfo(const std::string& description, const std::string& owner, const std::vector<std::string>& users);
   void Post();
@@ -112,6 +128,11 @@ class TVxGDSLink {
   void SetLog(const TGDSLog& log);
 
  private:
+  // Sends request(i) for i below count and hands each reply to reply(i, ...), in order.
+  void Pipeline(int count, const std::function<TGftpWriter(int)>& request,
+                const std::function<void(int, const TGftpReply&)>& reply);
+  TGftpWriter TranslationRequest(const std::vector<std::string>& texts, const TVxContext* context) const;
+  std::vector<std::string> DecodeTranslation(const TGftpReply& reply, int languageCount, TVxContext& context) const;
   std::string ContextWire(const std::string& text) const;
   std::string ContextText(std::string_view wire) const;
 
@@ -123,6 +144,7 @@ class TVxGDSLink {
   int byteOrder_ = 1;
   int charset_ = 1;
   int contextFlags_ = 0;
+  std::optional<bool> answersAhead_;
 };
 
 }  // namespace pd

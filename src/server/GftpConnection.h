@@ -28,8 +28,22 @@ class TGftpConnection {
   TGftpReply Command(std::string_view ascii, bool raise = true);
   TGftpReply ReadReply(int timeoutMs);
 
+  // Requests sent ahead of their replies, for a server that says it answers them in order
+  // (gfds does, in GET VERSION): the replies are read later, oldest first. Between them
+  // the bytes after a reply's terminator are the next replies, not a fault.
+  // `count` messages, each with its terminator, in one write.
+  void SendAhead(std::string_view messages, int count = 1);
+  void SendAhead(const TGftpWriter& request) { SendAhead(request.Message()); }
+  TGftpReply ReceiveAhead(bool raise = true);
+  int Outstanding() const { return outstanding_; }
+  std::size_t OutstandingBytes() const { return outstandingBytes_; }
+
  private:
   [[noreturn]] void Fail(const std::exception& e);
+
+  std::string ahead_;  // reply bytes read past the reply that was asked for
+  int outstanding_ = 0;
+  std::size_t outstandingBytes_ = 0;
 };
 
 }  // namespace pd

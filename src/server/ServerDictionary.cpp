@@ -100,18 +100,51 @@ void TVxServerDictionary::GetLocale(int index, TVxLocale& locale) {
   locale = ReadLocaleRecord(rd);
 }
 
+int TVxServerDictionary::ReplyCodePage() const {
+  return SelectedLanguage().CodePage > 0 ? SelectedLanguage().CodePage : CodePage;
+}
+
+bool TVxServerDictionary::Sendable(std::string_view text) const {
+  return !HasReservedUnit(Utf8ToWire(text, mtAnsi, CodePage), mtAnsi);
+}
+
 std::string TVxServerDictionary::Found(const TGftpReply& reply, bool& found) const {
   TGftpReader rd(reply.Data, mtAnsi);
   found = !reply.Data.empty() && reply.Data[0] == '1';
   if (!found) return {};
   rd.Field();
-  const int page = SelectedLanguage().CodePage > 0 ? SelectedLanguage().CodePage : CodePage;
-  return rd.Text(page);
+  return rd.Text(ReplyCodePage());
+}
+
+void TVxServerDictionary::TranslateList(std::vector<TVxTranslation>& list) {
+  for (TVxTranslation& t : list) t.Translation.clear();
+  if (!connection_.Connected() || list.empty()) return;
+  const bool context = ContextMode() != 0;
+  // Entries the protocol cannot carry stay untranslated rather than shift the others.
+  std::vector<TVxTranslation*> asked;
+  TGftpWriter w(mtAnsi);
+  w.Command(context ? "CONTEXT" : "TRANSLATE");
+  for (TVxTranslation& t : list) {
+    if (!Sendable(t.Native) || (context && (!Sendable(t.Context1) || !Sendable(t.Context2)))) continue;
+    w.Text(t.Native, CodePage);
+    if (context) w.Text(t.Context2, CodePage).Text(t.Context1, CodePage);
+    asked.push_back(&t);
+  }
+  if (asked.empty()) return;
+  TGftpReply r = connection_.Exchange(w, false);
+  if (r.Status != 0) throw EVxGFTPError(r.Status, TranslateText(UiText("Could not translate the strings")));
+  TGftpReader rd(r.Data, mtAnsi);
+  const int page = ReplyCodePage();
+  // Decoded whole before any entry is filled: a reply that does not convert leaves the list as it was.
+  std::vector<std::string> translations(asked.size());
+  for (std::string& t : translations)
+    if (rd.Bool()) t = rd.Text(page);
+  for (std::size_t i = 0; i < asked.size(); ++i) asked[i]->Translation = std::move(translations[i]);
 }
 
 std::string TVxServerDictionary::Translate(std::string_view native, bool& found) {
   found = false;
-  if (!connection_.Connected()) return std::string(native);
+  if (!connection_.Connected() || !Sendable(native)) return std::string(native);
   TGftpWriter w(mtAnsi);
   w.Command("TRANSLATE").Text(native, CodePage);
   TGftpReply r = connection_.Exchange(w, false);
@@ -122,7 +155,8 @@ std::string TVxServerDictionary::Translate(std::string_view native, bool& found)
 std::string TVxServerDictionary::TranslateContext(std::string_view native, std::string_view context1,
                                                   std::string_view context2, bool& found) {
   found = false;
-  if (!connection_.Connected()) return std::string(native);
+  if (!connection_.Connected() || !Sendable(native) || !Sendable(context1) || !Sendable(context2))
+    return std::string(native);
   TGftpWriter w(mtAnsi);
   w.Command("CONTEXT").Text(native, CodePage).Text(context1, CodePage).Text(context2, CodePage);
   TGftpReply r = connection_.Exchange(w, false);

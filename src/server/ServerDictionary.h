@@ -5,11 +5,12 @@
 #include <string>
 
 #include "model/Dictionary.h"
+#include "model/Translator.h"
 #include "server/GftpConnection.h"
 
 namespace pd {
 
-class TVxServerDictionary : public TVxDictionary {
+class TVxServerDictionary : public TVxDictionary, public IVxBatchTranslation {
  public:
   explicit TVxServerDictionary(std::string name = {});
   ~TVxServerDictionary() override;
@@ -41,10 +42,19 @@ class TVxServerDictionary : public TVxDictionary {
   void Close() override;
   std::string Translate(std::string_view native, bool& found) override;
   TVxTranslationMode GetTranslationMode() const override { return TranslationMode; }
+  // A form's texts in one request while the mode is vxtmMultiple.
+  bool BatchedLookups() override { return TranslationMode == vxtmMultiple && connection_.Connected(); }
+  // One TRANSLATE (CONTEXT with form and component when the dictionary has context) for
+  // the whole list; an entry's Context1 is its component name, Context2 its form name, as
+  // the translator collects them.
+  void TranslateList(std::vector<TVxTranslation>& list) override;
 
  private:
   int Count(const char* command);
   std::string Found(const TGftpReply& reply, bool& found) const;
+  int ReplyCodePage() const;
+  // The protocol has no escapes: a text with a separator or a zero cannot be asked for.
+  bool Sendable(std::string_view text) const;
 
   TGftpConnection connection_;
   std::string remoteName_;

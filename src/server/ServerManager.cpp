@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cstdio>
 
+#include "model/LocaleConverter.h"
 #include "model/Translate.h"
+#include "platform/Error.h"
 
 namespace pd {
 
@@ -37,13 +39,7 @@ int LogWeekNumber(std::chrono::year_month_day date) {
   return 1 + static_cast<int>((sys_days{date} - monday).count() / 7);
 }
 
-std::string LogFileSample(const std::string& directory, const std::string& body, int period,
-                          std::chrono::year_month_day today) {
-  auto upper = [](std::string s) {
-    for (char& c : s)
-      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
-    return s;
-  };
+std::string LogFileSuffix(int period, std::chrono::year_month_day today) {
   const int y = static_cast<int>(today.year());
   const int m = static_cast<int>(static_cast<unsigned>(today.month()));
   const int d = static_cast<int>(static_cast<unsigned>(today.day()));
@@ -55,7 +51,36 @@ std::string LogFileSample(const std::string& directory, const std::string& body,
     case 4: std::snprintf(suffix, sizeof suffix, "_%.2d_%.2d_%d", d, m, y); break;
     default: break;
   }
-  return upper(directory.empty() ? "." : directory) + "\\" + upper(body.empty() ? "gds" : body) + suffix + ".log";
+  return suffix;
+}
+
+std::string LogFileSample(const std::string& directory, const std::string& body, int period,
+                          std::chrono::year_month_day today) {
+  auto upper = [](std::string s) {
+    for (char& c : s)
+      if (c >= 'a' && c <= 'z') c = static_cast<char>(c - 'a' + 'A');
+    return s;
+  };
+  return upper(directory.empty() ? "." : directory) + "\\" + upper(body.empty() ? "gds" : body) +
+         LogFileSuffix(period, today) + ".log";
+}
+
+std::string ClientLanguageName(int languageId) {
+  std::string name;
+  try {
+    name = TVxLocaleConverter::LanguageName(languageId & 0x3FF);
+  } catch (const EVxError&) {
+  }
+  return name.empty() ? std::to_string(languageId) : name;
+}
+
+std::string ClientLocaleName(int localeId) {
+  std::string name;
+  try {
+    name = TVxLocaleConverter::LocaleName(localeId & 0x3FF, (localeId >> 10) & 0x3F);
+  } catch (const EVxError&) {
+  }
+  return name.empty() ? std::to_string(localeId) : name;
 }
 
 namespace {

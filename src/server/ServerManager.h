@@ -15,9 +15,17 @@ const char* UserTypeName(int type);
 const char* ClientTypeName(int type);
 // Weeks counted from the Monday on or before 1 January: 1 + days since that Monday div 7.
 int LogWeekNumber(std::chrono::year_month_day date);
+// The part of a log file's name that the change period adds: none (never), "_2000"
+// (annually), "_03_2000" (monthly), "_010_2000" (weekly), "_15_03_2000" (daily).
+std::string LogFileSuffix(int period, std::chrono::year_month_day today);
 // The log file name that the settings give: C:\LOGS\GDS_03_2000.log and the like.
 std::string LogFileSample(const std::string& directory, const std::string& body, int period,
                           std::chrono::year_month_day today);
+
+// The names the client details show for a client's language and locale identifiers; the
+// number itself when the locale table has no line for it or cannot be read.
+std::string ClientLanguageName(int languageId);
+std::string ClientLocaleName(int localeId);
 
 struct TClientNode {
   std::string Text;

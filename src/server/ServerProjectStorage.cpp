@@ -3,11 +3,13 @@
 #include "editor/ApplicationKinds.h"
 #include "editor/DictionaryStorage.h"
 #include "editor/Progress.h"
+#include "editor/ProjectTests.h"
 #include "editor/RowInfo.h"
 #include "editor/StringList.h"
 #include "editor/WideStringList.h"
 #include "model/Exceptions.h"
 #include "model/Translate.h"
+#include "platform/CodePage.h"
 #include "server/GftpError.h"
 #include "server/ServerLogon.h"
 
@@ -19,6 +21,31 @@ constexpr int kRequiredLevel = 2;
 
 std::string RowText(const TTranslationTable& table, int column, int row) {
   return table.Unicode() ? WideToWire(table.WideCell(column, row)) : table.AnsiCell(column, row);
+}
+
+// The project's test texts of one row in wire form, after its columns. Generated texts are
+// not the user's data: one the protocol cannot carry, or (for a dictionary of code-page
+// texts) the test language's code page cannot hold, goes empty instead of failing the save.
+void AppendTestTexts(const TProjectTests& tests, const TTranslationTable& table, int row, int nativeCodePage,
+                     bool codePageTexts, TMessageType type, std::vector<std::string>& texts) {
+  if (tests.Empty()) return;
+  const std::size_t first = texts.size();
+  if (table.Unicode()) {
+    std::vector<WideString> wide;
+    tests.AppendTexts(table.WideCell(0, row), wide);
+    for (std::size_t i = 0; i < wide.size(); ++i) {
+      if (codePageTexts) {
+        const int codePage = tests.Languages()[i].CodePage;
+        if (platform::CodePage::ToWide(platform::CodePage::FromWide(wide[i], codePage), codePage) != wide[i])
+          wide[i].clear();
+      }
+      texts.push_back(WideToWire(wide[i]));
+    }
+  } else {
+    tests.AppendTexts(table.AnsiCell(0, row), nativeCodePage, texts);
+  }
+  for (std::size_t i = first; i < texts.size(); ++i)
+    if (HasReservedUnit(texts[i], type)) texts[i].clear();
 }
 
 }  // namespace
@@ -42,9 +69,7 @@ void LoadFromServer(TVxGDSLink& link, TProjectFile& project, TDictionaryContent&
     }
     ProgressStep();
   }
-  for (int i = 0; i < rows; ++i) {
-    TVxContext context;
-    std::vector<std::string> texts = link.GetTranslation(i, languages, context);
+  link.GetTranslations(0, rows, languages, [&](int, std::vector<std::string>& texts, TVxContext& context) {
     auto info = std::make_unique<TRowInfo>(context);
     if (wide) {
       auto list = std::make_unique<TVxWideStringList>();
@@ -58,7 +83,7 @@ void LoadFromServer(TVxGDSLink& link, TProjectFile& project, TDictionaryContent&
       content.Table->AddAnsiRow(std::move(list));
     }
     ProgressStep();
-  }
+  });
   ProgressEnd();
   const int locales = link.LocaleCount();
   for (int i = 0; i < locales; ++i) content.Locales.push_back(link.GetLocale(i));
@@ -101,19 +126,27 @@ void SaveToServer(TVxGDSLink& link, TProjectFile& project, const TDictionaryCont
   link.EditDictionary(link.RemoteDictionaryName(), s.ByteOrder, s.AnsiStrings ? 1 : 0, s.GfdVersion,
                       content.ContextMode());
   try {
-    ProgressStart(TranslateText("Writing the dictionary"), columns + table.RowCount() +
-                                                                static_cast<int>(content.Locales.size()));
+    // Test languages follow the grid's languages; a load drops them again.
+    const TProjectTests tests(project.Tests);
+    const int nativeCodePage = content.Languages.empty() ? 1252 : content.Languages[0].CodePage;
+    ProgressStart(TranslateText("Writing the dictionary"),
+                  columns + static_cast<int>(tests.Languages().size()) + table.RowCount() +
+                      static_cast<int>(content.Locales.size()));
     for (const TVxLanguage& language : content.Languages) {
       link.UpdateLanguage(language);
       ProgressStep();
     }
-    std::vector<std::string> texts(static_cast<std::size_t>(columns));
-    for (int row = 0; row < table.RowCount(); ++row) {
-      for (int c = 0; c < columns; ++c)
-        texts[static_cast<std::size_t>(c)] = c < table.ColumnCount() ? RowText(table, c, row) : std::string();
-      link.UpdateTranslation(texts, content.ContextMode() ? &table.Context(row) : nullptr);
+    for (const TVxLanguage& language : tests.Languages()) {
+      link.UpdateLanguage(language);
       ProgressStep();
     }
+    link.UpdateTranslations(table.RowCount(), [&](int row, std::vector<std::string>& texts, const TVxContext*& context) {
+      texts.assign(static_cast<std::size_t>(columns), std::string());
+      for (int c = 0; c < columns && c < table.ColumnCount(); ++c) texts[static_cast<std::size_t>(c)] = RowText(table, c, row);
+      if (columns > 0) AppendTestTexts(tests, table, row, nativeCodePage, s.AnsiStrings != 0, type, texts);
+      context = content.ContextMode() ? &table.Context(row) : nullptr;
+      ProgressStep();
+    });
     for (const TVxLocale& locale : content.Locales) {
       link.UpdateLocale(locale);
       ProgressStep();

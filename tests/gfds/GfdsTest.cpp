@@ -6,6 +6,7 @@
 #include <thread>
 
 #include "gfds/GfdsProcess.h"
+#include "server/GDSLink.h"
 #include "server/GftpConnection.h"
 #include "server/GftpError.h"
 #include "server/ServerDictionary.h"
@@ -293,7 +294,12 @@ TEST(Gfds, LogStaysUnderTheLogFolder) {
   EXPECT_EQ(f, (std::vector<std::string>{"sub/day", "server", "2", "1,0,1,1,1"}));
   TClient b(g.Port());
   EXPECT_EQ(b.Login("master", "secret"), 0);
-  std::ifstream log(g.Folder() / "logs" / "sub" / "day" / "server.log");
+  // Monthly: the file carries month and year.
+  const std::chrono::year_month_day today{std::chrono::floor<std::chrono::days>(std::chrono::system_clock::now())};
+  char name[32];
+  std::snprintf(name, sizeof name, "server_%.2u_%d.log", static_cast<unsigned>(today.month()),
+                static_cast<int>(today.year()));
+  std::ifstream log(g.Folder() / "logs" / "sub" / "day" / name);
   std::string text((std::istreambuf_iterator<char>(log)), {});
   EXPECT_NE(text.find("master login"), std::string::npos);
   EXPECT_EQ(text.find("secret"), std::string::npos);
@@ -324,6 +330,62 @@ TEST(Gfds, TranslateAndClients) {
   EXPECT_EQ(f[20], "d");
 }
 
+// gfds answers rows sent ahead in order. A row refused midway, by the client (a separator
+// in a text) or by gfds (a text the code page cannot hold), fails the whole run once every
+// reply due is read: the connection stays in step, CANCEL drops the save and the old
+// version stays whole.
+TEST(Gfds, RowsSentAheadAndARowRefusedMidway) {
+  TGfdsProcess g("ahead");
+  TVxGDSLink link;
+  link.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
+  link.UserName = "master";
+  link.Password = "secret";
+  link.Connect(mtUnicode, 1, 1252, "4");
+  ASSERT_TRUE(link.AnswersAhead());
+  TVxLanguage english, german;
+  english.PrimaryLanguage = 9;
+  english.CodePage = 1252;
+  english.Name = "English";
+  german = english;
+  german.PrimaryLanguage = 7;
+  german.Name = "German";
+  auto Ascii = [](const std::string& a) { return std::u16string(a.begin(), a.end()); };
+  auto save = [&](int rows, int bad, const std::u16string& badText) {
+    link.EditDictionary("ahead", 1, 1, 3, 0);
+    link.UpdateLanguage(english);
+    link.UpdateLanguage(german);
+    link.UpdateTranslations(rows, [&](int i, std::vector<std::string>& texts, const TVxContext*& context) {
+      texts = {WideToWire(i == bad ? badText : Ascii("row " + std::to_string(i))), WideToWire(u"Zeile")};
+      context = nullptr;
+    });
+    link.UpdateInfo("", "", {});
+    link.Post();
+  };
+  save(300, -1, u"");
+  for (const std::u16string& badText : {std::u16string(u"a\x7F" u"b"), std::u16string(u"\u0416")}) {
+    try {
+      save(300, 150, badText);
+      ADD_FAILURE();
+    } catch (const EVxGFTPError& e) {
+      EXPECT_EQ(e.ErrorCode(), badText.size() == 3 ? 11 : 15);
+    }
+    ASSERT_TRUE(link.Connected());
+    link.Cancel();
+  }
+  link.SetRemoteDictionaryName("ahead");
+  link.OpenDictionary(true);
+  ASSERT_EQ(link.TranslationCount(), 300);
+  std::vector<std::u16string> natives;
+  link.GetTranslations(0, 300, 2, [&](int i, std::vector<std::string>& texts, TVxContext&) {
+    EXPECT_EQ(natives.size(), static_cast<std::size_t>(i));
+    natives.push_back(WireToWide(texts[0]));
+  });
+  ASSERT_EQ(natives.size(), 300u);
+  EXPECT_EQ(natives[150], u"row 150");
+  EXPECT_EQ(natives[299], u"row 299");
+  link.CloseDictionary();
+}
+
 TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
   TGfdsProcess g("runtime");
   {
@@ -348,8 +410,44 @@ TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
   EXPECT_TRUE(found);
   d.Translate("Close", found);
   EXPECT_FALSE(found);
+  // A list in one request; an entry the protocol cannot carry is left out, not sent shifted.
+  ASSERT_TRUE(d.BatchedLookups());
+  std::vector<TVxTranslation> list{{"Close", "", "", "stale"}, {"Op\x7F" "en", "", "", ""}, {"Open", "", "", ""}};
+  d.TranslateList(list);
+  EXPECT_EQ(list[0].Translation, "");
+  EXPECT_EQ(list[1].Translation, "");
+  EXPECT_EQ(list[2].Translation, "Otkryt");
   d.Close();
   EXPECT_FALSE(d.Active());
+  EXPECT_FALSE(d.BatchedLookups());
+
+  // With context the list goes as CONTEXT: form name (Context2) before component name (Context1).
+  {
+    TClient a(g.Port());
+    ASSERT_EQ(a.Login("master", "secret"), 0);
+    ASSERT_EQ(a.Send("EDIT DICTIONARY", {"ctx", "1", "1", "1", "3"}), 0);
+    ASSERT_EQ(a.Send("UPDATE LANGUAGE", Language(9, 1252, "English")), 0);
+    ASSERT_EQ(a.Send("UPDATE LANGUAGE", Language(25, 1251, "Russian")), 0);
+    ASSERT_EQ(a.Send("UPDATE TRANSLATION", {"Open", "Form1", "Button1", "Otkryt"}), 0);
+    ASSERT_EQ(a.Send("UPDATE TRANSLATION", {"Open", "Form2", "Button1", "Raskryt"}), 0);
+    ASSERT_EQ(a.Send("POST"), 0);
+  }
+  TVxServerDictionary c;
+  c.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
+  c.UserName = "master";
+  c.Password = "secret";
+  c.SetRemoteDictionaryName("ctx");
+  c.SetCheckLevel(vxclNone);
+  c.SetLanguage(1);
+  c.Open();
+  EXPECT_EQ(c.ContextMode(), 3);
+  std::vector<TVxTranslation> inContext{
+      {"Open", "Button1", "Form2", ""}, {"Open", "Button1", "Form1", ""}, {"Open", "Label1", "Form1", ""}};
+  c.TranslateList(inContext);
+  EXPECT_EQ(inContext[0].Translation, "Raskryt");
+  EXPECT_EQ(inContext[1].Translation, "Otkryt");
+  EXPECT_EQ(inContext[2].Translation, "");
+  c.Close();
 
   TVxServerDictionary wrong;
   wrong.SetAddress("127.0.0.1:" + std::to_string(g.Port()));
@@ -367,7 +465,7 @@ TEST(Gfds, RuntimeServerDictionaryAndTheDictionaryList) {
   });
   std::vector<std::string> names;
   EXPECT_TRUE(ListServerDictionaries(" 127.0.0.1:" + std::to_string(g.Port()) + " ", names));
-  EXPECT_EQ(names, (std::vector<std::string>{"app", "other"}));
+  EXPECT_EQ(names, (std::vector<std::string>{"app", "ctx", "other"}));
   EXPECT_FALSE(ListServerDictionaries("", names));
   SetServerCredentialsPrompt(nullptr);
 }

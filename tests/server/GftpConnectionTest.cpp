@@ -3,6 +3,7 @@
 #include <chrono>
 
 #include "server/FakeGftpServer.h"
+#include "server/GDSLink.h"
 #include "server/GftpConnection.h"
 #include "server/GftpError.h"
 
@@ -76,6 +77,58 @@ TEST(GftpConnection, FaultyRepliesFailAndCloseTheConnection) {
     }
     EXPECT_LT(std::chrono::steady_clock::now() - start, std::chrono::seconds(3)) << c.name;
     EXPECT_FALSE(l.c.Connected()) << c.name;
+  }
+}
+
+// Requests sent ahead: replies that arrive together, or split at an odd byte in Unicode
+// mode, are taken one at a time in order; a status answers its own request only; bytes
+// beyond the replies still due are a fault that closes the connection.
+TEST(GftpConnection, RepliesOfRequestsSentAhead) {
+  for (TMessageType type : {mtAnsi, mtUnicode}) {
+    const std::size_t unit = UnitSize(type);
+    auto reply = [&](const char* text) { return Nul(AsciiToWire(text, type), unit); };
+    TFakeGftpServer s({{reply("0 a"), 1}, {reply("3"), 3}, {reply("0 c")}, {reply("0") + reply("0")}}, unit);
+    Link l(s.Port(), type);
+    for (const char* words : {"GET A", "GET B", "GET C"}) {
+      TGftpWriter w(type);
+      l.c.SendAhead(w.Command(words));
+    }
+    EXPECT_EQ(l.c.Outstanding(), 3);
+    EXPECT_EQ(l.c.ReceiveAhead().Data, AsciiToWire("a", type)) << type;
+    EXPECT_EQ(l.c.ReceiveAhead(false).Status, 3);
+    EXPECT_EQ(l.c.ReceiveAhead().Data, AsciiToWire("c", type));
+    EXPECT_EQ(l.c.Outstanding(), 0);
+    TGftpWriter w(type);
+    l.c.SendAhead(w.Command("GET D"));
+    EXPECT_THROW(l.c.ReceiveAhead(), EVxSocketError);
+    EXPECT_FALSE(l.c.Connected());
+    EXPECT_EQ(l.c.Outstanding(), 0);
+  }
+}
+
+// A server whose GET VERSION has the protocol's five fields gets one request at a time;
+// GET VERSION is asked once a connection.
+TEST(GftpConnection, LinkSendsAheadOnlyWhenTheServerSaysSo) {
+  for (const char* version : {"0 1\x7F" "0\x7F" "0\x7F" "10\x7F" "0", "0 1\x7F" "0\x7F" "0\x7F" "10\x7F" "0\x7F" "1"}) {
+    const bool ahead = std::string(version).back() == '1';
+    std::vector<TFakeStep> steps{{Nul("0 2")}, {Nul(version)}};
+    for (int i = 0; i < 5; ++i) steps.push_back({Nul("0")});
+    TFakeGftpServer s(steps);
+    TVxGDSLink link;
+    link.SetAddress("127.0.0.1:" + std::to_string(s.Port()));
+    link.Timeout = 1000;
+    link.Connect(mtAnsi, 1, 1252, "4");
+    for (int round = 0; round < 2; ++round)
+      link.UpdateTranslations(round ? 2 : 3, [&](int i, std::vector<std::string>& texts, const TVxContext*& context) {
+        texts = {"n" + std::to_string(i), "t"};
+        context = nullptr;
+      });
+    EXPECT_EQ(link.AnswersAhead(), ahead);
+    const std::vector<std::string> requests = s.Requests();
+    ASSERT_EQ(requests.size(), 7u) << ahead;
+    EXPECT_EQ(requests[1], "GET VERSION");
+    EXPECT_EQ(requests[2], "UPDATE TRANSLATION n0\x7Ft");
+    EXPECT_EQ(requests[6], "UPDATE TRANSLATION n1\x7Ft");
   }
 }
 

@@ -10,9 +10,12 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <fstream>
 
 #include "UiTestSupport.h"
 #include "gfds/GfdsProcess.h"
+#include "model/LocaleConverter.h"
+#include "server/GftpConnection.h"
 #include "server/ServerLogon.h"
 #include "server/ui/DSUserDialog.h"
 #include "server/ui/DictionaryAccessDialog.h"
@@ -164,6 +167,18 @@ TEST(ServerDialogs, ManagerConnectsListsAndRemoves) {
     setup.UpdateLanguage(l);
     setup.Post();
   }
+  // A run-time client with the dictionary open in German (Germany): its details name them.
+  const std::string table = (g.Folder() / "isotonls.txt").string();
+  std::ofstream(table) << "de 07 DE 01 German;Germany\r\n";
+  TVxLocaleConverter::SetTableFile(table);
+  TGftpConnection runtime;
+  runtime.Socket.SetAddress("127.0.0.1");
+  runtime.Socket.Port = g.Port();
+  runtime.Open();
+  for (TGftpWriter w : {TGftpWriter(mtAnsi).Command("LOGIN").Text("10").Text("master").Text("secret").Int(3).Text("3").Text("0").Int(1252),
+                        TGftpWriter(mtAnsi).Command("OPEN").Text("Invoice").Int(1),
+                        TGftpWriter(mtAnsi).Command("SET LANGUAGE").Int(0).Int(0x0407).Field("")})
+    runtime.Exchange(w);
   TGDSManagerDialog d({"other.example", address});
   d.show();
   Picture(d, "GDSManagerDialog-disconnected");
@@ -185,10 +200,15 @@ TEST(ServerDialogs, ManagerConnectsListsAndRemoves) {
   EXPECT_EQ(d.ClientTree()->topLevelItem(3)->childCount(), 7);
   for (int page = 0; page < 5; ++page) {
     d.Pages()->setCurrentIndex(page);
-    if (page == 3) d.ClientTree()->setCurrentItem(d.ClientTree()->topLevelItem(1)->child(0)->child(0));
+    if (page == 3) d.ClientTree()->setCurrentItem(d.ClientTree()->topLevelItem(0)->child(0)->child(0));
     Picture(d, ("GDSManagerDialog-page" + std::to_string(page)).c_str());
   }
   EXPECT_NE(d.ClientDetails()->text().indexOf("User name: master"), -1);
+  EXPECT_NE(d.ClientDetails()->text().indexOf("Dictionary: Invoice"), -1) << d.ClientDetails()->text().toStdString();
+  EXPECT_NE(d.ClientDetails()->text().indexOf("Language: German\n"), -1);
+  EXPECT_NE(d.ClientDetails()->text().indexOf("Locale: German (Germany)"), -1);
+  TVxLocaleConverter::SetTableFile("");
+  runtime.Close();
 
   // Remove after Yes; the row goes only when the command succeeded.
   d.DictionariesList()->setCurrentItem(d.DictionariesList()->topLevelItem(1));

@@ -2,6 +2,13 @@
 
 #include "server/ServerManager.h"
 
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+
+#include "model/LocaleConverter.h"
+
 namespace pd {
 namespace {
 
@@ -48,6 +55,23 @@ TEST(ServerManager, ClientTree) {
   EXPECT_EQ(tree[3].Children[1].Children[0].Text, "app");       // Delphi by dictionary
   EXPECT_EQ(tree[3].Children[6].Children[0].Text, "bob");       // Unknown by user
   EXPECT_EQ(tree[3].Children[6].Children[0].Children[0].Client, 2);
+}
+
+// A client's language and locale identifiers show as names from the locale table; without
+// a line for them, or without a table, as the numbers.
+TEST(ServerManager, ClientLanguageAndLocaleNames) {
+  const auto dir = std::filesystem::temp_directory_path() / ("clientnames-" + std::to_string(::getpid()));
+  std::filesystem::create_directories(dir);
+  const std::string table = (dir / "isotonls.txt").string();
+  std::ofstream(table) << "de 07 DE 01 German;Germany\r\nde 07 AT 03 German;Austria\r\n";
+  TVxLocaleConverter::SetTableFile(table);
+  EXPECT_EQ(ClientLanguageName(0x0407), "German");
+  EXPECT_EQ(ClientLocaleName(0x0C07), "German (Austria)");
+  EXPECT_EQ(ClientLocaleName(0x0807), "2055");
+  EXPECT_EQ(ClientLanguageName(9), "9");
+  TVxLocaleConverter::SetTableFile("");
+  EXPECT_EQ(ClientLanguageName(0x0407), "1031");
+  std::filesystem::remove_all(dir);
 }
 
 }  // namespace

@@ -14,6 +14,7 @@
 #include "editor/StringList.h"
 #include "gfds/GfdsProcess.h"
 #include "model/Exceptions.h"
+#include "model/Test.h"
 #include "server/GftpError.h"
 #include "server/ServerLogon.h"
 #include "server/ServerProjectStorage.h"
@@ -107,6 +108,8 @@ TEST(ServerLogin, BatchCredentialsFromTheEnvironment) {
   std::filesystem::remove_all(dir);
 }
 
+// The project's tests go to the server as languages after the grid's, with their texts of
+// every row; a load leaves them out again, wherever they stand.
 TEST(ServerStorage, TestLanguagesDropByIndexAndEmptyContextFieldsKeepTheirPlace) {
   TGfdsProcess g("storage");
   ServerLogon() = TGDSLogon{};
@@ -118,6 +121,7 @@ TEST(ServerStorage, TestLanguagesDropByIndexAndEmptyContextFieldsKeepTheirPlace)
   project.State.DictionaryType = dtServer;
   project.State.DictionaryAddress = Address(g);
   project.State.DictionaryName = "ctx";
+  project.Tests = {{vxttCover, "#"}};
   TDictionaryContent content;
   content.SetContextMode(3);
   for (auto [name, flags] : {std::pair{"Native", 0}, {"Test", 1}, {"German", 0}}) {
@@ -139,6 +143,21 @@ TEST(ServerStorage, TestLanguagesDropByIndexAndEmptyContextFieldsKeepTheirPlace)
   row("Open", "[Open]", "Offnen", true);
   row("Close", "[Close]", "Schliessen", false);
   DictionaryStorage(dtServer).Save(project, content);
+  {
+    TVxGDSLink link;
+    link.SetAddress(Address(g));
+    link.SetRemoteDictionaryName("ctx");
+    link.UserName = "master";
+    link.Password = "secret";
+    link.Connect(mtAnsi, 1, 1252, "4");
+    link.OpenDictionary(true);
+    ASSERT_EQ(link.LanguageCount(), 4);
+    const TVxLanguage cover = link.GetLanguage(3);
+    EXPECT_EQ(cover.Name, "Test (Cover)");
+    EXPECT_TRUE(cover.IsTest());
+    TVxContext c;
+    EXPECT_EQ(link.GetTranslation(0, 4, c), (std::vector<std::string>{"Open", "[Open]", "Offnen", "####"}));
+  }
 
   TDictionaryContent loaded;
   DictionaryStorage(dtServer).Load(project, loaded);

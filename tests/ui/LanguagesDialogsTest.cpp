@@ -369,7 +369,10 @@ TEST_F(LanguageCommandsTest, HeaderPopupAndLanguageMenuFollowTheRules) {
   };
   EXPECT_TRUE(visible("NativeLanguagePopup"));
   EXPECT_FALSE(visible("HidePopup"));
-  EXPECT_FALSE(popup->findChild<QAction*>("TranslatePopup")->isEnabled());  // pending
+  // Translate offers its two commands on the column.
+  QAction* translate = popup->findChild<QAction*>("TranslatePopup");
+  ASSERT_TRUE(translate->menu());
+  EXPECT_EQ(translate->menu()->actions().size(), 2);
   popup = form_->Languages().Popup(2);
   EXPECT_FALSE(visible("NativeLanguagePopup"));
   EXPECT_TRUE(visible("SubLanguagesPopup"));

@@ -1,6 +1,7 @@
 // Open dialogs and modeless windows of the workbench follow a change of its language:
 // each carries a form translator over the dictionary of the program's own texts.
 #include <QDialogButtonBox>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -8,7 +9,9 @@
 #include <gtest/gtest.h>
 
 #include "UiTestSupport.h"
+#include "editor/SourcePage.h"
 #include "editor/ui/CommentDialog.h"
+#include "editor/ui/PageInfoForm.h"
 #include "platform/Locale.h"
 #include "scanning/ui/UpdateLogForm.h"
 #include "storage/BinaryDictionary.h"
@@ -61,6 +64,29 @@ TEST_F(UiTranslatorTest, AnOpenDialogAndTheUpdateLogFollowTheLanguage) {
   EXPECT_EQ(dialog.Buttons()->button(QDialogButtonBox::Cancel)->text(), "Abbrechen");
   EXPECT_EQ(log.windowTitle(), "Aktualisierungsprotokoll - demo.log");
   if (const char* dir = std::getenv("PD_GRAB_DIR")) dialog.grab().save(QStringLiteral("%1/CommentDialogGerman.png").arg(dir));
+}
+
+TEST_F(UiTranslatorTest, ThePageInformationWindowFollowsTheLanguageButKeepsTheDevelopersTexts) {
+  QTemporaryDir dir;
+  const QString image = dir.filePath("shot.png");
+  QImage(8, 8, QImage::Format_RGB32).save(image);
+  TSourcePage page;
+  page.SetFileName("main.pas");
+  page.SetPageDisplayName("Cancel");  // texts of the developer, though the dictionary knows them
+  page.SetDescription("Cancel");
+  page.SetImages({image.toStdString()});
+  dictionary_.SetLanguage(1);
+  TPageInfoForm info;
+  info.ShowPage(page);
+  info.show();
+  EXPECT_EQ(info.ImageCaption()->text(), "Bild 1/1:");
+
+  dictionary_.SetLanguage(0);
+  EXPECT_EQ(info.ImageCaption()->text(), "Image 1/1:");
+  dictionary_.SetLanguage(1);
+  EXPECT_EQ(info.ImageCaption()->text(), "Bild 1/1:");
+  EXPECT_EQ(info.Description()->text(), "Cancel");
+  EXPECT_EQ(info.windowTitle().toStdString(), page.DisplayName());
 }
 
 }  // namespace

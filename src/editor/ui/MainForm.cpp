@@ -1,6 +1,7 @@
 #include "server/ServerLogon.h"
 #include "server/ui/ServerCommands.h"
 #include "editor/ui/MainForm.h"
+#include "glossary/Glossaries.h"
 #include "model/ui/QtTranslator.h"
 
 #include <QAction>
@@ -133,6 +134,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateEditCommands();
   CreateTestCommands();
   CreateLanguageCommands();
+  CreateGlossaryCommands();
   CreateToolPanel();
   CreateStatusBar();
   progress_ = std::make_unique<TProgress>([this](const std::string& text) {
@@ -180,7 +182,12 @@ TMainForm::~TMainForm() {
 
 void TMainForm::TranslateByForm() {
   formTranslator_ = new TQtTranslator(this);
-  TVxTranslator& t = formTranslator_->Translator();
+  RestrictTranslation(formTranslator_->Translator());
+  // The window is whole now: no need to wait for its first show.
+  formTranslator_->Attach();
+}
+
+void TMainForm::RestrictTranslation(TVxTranslator& t) {
   // What code sets is set again on a language change (Retranslate); user data never changes.
   t.OnRestrictComponent = [this](TVxTranslator&, TVxComponent c, TVxRestrictions& r) {
     if (c == TQtComponentTree::Of(visiblePage_) || c == TQtComponentTree::Of(grid_) ||
@@ -190,8 +197,6 @@ void TMainForm::TranslateByForm() {
   t.OnRestrictProperty = [this](TVxTranslator&, TVxComponent c, std::string_view property, bool& translate) {
     if (c == TQtComponentTree::Of(this) && property == "windowTitle") translate = false;
   };
-  // The window is whole now: no need to wait for its first show.
-  formTranslator_->Attach();
 }
 
 void TMainForm::SwitchUiLanguage(int index) {
@@ -343,10 +348,10 @@ void TMainForm::CreateMenus() {
   project->addSeparator()->setObjectName("ProjectItemsSeparator");
   AddItem(project, "ScanFilesMenu", "&Scan Files...", "", "Edits the files that the update scans", 305, true);
   AddItem(project, "CheckMenu", "&Check", "", "Checks the translations: long texts, ambiguous hotkeys and format strings", 306, false);
-  QMenu* translate = AddMenu(project, "TranslateMenu", "&Translate", "Translates every language", 307);
-  AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates every language using the glossaries",
+  QMenu* translate = AddMenu(project, "TranslateMenu", "T&ranslate", "Translates the dicitonary", 307);
+  AddItem(translate, "TranslateGlossariesMenu", "&Using Glossaries", "", "Translates the dictionary using the glossaries",
           3071, false);
-  AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate strings of every language",
+  AddItem(translate, "TranslateDuplicateMenu", "&Duplicates", "", "Translates the duplicate rows of the dictionary",
           3072, false);
   QMenu* tests = AddMenu(project, "TestsMenu", "T&ests", "Manages the test languages", 308);
   AddItem(tests, "TestsPropertiesMenu", "&Properties...", "", "Edits the test languages", 3081, false);
@@ -370,9 +375,9 @@ void TMainForm::CreateMenus() {
   QMenu* language = AddMenu(nullptr, "LanguageMenu", "&Language", "", 400);
   AddItem(language, "SelectMenu", "&Select", "", "Selects the cells of the current language", 401, false);
   QMenu* languageTranslate =
-      AddMenu(language, "LanguageTranslateMenu", "&Translate", "Translates the current language", 402);
+      AddMenu(language, "LanguageTranslateMenu", "T&ranslate", "Translates the current language", 402);
   AddItem(languageTranslate, "TranslateLanguageGlossariesMenu", "&Using Glossaries", "",
-          "Translates the current language using the glossaries", 4021, false);
+          "Translates the current language using the master dictionary", 4021, false);
   AddItem(languageTranslate, "TranslateLanguageDuplicateMenu", "&Duplicates", "",
           "Translates the duplicate strings of the current language", 4022, false);
   language->addSeparator();
@@ -976,7 +981,10 @@ void TMainForm::OpenFile(const std::string& fileName) {
   if (report.LocalesAdded > 0) ShowMessage(FormatText(UiText("%d locales added."), {report.LocalesAdded}), 3000);
   Report(FormatText(UiText("Opened %s: %d languages, %d rows"),
                     {state_.ProjectFileName, columns_.Count(), Table() ? Table()->RowCount() : 0}));
-  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool) { scanning_->Update(false); });
+  if (state_.Mode == pmProject) AskUpgradeQuestions(project_, contextMode_, report, UserInterface(), [this](bool duplicates) {
+    scanning_->Update(false);
+    if (duplicates) TranslateByDuplicates(-1);
+  });
 }
 
 std::string TMainForm::OpenPackageFile(const std::string& package) {
@@ -1188,6 +1196,7 @@ void TMainForm::ProjectMenuClick() {
   SetEnabledByRule(Action("LanguagesMenu"), r.LanguagesEnabled);
   SetVisible(Action("ScanFilesMenu"), r.ScanFilesVisible);
   SetVisible(Action("TranslateMenu"), r.TranslateVisible);
+  SetEnabledByRule(Action("TranslateMenu"), r.TranslateEnabled);
   SetVisible(Action("TestsMenu"), r.TestsVisible);
   SetVisible(Action("ProjectSeparator2"), r.SeparatorsVisible);
   SetVisible(Action("ProjectSeparator3"), r.SeparatorsVisible);
@@ -1505,6 +1514,7 @@ void TMainForm::ProcessCommandLine() {
       failed = true;
     }
   }
+  if (!failed && cl.TranslateGlossaries) failed = !CommandLineTranslate();
   if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
   if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {

@@ -42,12 +42,16 @@ class TUpDown;
 class TPage;
 class TPageInfoForm;
 class TQtTranslator;
+class TVxTranslator;
 struct TPageList;
 class TTranslationTable;
 struct TFileDialogOptions;
 class TUpdateCommands;
 class TLanguageCommands;
 class TLocaleCommands;
+class TGlossaries;
+class TBaseGlossary;
+struct TGlossaryString;
 
 struct TMainFormOptions {
   // The desktop's file types are registered in the user's data directory.
@@ -112,6 +116,8 @@ class TMainForm : public QMainWindow {
   // What opening a project hands the window: the language columns and the rows. The
   // state's fields are set before; the View menu gets its language items, the page
   // selector the pages of the rows.
+  // What the window's translator leaves alone: texts code sets, user data.
+  void RestrictTranslation(TVxTranslator& t);
   void ProjectOpened(TColumnLanguages languages, std::unique_ptr<TTranslationTable> table);
   // What a storage loaded, with the project's view settings of each column.
   void ProjectOpened(TDictionaryContent content);
@@ -128,6 +134,20 @@ class TMainForm : public QMainWindow {
   // The grid's table while a project is open.
   const TTranslationTable* Table() const;
   TDictionaryGridWidget* GridWidget() const { return grid_; }
+
+  // ---- Glossaries (MainFormGlossaries.cpp)
+  // The glossary list, read from the settings on first need.
+  TGlossaries& Glossaries();
+  // The custom glossary the translation asks first (not owned; none: only the list).
+  void SetCustomGlossary(TBaseGlossary* glossary, std::string fileName = {});
+  void GlossariesMenuClick();
+  // Column -1: every translation language. False after an error (shown) or Cancel.
+  bool TranslateByGlossaries(int column);
+  void TranslateByDuplicates(int column);
+  // Replaces the choice dialog (tests): the answer's index, -1 Skip, -2 Cancel.
+  std::function<int(const TGlossaryString&)> ChooseTranslation;
+  // Stand-in for the Glossaries dialog (tests), run before it shows.
+  std::function<void(class TGlossariesDialog&)> BeforeGlossariesDialog;
 
   // Scanning: the scan files, include strings, the pending table and the update commands.
   TUpdateCommands& Scanning() const { return *scanning_; }
@@ -320,6 +340,12 @@ class TMainForm : public QMainWindow {
   void ApplyColumnTests();
   void SyncColumnTests();
 
+  // Glossaries and translating by them (MainFormGlossaries.cpp).
+  void CreateGlossaryCommands();
+  // -g; false, after an error, when nothing could be translated.
+  bool CommandLineTranslate();
+  void AddTranslatePopupItems(QMenu* menu, int column);
+
   // The editing commands' menus, popups and hints (MainFormEdit.cpp).
   void CreateEditCommands();
   void HideGridHint();
@@ -346,6 +372,7 @@ class TMainForm : public QMainWindow {
   std::unique_ptr<TUpdateCommands> scanning_;
   std::unique_ptr<TLanguageCommands> languages_;
   std::unique_ptr<TLocaleCommands> localeCommands_;
+  std::unique_ptr<TGlossaries> glossaries_;
   std::vector<std::unique_ptr<TPage>> pages_;  // index 0 is the page of all rows
   std::vector<QAction*> pending_;
   QTimer* clearMessageTimer_ = nullptr;

@@ -106,6 +106,7 @@ void TMainForm::CreateLanguageCommands() {
     ColumnsChanged();
   };
   host.TestItems = [this](QMenu* menu, int column) { AddTestPopupItems(menu, column); };
+  host.TranslateItems = [this](QMenu* menu, int column) { AddTranslatePopupItems(menu, column); };
   languages_ = std::make_unique<TLanguageCommands>(std::move(host));
   try {
     TSystemLocaleTable(SystemLocaleFile()).CreateIfMissing();

@@ -11,6 +11,7 @@
 #include "editor/SourcePage.h"
 #include "editor/ui/BaseDialog.h"
 #include "model/Translate.h"
+#include "model/ui/QtTranslator.h"
 #include "platform/AtomicFile.h"
 
 namespace pd {
@@ -44,6 +45,19 @@ TPageInfoForm::TPageInfoForm(QWidget* parent) : QWidget(parent, Qt::Tool | Qt::W
   layout->addWidget(description_);
   connect(previous_, &QPushButton::clicked, this, [this] { ShowImage(index_ - 1); });
   connect(next_, &QPushButton::clicked, this, [this] { ShowImage(index_ + 1); });
+  // Its own translator, so the main window's leaves it alone: the title and the description
+  // are the developer's, the caption is made here again on a language change.
+  auto* translator = new TQtTranslator(this);
+  translator->Translator().OnRestrictComponent = [this](TVxTranslator&, TVxComponent c, TVxRestrictions& r) {
+    if (c == TQtComponentTree::Of(this) || c == TQtComponentTree::Of(caption_) ||
+        c == TQtComponentTree::Of(description_) || c == TQtComponentTree::Of(picture_))
+      r |= vxrsNoProperties | vxrsNoSpecial | vxrsNotInherited;
+  };
+  translator->Translator().OnLanguageChange = [this](TVxCustomTranslator&) { ShowCaption(); };
+}
+
+void TPageInfoForm::ShowCaption() {
+  if (index_ >= 0) caption_->setText(QString::fromStdString(FormatText("Image %d/%d:", {index_ + 1, ImageCount()})));
 }
 
 void TPageInfoForm::ShowPage(const TSourcePage& page) {
@@ -65,7 +79,7 @@ void TPageInfoForm::ShowPage(const TSourcePage& page) {
 void TPageInfoForm::ShowImage(int index) {
   if (index < 0 || index >= ImageCount()) return;
   index_ = index;
-  caption_->setText(QString::fromStdString(FormatText("Image %d/%d:", {index_ + 1, ImageCount()})));
+  ShowCaption();
   previous_->setEnabled(index_ > 0);
   next_->setEnabled(index_ + 1 < ImageCount());
   QPixmap pixmap(QString::fromStdString(images_[index_]));

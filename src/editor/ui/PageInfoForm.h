@@ -30,6 +30,7 @@ class TPageInfoForm : public QWidget {
 
  private:
   void FitToScreen();
+  void ShowCaption();
 
   std::vector<std::string> images_;
   int index_ = -1;

@@ -298,7 +298,14 @@ QMenu* TLanguageCommands::Popup(int column) {
     s->setObjectName(name);
     s->setVisible(visible);
   };
-  item("TranslatePopup", "Translate", r.Translate, nullptr);
+  QAction* translate = item("TranslatePopup", "Translate", r.Translate, nullptr);
+  if (host_.TranslateItems) {
+    auto* menu = new QMenu(popup_);
+    menu->setObjectName("TranslatePopupMenu");
+    host_.TranslateItems(menu, column);
+    translate->setMenu(menu);
+    translate->setEnabled(true);
+  }
   separator("PopupSeparator1", r.Separator1);
   item("NativeLanguagePopup", "Language...", r.NativeLanguage, [this](int) { NativeLanguageClick(); });
   item("SubLanguagesPopup", "Sub Languages...", r.SubLanguages, [this](int c) { SubLanguagesClick(c); });

@@ -45,6 +45,8 @@ class TLanguageCommands : public QObject {
     std::function<void(int column)> Hide;
     // The Test submenu of one column (Properties..., Fill, Remove); none: not offered.
     std::function<void(QMenu* menu, int column)> TestItems;
+    // The Translate submenu of one column (Using Glossaries, Duplicates); none: not built.
+    std::function<void(QMenu* menu, int column)> TranslateItems;
   };
 
   explicit TLanguageCommands(THost host);

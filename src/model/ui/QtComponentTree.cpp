@@ -20,6 +20,17 @@
 namespace pd {
 namespace {
 
+// Widget texts are mostly ASCII: copied straight, without the detour through a QByteArray.
+std::string Std(const QString& s) {
+  const qsizetype n = s.size();
+  const QChar* p = s.constData();
+  for (qsizetype i = 0; i < n; ++i)
+    if (p[i].unicode() >= 0x80) return s.toStdString();
+  std::string out(static_cast<std::size_t>(n), '\0');
+  for (qsizetype i = 0; i < n; ++i) out[static_cast<std::size_t>(i)] = static_cast<char>(p[i].unicode());
+  return out;
+}
+
 bool Internal(const QObject* o) { return o->objectName().startsWith(QLatin1String("qt_")); }
 
 QWidget* Widget(TVxComponent c) {
@@ -112,17 +123,27 @@ std::string TQtComponentTree::ReadText(TVxComponent c, std::string_view property
   // The hints every widget has, read without a QVariant: most of them are empty.
   if (o->isWidgetType()) {
     auto* w = static_cast<QWidget*>(o);
-    if (property == "toolTip") return w->toolTip().toStdString();
-    if (property == "statusTip") return w->statusTip().toStdString();
-    if (property == "whatsThis") return w->whatsThis().toStdString();
-    if (property == "windowTitle") return w->windowTitle().toStdString();
+    if (property == "toolTip") return Std(w->toolTip());
+    if (property == "statusTip") return Std(w->statusTip());
+    if (property == "whatsThis") return Std(w->whatsThis());
+    if (property == "windowTitle") return Std(w->windowTitle());
     if (property == "text") {
-      if (auto* label = qobject_cast<QLabel*>(w)) return label->text().toStdString();
-      if (auto* button = qobject_cast<QAbstractButton*>(w)) return button->text().toStdString();
+      if (auto* label = qobject_cast<QLabel*>(w)) return Std(label->text());
+      if (auto* button = qobject_cast<QAbstractButton*>(w)) return Std(button->text());
     }
   }
+  if (property == "toolTip")
+    if (auto* a = qobject_cast<QAction*>(o)) {
+      // Without a tool tip of its own an action shows its text without "&" and "...": that
+      // is no text of its own to translate.
+      QString derived = a->text();
+      derived.remove(QStringLiteral("..."));
+      derived.remove(QLatin1Char('&'));
+      const QString tip = a->toolTip();
+      return tip == derived.trimmed() ? std::string() : Std(tip);
+    }
   const QMetaProperty p = Property(o, property);
-  return p.isValid() ? p.read(o).toString().toStdString() : std::string();
+  return p.isValid() ? Std(p.read(o).toString()) : std::string();
 }
 
 void TQtComponentTree::WriteText(TVxComponent c, std::string_view property, const std::string& value) {

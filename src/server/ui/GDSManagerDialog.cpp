@@ -336,8 +336,8 @@ void TGDSManagerDialog::UpdateClientDetails() {
     lines.push_back(FormatText("Dictionary: %s", {c.DictionaryName}));
     lines.push_back(FormatText("Read only: %s", {TranslateText(c.ReadOnly ? UiText("True") : UiText("False"))}));
     lines.push_back(FormatText("Language index: %d", {c.LanguageIndex}));
-    lines.push_back(FormatText("Language: %s", {std::to_string(c.LanguageId & 0x3FF)}));
-    lines.push_back(FormatText("Locale: %s", {std::to_string(c.LocaleId & 0xFFFF)}));
+    lines.push_back(FormatText("Language: %s", {ClientLanguageName(c.LanguageId)}));
+    lines.push_back(FormatText("Locale: %s", {ClientLocaleName(c.LocaleId)}));
   }
   std::string text;
   for (const std::string& l : lines) text += l + "\n";
