@@ -13,6 +13,7 @@ packages=(
   libsecret-1-dev libsecret-tools gnome-keyring dbus-daemon
   libsodium-dev libpq-dev
   gettext libgmock-dev libgtest-dev libbenchmark-dev
+  libexpat1-dev libxml2-utils translate-toolkit
   qt6-l10n-tools
   lhasa desktop-file-utils iso-codes gzip
 )

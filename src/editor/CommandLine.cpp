@@ -59,6 +59,28 @@ TCommandLine ParseCommandLine(const std::vector<std::string>& args, const std::s
           if (arg.size() > 4) cl.TestParameter = arg.substr(4);  // after one separator
         }
         break;
+      case 'i':
+      case 'x':
+        // A separator of any kind, as for -t.
+        if (arg.size() > 3) {
+          std::string name = arg.substr(3);
+          if (option == 'i') {
+            const std::size_t semi = name.rfind(';');
+            if (semi != std::string::npos && semi + 1 < name.size()) {
+              std::string flag = name.substr(semi + 1);
+              for (char& c : flag) c = static_cast<char>(c | 0x20);
+              if (flag == "overwrite") {
+                cl.ImportOverwrite = true;
+                name.resize(semi);
+              }
+            }
+            cl.ImportFile = ExpandFileName(name, directory);
+          } else {
+            cl.ExportFile = ExpandFileName(name, directory);
+          }
+          break;
+        }
+        [[fallthrough]];
       case 'p':
         if (arg.size() > 3 && arg[2] == ':') {
           cl.PackageFile = ExpandFileName(arg.substr(3), directory);

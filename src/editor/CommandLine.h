@@ -16,6 +16,11 @@ struct TCommandLine {
   int TestType = -1;         // -tN: set a type-N test on every non-neutral language first
   std::string TestParameter;
   std::string PackageFile;   // -p:NAME.gfp: send the project to a translator with the defaults
+  // -i:FILE imports a PO, XLIFF or TMX file with the wizard's defaults (";overwrite" after
+  // the name replaces differing translations); -x:FILE exports by the file's extension.
+  std::string ImportFile;
+  bool ImportOverwrite = false;
+  std::string ExportFile;
   // Set when an argument was refused: the warning's format and its argument. Nothing is
   // opened then.
   std::string Warning;

@@ -59,3 +59,36 @@ TEST(CommandLine, ExitOptionIsSeenBehindARefusedArgument) {
 
 }  // namespace
 }  // namespace pd
+
+namespace pd {
+namespace {
+
+TEST(CommandLine, ImportAndExportFiles) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* import;
+    bool overwrite;
+    const char* exported;
+    const char* warning;
+  } cases[] = {
+      {{"p", "-i:es.po"}, "/projects/es.po", false, "", ""},
+      {{"p", "-I=es.po;overwrite"}, "/projects/es.po", true, "", ""},
+      {{"p", "-i:a;b.po;OVERWRITE"}, "/projects/a;b.po", true, "", ""},
+      {{"p", "-i:x.po;other"}, "/projects/x.po;other", false, "", ""},
+      {{"p", "-x:out/de.xliff", "-e"}, "", false, "/projects/out/de.xliff", ""},
+      {{"p", "-x:/abs/all.tmx"}, "", false, "/abs/all.tmx", ""},
+      {{"p", "-i"}, "", false, "", "Invalid command line option %s"},
+      {{"p", "-x:"}, "", false, "", "Invalid command line option %s"},
+  };
+  for (const Case& c : cases) {
+    const TCommandLine cl = ParseCommandLine(c.args, "/projects");
+    SCOPED_TRACE(c.args.back());
+    EXPECT_EQ(cl.ImportFile, c.import);
+    EXPECT_EQ(cl.ImportOverwrite, c.overwrite);
+    EXPECT_EQ(cl.ExportFile, c.exported);
+    EXPECT_EQ(cl.Warning, c.warning);
+  }
+}
+
+}  // namespace
+}  // namespace pd

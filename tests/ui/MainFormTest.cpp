@@ -287,8 +287,7 @@ TEST_F(MainFormTest, FileMenuRulesFollowTheStateAndUnbuiltCommandsStayDisabled) 
       {true, pmCsvGlossary, false, true, true},
       {true, pmGlossary, false, true, true},
   };
-  const char* pending[] = {"NewMenu", "GlossaryMenu",
-                           "ImportMenu", "ExportMenu"};
+  const char* pending[] = {"NewMenu", "GlossaryMenu"};
   for (const Case& c : cases) {
     form_->State().Opened = c.opened;
     form_->State().Mode = c.mode;

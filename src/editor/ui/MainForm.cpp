@@ -133,6 +133,7 @@ TMainForm::TMainForm(TSettings& settings, std::vector<std::string> arguments, TM
   CreateScanning();
   CreateEditCommands();
   CreateTestCommands();
+  CreateExchangeCommands();
   CreateLanguageCommands();
   CreateGlossaryCommands();
   CreateToolPanel();
@@ -1516,6 +1517,7 @@ void TMainForm::ProcessCommandLine() {
   }
   if (!failed && cl.TranslateGlossaries) failed = !CommandLineTranslate();
   if (!failed && (cl.FillTests || cl.RemoveTests)) failed = !CommandLineTests(cl);
+  if (!failed && (!cl.ImportFile.empty() || !cl.ExportFile.empty())) failed = !CommandLineExchange(cl);
   if (!failed && !cl.PackageFile.empty()) failed = !SendPackageFromCommandLine(cl.PackageFile);
   if (cl.Exit) {
     // One line per language, the rows translated of those to be translated.

@@ -32,6 +32,10 @@ class QToolButton;
 namespace pd {
 
 struct TCommandLine;
+namespace exchange {
+struct TImportOptions;
+struct TExchangeReport;
+}  // namespace exchange
 
 class TVxDictionary;
 class TDictionaryGridWidget;
@@ -322,6 +326,20 @@ class TMainForm : public QMainWindow {
   void CreateScanning();
   // A tool panel's widget shows and hides through its action in the panel.
   void SetToolVisible(const char* name, bool visible);
+
+  // File > Import and File > Export, and -i and -x (MainFormExchange.cpp).
+  void CreateExchangeCommands();
+  void ImportMenuClick();
+  void ExportMenuClick();
+  // The file's translations merged with the rule; false after an error box.
+  bool ImportExchangeFile(const std::string& fileName, int overwrite);
+  // The source read by the wizard or the command line into the open dictionary.
+  bool MergeImport(TDictionaryContent& content, const exchange::TImportOptions& options,
+                   const exchange::TExchangeReport& read);
+  // The columns given, else the one the file's base name names, else all; false after
+  // an error box.
+  bool ExportExchangeFile(const std::string& fileName, std::vector<int> columns = {});
+  bool CommandLineExchange(const TCommandLine& cl);
 
   // The test languages' commands (MainFormTests.cpp).
   void CreateTestCommands();

@@ -16,6 +16,7 @@ target_sources(pd_ui PRIVATE
   ${CMAKE_CURRENT_LIST_DIR}/MainFormEdit.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormGlossaries.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormTests.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/MainFormExchange.cpp
   ${CMAKE_CURRENT_LIST_DIR}/MainFormLanguages.cpp
   ${CMAKE_CURRENT_LIST_DIR}/OptionsDialog.cpp
   ${CMAKE_CURRENT_LIST_DIR}/PageDialog.cpp
