@@ -289,6 +289,8 @@ void TVxWriteableGFDFile::WriteRow(const std::vector<S>& strings, const TVxConte
     else
       PutWide(out, s, cp);
   };
+  // The strings of a row lie apart in memory: fetched all at once, not one after another.
+  for (const S& s : strings) __builtin_prefetch(s.data());
   // Straight into the buffer; a row refused halfway is taken out again.
   const std::uint64_t offset = Position();
   const std::size_t at = buffer_.size();
