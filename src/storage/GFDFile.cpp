@@ -247,8 +247,11 @@ void TVxGFDFile::Consume(std::uint64_t bytes) {
 }
 
 namespace {
+// The window starts small, so that opening a file for its header and languages reads little,
+// and doubles with each refill.
+constexpr std::size_t kFirstWindow = 16 * 1024;
 constexpr std::size_t kWindowSize = 256 * 1024;
-}
+}  // namespace
 
 inline const std::uint8_t* TVxGFDFile::Take(std::size_t bytes) {
   Consume(bytes);
@@ -260,8 +263,9 @@ inline const std::uint8_t* TVxGFDFile::Take(std::size_t bytes) {
 
 // Consume has made sure that the file holds the bytes asked for.
 void TVxGFDFile::Fill(std::size_t bytes) {
+  const std::size_t window = window_.empty() ? kFirstWindow : std::min(2 * window_.size(), kWindowSize);
   const std::size_t want =
-      std::max<std::size_t>(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(kWindowSize, size_ - pos_)));
+      std::max<std::size_t>(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(window, size_ - pos_)));
   if (window_.size() < want) window_.resize(want);
   windowSize_ = 0;
   windowStart_ = pos_;
