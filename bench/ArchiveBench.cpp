@@ -2,9 +2,15 @@
 // against `gzip -6` and `gzip -d` on the same files in the same run. The files are made
 // from iso-codes' catalogues: a GFD dictionary of the language and country names in a
 // dozen languages and scripts, a project file and a map file. Goal: both faster than
-// gzip, the archive within 5% of gzip -6's size (the format has an 8 KB window).
+// gzip, the archive within 5% of gzip -6's size (the format has an 8 KB window). Both
+// sides' files are flushed to the disk; the ratios are of medians over rounds.
 #include <benchmark/benchmark.h>
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
 #include <unistd.h>
+
+#include <algorithm>
 
 #include <chrono>
 #include <cstdio>
@@ -139,11 +145,35 @@ class MemSink : public exchange::ByteSink {
 
 double Seconds(Clock::duration d) { return std::chrono::duration<double>(d).count(); }
 
-double Run(const std::string& command) {
-  const auto t0 = Clock::now();
-  if (std::system(command.c_str()) != 0) std::fprintf(stderr, "failed: %s\n", command.c_str());
-  return Seconds(Clock::now() - t0);
+// Runs a program without a shell and waits for it.
+void Spawn(const std::vector<std::string>& args) {
+  std::vector<char*> argv;
+  for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
+  argv.push_back(nullptr);
+  pid_t pid = 0;
+  int status = 0;
+  if (::posix_spawnp(&pid, argv[0], nullptr, nullptr, argv.data(), environ) != 0 || ::waitpid(pid, &status, 0) < 0 ||
+      !WIFEXITED(status) || WEXITSTATUS(status) != 0)
+    std::fprintf(stderr, "failed: %s\n", args[0].c_str());
 }
+
+// To the disk, as the archive does with every file it writes before renaming it.
+void Flush(const std::string& file) {
+  const int fd = ::open(file.c_str(), O_RDONLY);
+  if (fd >= 0) {
+    ::fsync(fd);
+    ::close(fd);
+  }
+}
+
+double Median(std::vector<double> v) {
+  std::sort(v.begin(), v.end());
+  return v.empty() ? 0 : v.size() % 2 ? v[v.size() / 2] : (v[v.size() / 2 - 1] + v[v.size() / 2]) / 2;
+}
+
+// Each round packs and expands with the archive and with gzip, one after the other, so that
+// both meet the same load; the ratios are of the rounds' medians.
+constexpr int kRounds = 15;
 
 void BM_PackAndExpandAgainstGzip(benchmark::State& state) {
   const Package& p = Files();
@@ -153,65 +183,93 @@ void BM_PackAndExpandAgainstGzip(benchmark::State& state) {
   }
   const fs::path archive = p.dir / "German.gfp";
   const fs::path out = p.dir / "out";
-  double pack = 0, expand = 0, gz = 0, gunzip = 0, encode = 0, decode = 0;
+  const fs::path gzDir = p.dir / "gz";
+  std::vector<double> pack, expand, gz, gunzip, encode, decode, packRatio, expandRatio;
   std::uint64_t archiveSize = 0, gzSize = 0;
   for (auto _ : state) {
-    fs::remove(archive);
-    exchange::TCompress c;
-    c.SetTargetPath(p.dir.string());
-    std::vector<std::string> list = p.files;
-    auto t0 = Clock::now();
-    c.AddFiles(archive.string(), list, exchange::cmLh5);
-    pack = Seconds(Clock::now() - t0);
-    archiveSize = fs::file_size(archive);
-    fs::remove_all(out);
-    fs::create_directories(out);
-    exchange::TCompress x;
-    x.SetTargetPath(out.string());
-    t0 = Clock::now();
-    {
-      platform::FileStream in(archive.string());
-      x.ExpandArchive(in);
+    for (int round = 0; round < kRounds; ++round) {
+      fs::remove(archive);
+      exchange::TCompress c;
+      c.SetTargetPath(p.dir.string());
+      std::vector<std::string> list = p.files;
+      auto t0 = Clock::now();
+      c.AddFiles(archive.string(), list, exchange::cmLh5);
+      pack.push_back(Seconds(Clock::now() - t0));
+      archiveSize = fs::file_size(archive);
+
+      // gzip on the same files in one run, its output flushed as the archive's is.
+      std::vector<std::string> args{"gzip", "-6", "-k", "-f", "-n", "--"};
+      for (const std::string& f : p.files) args.push_back(f);
+      t0 = Clock::now();
+      Spawn(args);
+      for (const std::string& f : p.files) Flush(f + ".gz");
+      gz.push_back(Seconds(Clock::now() - t0));
+      gzSize = 0;
+      fs::remove_all(gzDir);
+      fs::create_directories(gzDir);
+      std::vector<std::string> back{"gzip", "-d", "-f", "--"};
+      for (const std::string& f : p.files) {
+        gzSize += fs::file_size(f + ".gz");
+        const fs::path moved = gzDir / (fs::path(f).filename().string() + ".gz");
+        fs::rename(f + ".gz", moved);
+        back.push_back(moved.string());
+      }
+
+      fs::remove_all(out);
+      fs::create_directories(out);
+      exchange::TCompress x;
+      x.SetTargetPath(out.string());
+      t0 = Clock::now();
+      {
+        platform::FileStream in(archive.string());
+        x.ExpandArchive(in);
+      }
+      expand.push_back(Seconds(Clock::now() - t0));
+
+      t0 = Clock::now();
+      Spawn(back);
+      for (const std::string& f : p.files) Flush((gzDir / fs::path(f).filename()).string());
+      gunzip.push_back(Seconds(Clock::now() - t0));
+      packRatio.push_back(pack.back() / gz.back());
+      expandRatio.push_back(expand.back() / gunzip.back());
     }
-    expand = Seconds(Clock::now() - t0);
-    // gzip on the same files, one after the other, as the archive has them.
-    gz = gunzip = 0;
-    gzSize = 0;
-    for (const std::string& f : p.files) {
-      gz += Run("gzip -6 -c '" + f + "' > '" + f + ".gz'");
-      gzSize += fs::file_size(f + ".gz");
-      gunzip += Run("gzip -d -c '" + f + ".gz' > '" + f + ".back'");
-    }
-    // The coding alone, in memory: the archive's times above include flushing each file to
-    // the disk before it is renamed, which gzip does not do.
-    encode = decode = 0;
+    // The coding alone, in memory, for the share of the time the disk takes.
     for (const std::string& f : p.files) {
       const std::string bytes = Slurp(f);
       MemSource src(bytes);
       MemSink coded;
       auto c0 = Clock::now();
       exchange::EncodeLh5(src, coded);
-      encode += Seconds(Clock::now() - c0);
+      encode.push_back(Seconds(Clock::now() - c0));
       const std::string packed = coded.data;
       MemSource back(packed);
       MemSink plain;
       c0 = Clock::now();
       exchange::DecodeLh5(back, static_cast<std::uint32_t>(packed.size()), plain, static_cast<std::uint32_t>(bytes.size()));
-      decode += Seconds(Clock::now() - c0);
+      decode.push_back(Seconds(Clock::now() - c0));
       if (plain.data != bytes) state.SkipWithError("LH5 did not round-trip");
     }
-    state.SetIterationTime(pack + expand);
+    state.SetIterationTime(Median(pack) + Median(expand));
   }
-  state.counters["encode_vs_gzip6"] = encode / gz;
-  state.counters["decode_vs_gzip_d"] = decode / gunzip;
+  double encodeAll = 0, decodeAll = 0;
+  for (double e : encode) encodeAll += e;
+  for (double d : decode) decodeAll += d;
   state.counters["input_bytes"] = static_cast<double>(p.bytes);
-  state.counters["pack_vs_gzip6"] = pack / gz;
-  state.counters["expand_vs_gzip_d"] = expand / gunzip;
+  state.counters["pack_vs_gzip6"] = Median(pack) / Median(gz);
+  state.counters["expand_vs_gzip_d"] = Median(expand) / Median(gunzip);
+  state.counters["pack_round_ratio_median"] = Median(packRatio);
+  state.counters["expand_round_ratio_median"] = Median(expandRatio);
+  state.counters["encode_ms"] = 1000 * encodeAll;
+  state.counters["decode_ms"] = 1000 * decodeAll;
+  state.counters["pack_ms"] = 1000 * Median(pack);
+  state.counters["gzip6_ms"] = 1000 * Median(gz);
+  state.counters["expand_ms"] = 1000 * Median(expand);
+  state.counters["gzip_d_ms"] = 1000 * Median(gunzip);
   state.counters["size_vs_gzip6"] = static_cast<double>(archiveSize) / static_cast<double>(gzSize);
   state.counters["size_vs_input"] = static_cast<double>(archiveSize) / static_cast<double>(p.bytes);
 }
 
-BENCHMARK(BM_PackAndExpandAgainstGzip)->Iterations(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(BM_PackAndExpandAgainstGzip)->Iterations(1)->UseManualTime()->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

@@ -30,6 +30,7 @@
 #include "platform/ui/QtUserInterface.h"
 #include "storage/ui/PasswordDialog.h"
 #include "server/ServerLogon.h"
+#include "scanning/BundleStorage.h"
 #include "server/ServerProjectStorage.h"
 #include "server/ui/ServerCommands.h"
 
@@ -78,6 +79,7 @@ int main(int argc, char** argv) {
   }
 
   pd::RegisterServerStorage();
+  pd::RegisterBundleStorage();
   QApplication app(argc, argv);
   app.setApplicationName(QStringLiteral("Phrasedesk"));
   pd::TKeyNameTranslator keyNames;

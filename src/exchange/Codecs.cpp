@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <array>
+#include <bit>
 #include <cstring>
 #include <numeric>
 #include <queue>
@@ -121,8 +122,10 @@ class BitReader {
   }
 
  private:
+  // Fills the accumulator whole once it runs short, so most look-ups find their bits.
   void Need(int n) {
-    while (bits_ < n) {
+    if (bits_ >= n) return;
+    while (bits_ <= 56) {
       std::uint8_t b = 0;
       if (in_.Next(b))
         ++real_;
@@ -159,8 +162,17 @@ class OutWindow {
   // A copy that would run past the file's size is damage.
   void Copy(std::size_t distance, std::size_t length) {
     if (length > left_) throw EDamagedData();
+    left_ -= static_cast<std::uint32_t>(length);
     std::size_t from = pos_ - distance;
-    for (std::size_t k = 0; k < length; ++k) Put(win_[(from + k) & mask_]);
+    while (length > 0) {
+      // Up to the next half of the ring; byte by byte, as a copy may overlap itself.
+      const std::size_t n = std::min(length, half_ - (pos_ & (half_ - 1)));
+      for (std::size_t k = 0; k < n; ++k) win_[(pos_ + k) & mask_] = win_[(from + k) & mask_];
+      pos_ += n;
+      from += n;
+      length -= n;
+      if ((pos_ & (half_ - 1)) == 0) Flush();
+    }
   }
   void Finish() { Flush(); }
 
@@ -189,7 +201,7 @@ class MatchFinder {
  public:
   MatchFinder(ByteSource& src, std::size_t window, std::size_t maxLen, std::size_t prefix, int chain,
               std::size_t nice = SIZE_MAX)
-      : src_(src), window_(window), maxLen_(maxLen), nice_(nice), chain_(chain), prev_(window, -1), head_(kHash, -1) {
+      : src_(src), window_(window), maxLen_(maxLen), nice_(nice), chain_(chain), prev_(window, -1), head_(kHash, -1), head3_(kHash3, -1) {
     buf_.assign(prefix, ' ');
     buf_.resize(prefix + 4 * window + 2 * maxLen);
     end_ = prefix;
@@ -217,13 +229,14 @@ class MatchFinder {
     std::size_t limit = std::min(maxLen_, avail);
     if (limit < 3) return best;
     const std::uint8_t* cur = &buf_[static_cast<std::size_t>(pos_ - base_)];
-    std::int64_t cand = head_[Hash(cur)];
+    // Four bytes pick the candidates of the chain; the nearest three-byte match comes from
+    // a table of its own.
+    std::int64_t cand = limit >= 4 ? head_[Hash(cur)] : -1;
     int chain = chain_;
     while (cand >= 0 && pos_ - cand <= static_cast<std::int64_t>(window_) && cand >= base_ && chain-- > 0) {
       const std::uint8_t* c = &buf_[static_cast<std::size_t>(cand - base_)];
       if (c[best.length] == cur[best.length] || best.length == 0) {
-        std::size_t n = 0;
-        while (n < limit && c[n] == cur[n]) ++n;
+        std::size_t n = MatchLength(c, cur, limit);
         if (n > best.length) {
           best.length = n;
           best.distance = static_cast<std::size_t>(pos_ - cand);
@@ -234,21 +247,56 @@ class MatchFinder {
       if (next >= cand) break;
       cand = next;
     }
+    if (best.length < 4) {
+      cand = head3_[Hash3(cur)];
+      if (cand >= base_ && cand < pos_ && pos_ - cand <= static_cast<std::int64_t>(window_)) {
+        const std::size_t n = MatchLength(&buf_[static_cast<std::size_t>(cand - base_)], cur, limit);
+        const std::size_t d = static_cast<std::size_t>(pos_ - cand);
+        if (n >= 3 && (n > best.length || (n == best.length && d < best.distance))) best = {n, d};
+      }
+    }
     if (best.length < 3) best.length = 0;
     return best;
   }
-  // Enters the position into the hash chains (when three bytes are there).
+  // Bytes equal at the start of a and b, at most limit; eight at a time. The buffer holds
+  // maxLen bytes past any position searched, so reading a word past limit stays inside it.
+  static std::size_t MatchLength(const std::uint8_t* a, const std::uint8_t* b, std::size_t limit) {
+    std::size_t n = 0;
+    while (std::endian::native == std::endian::little && n + 8 <= limit) {
+      std::uint64_t x, y;
+      std::memcpy(&x, a + n, 8);
+      std::memcpy(&y, b + n, 8);
+      if (x != y) return n + static_cast<std::size_t>(__builtin_ctzll(x ^ y) >> 3);
+      n += 8;
+    }
+    while (n < limit && a[n] == b[n]) ++n;
+    return n;
+  }
+  // Enters the position into the tables (as far as the bytes after it are there).
   void Insert(std::int64_t p) {
-    if (p + 2 >= base_ + static_cast<std::int64_t>(end_)) return;
-    std::size_t h = Hash(&buf_[static_cast<std::size_t>(p - base_)]);
+    const std::int64_t end = base_ + static_cast<std::int64_t>(end_);
+    if (p + 2 >= end) return;
+    const std::uint8_t* at = &buf_[static_cast<std::size_t>(p - base_)];
+    head3_[Hash3(at)] = p;
+    if (p + 3 >= end) return;
+    std::size_t h = Hash(at);
     prev_[static_cast<std::size_t>(p) & (window_ - 1)] = head_[h];
     head_[h] = p;
   }
 
  private:
-  static constexpr std::size_t kHash = 1 << 15;
+  static constexpr std::size_t kHash = 1 << 13;
+  static constexpr std::size_t kHash3 = 1 << 12;
+  // Multiplicative, so that every byte spreads (UTF-16 text has a zero in every other).
   static std::size_t Hash(const std::uint8_t* p) {
-    return ((static_cast<std::size_t>(p[0]) << 10) ^ (static_cast<std::size_t>(p[1]) << 5) ^ p[2]) & (kHash - 1);
+    std::uint32_t v;
+    std::memcpy(&v, p, 4);
+    return (v * 2654435761u) >> (32 - 13);
+  }
+  static std::size_t Hash3(const std::uint8_t* p) {
+    const std::uint32_t v = static_cast<std::uint32_t>(p[0]) | static_cast<std::uint32_t>(p[1]) << 8 |
+                            static_cast<std::uint32_t>(p[2]) << 16;
+    return (v * 2654435761u) >> (32 - 12);
   }
   void Fill() {
     if (eof_) return;
@@ -276,7 +324,7 @@ class MatchFinder {
   std::size_t end_ = 0;    // bytes valid in buf_
   std::int64_t pos_ = 0;
   bool eof_ = false;
-  std::vector<std::int64_t> prev_, head_;
+  std::vector<std::int64_t> prev_, head_, head3_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -425,7 +473,7 @@ class HuffDecoder {
   }
 
  private:
-  static constexpr int kFast = 10;
+  static constexpr int kFast = 12;
   int single_ = -1;
   std::array<std::uint32_t, kMaxCodeLen + 1> first_{}, offset_{}, count_{};
   std::vector<std::uint16_t> sorted_;
@@ -565,7 +613,8 @@ class Lh5Encoder {
       bits_.Put(9, static_cast<std::uint32_t>(cLast));
     }
 
-    std::array<std::uint8_t, kLh5NP> pLen{};
+    std::array<std::uint8_t, kLh5NP>& pLen = pLen_;
+    pLen.fill(0);
     std::array<std::uint16_t, kLh5NP> pCode{};
     int pUsed = 0, pLast = 0;
     for (int i = 0; i < kLh5NP; ++i)
@@ -596,6 +645,12 @@ class Lh5Encoder {
   BitWriter bits_;
   std::vector<std::uint16_t> codes_, positions_;
   std::array<std::uint8_t, kLh5NC> cLen_{};
+  std::array<std::uint8_t, kLh5NP> pLen_{};
+
+ public:
+  // The code lengths of the last block sent (0: not used there, or no block yet).
+  const std::array<std::uint8_t, kLh5NC>& LastCLen() const { return cLen_; }
+  const std::array<std::uint8_t, kLh5NP>& LastPLen() const { return pLen_; }
 };
 
 void ReadPtLen(BitReader& in, int nmax, int nbit, int special, HuffDecoder& table) {
@@ -857,49 +912,83 @@ void DecodeNon(ByteSource& src, std::uint32_t storedSize, ByteSink& sink, std::u
   }
 }
 
+// Candidates the match search looks at per position.
+constexpr int kLh5Chain = 16;
+
+// The parse of a stretch of input: at every position the longest match (any shorter
+// length at its distance fits too) or a literal, chosen by the fewest bits with the code
+// lengths of the last block sent.
+constexpr std::size_t kLh5Stretch = 4096;
+// A match this long is taken as it is, without weighing the lengths below it.
+// A match this long is not searched inside (but for its last few positions), as a
+// match found in it would seldom be the cheaper way.
+constexpr std::size_t kLh5Skip = 8;
+constexpr std::size_t kLh5SkipLeft = 1;
+constexpr std::size_t kLh5TakeWhole = 32;
+
 void EncodeLh5(ByteSource& src, ByteSink& sink) {
-  MatchFinder mf(src, kLh5Window, kLh5MaxMatch, 0, 128, 128);
+  MatchFinder mf(src, kLh5Window, kLh5MaxMatch, 0, kLh5Chain, 128);
   Lh5Encoder enc(sink);
-  MatchFinder::Match pending;  // a match found at the previous position, held for one step
+  std::vector<std::uint8_t> bytes;
+  std::vector<std::uint16_t> length, distance;
+  std::vector<std::uint32_t> cost;
+  std::vector<std::uint16_t> step, stepDistance;
+  std::array<std::uint32_t, kLh5NC> cCost{};
+  std::array<std::uint32_t, kLh5NP> pCost{};
+  std::vector<std::pair<std::uint16_t, std::uint16_t>> path;
   while (mf.Avail() > 0) {
-    std::int64_t p = mf.Pos();
-    MatchFinder::Match m = mf.Find();
-    mf.Insert(p);
-    if (pending.length) {
-      if (m.length > pending.length) {
-        enc.Literal(mf.At(p - 1));
-        pending = m;
-        mf.Advance();
-        continue;
-      }
-      enc.Match(pending.length, pending.distance);
-      // The match began at p - 1; p is entered already.
-      for (std::size_t k = 1; k + 1 < pending.length; ++k) {
-        mf.Advance();
-        mf.Insert(mf.Pos());
-      }
+    bytes.clear();
+    length.clear();
+    distance.clear();
+    std::size_t skip = 0;  // positions inside a match taken whole are not searched
+    while (bytes.size() < kLh5Stretch && mf.Avail() > 0) {
+      const std::int64_t p = mf.Pos();
+      MatchFinder::Match m;
+      if (skip > 0) --skip;
+      else m = mf.Find();
+      mf.Insert(p);
+      if (m.length >= kLh5Skip) skip = m.length - kLh5SkipLeft;
+      bytes.push_back(mf.At(p));
+      length.push_back(static_cast<std::uint16_t>(m.length));
+      distance.push_back(static_cast<std::uint16_t>(m.distance));
       mf.Advance();
-      pending = {};
-      continue;
     }
-    if (m.length >= 3 && m.length < kLh5MaxMatch) {
-      pending = m;
-      mf.Advance();
-      continue;
-    }
-    if (m.length >= 3) {
-      enc.Match(m.length, m.distance);
-      for (std::size_t k = 1; k < m.length; ++k) {
-        mf.Advance();
-        mf.Insert(mf.Pos());
+    const std::size_t n = bytes.size();
+    // Bits of each symbol; one unused in the last block is priced as a rare one.
+    for (int c = 0; c < kLh5NC; ++c) cCost[c] = enc.LastCLen()[c] ? enc.LastCLen()[c] : (c < 256 ? 9 : 12);
+    for (int k = 0; k < kLh5NP; ++k) pCost[k] = (enc.LastPLen()[k] ? enc.LastPLen()[k] : 5) + (k > 1 ? k - 1 : 0);
+    cost.assign(n + 1, UINT32_MAX);
+    step.assign(n + 1, 0);
+    stepDistance.assign(n + 1, 0);
+    cost[0] = 0;
+    for (std::size_t i = 0; i < n; ++i) {
+      const std::uint32_t here = cost[i];
+      if (here + cCost[bytes[i]] < cost[i + 1]) {
+        cost[i + 1] = here + cCost[bytes[i]];
+        step[i + 1] = 1;
       }
-      mf.Advance();
-      continue;
+      const std::size_t longest = std::min<std::size_t>(length[i], n - i);
+      if (longest < 3) continue;
+      const std::uint32_t at = here + pCost[BitLength(static_cast<std::uint32_t>(distance[i] - 1))];
+      const std::size_t shortest = longest >= kLh5TakeWhole ? longest : 3;
+      for (std::size_t l = shortest; l <= longest; ++l) {
+        const std::uint32_t c = at + cCost[l + 253];
+        if (c < cost[i + l]) {
+          cost[i + l] = c;
+          step[i + l] = static_cast<std::uint16_t>(l);
+          stepDistance[i + l] = distance[i];
+        }
+      }
     }
-    enc.Literal(mf.At(p));
-    mf.Advance();
+    path.clear();
+    for (std::size_t i = n; i > 0; i -= step[i]) path.push_back({step[i], stepDistance[i]});
+    std::size_t i = 0;
+    for (auto it = path.rbegin(); it != path.rend(); ++it) {
+      if (it->first == 1) enc.Literal(bytes[i]);
+      else enc.Match(it->first, it->second);
+      i += it->first;
+    }
   }
-  if (pending.length) enc.Match(pending.length, pending.distance);
   enc.Finish();
 }
 

@@ -208,13 +208,24 @@ class SummingSink : public ByteSink {
   std::uint32_t sum_ = 0;
 };
 
+// Gathers the decoded bytes into large writes; Flush before the file is committed.
 class TempSink : public ByteSink {
  public:
-  explicit TempSink(TempFile& f) : f_(f) {}
-  void Write(const std::uint8_t* buffer, std::size_t count) override { f_.Write(buffer, count); }
+  explicit TempSink(TempFile& f) : f_(f) { buf_.reserve(kSize); }
+  void Write(const std::uint8_t* buffer, std::size_t count) override {
+    if (buf_.size() + count > kSize) Flush();
+    if (count >= kSize) f_.Write(buffer, count);
+    else buf_.insert(buf_.end(), buffer, buffer + count);
+  }
+  void Flush() {
+    if (!buf_.empty()) f_.Write(buf_.data(), buf_.size());
+    buf_.clear();
+  }
 
  private:
+  static constexpr std::size_t kSize = 256 * 1024;
   TempFile& f_;
+  std::vector<std::uint8_t> buf_;
 };
 
 class NullSink : public ByteSink {
@@ -652,6 +663,7 @@ void TCompress::ExpandArchive(platform::Stream& stream, std::vector<std::string>
     stream.Seek(dataAt);
     TempSink sink(*temp);
     DecodeEntry(stream, info, sink);  // a failure discards the temporary file: the old one stays
+    sink.Flush();
     unsigned fileMode = (info.Attributes & faReadOnly) ? (mode & ~0222u) : mode;
     temp->Commit(fileMode);
     std::int64_t t = UnixTime(info.TimeStamp);

@@ -10,7 +10,9 @@
 #include <filesystem>
 
 #include "editor/FilePaths.h"
+#include "editor/GfdProjectStorage.h"
 #include "editor/MapFile.h"
+#include "editor/ProjectIo.h"
 #include "exchange/Compress.h"
 #include "exchange/TempFile.h"
 #include "model/Exceptions.h"
@@ -22,13 +24,6 @@
 namespace pd::exchange {
 
 namespace {
-
-std::string LowerExt(const std::string& name) {
-  std::string::size_type dot = name.find_last_of('.');
-  std::string::size_type sep = name.find_last_of('/');
-  if (dot == std::string::npos || (sep != std::string::npos && dot < sep)) return {};
-  return AsciiLowerCopy(name.substr(dot));
-}
 
 // A unique folder of the system's temporary directory, removed with everything in it.
 class TempFolder {
@@ -76,38 +71,125 @@ void RenameOver(const std::string& from, const std::string& to, unsigned mode) {
   ::chmod(to.c_str(), mode & ~mask);
 }
 
-// The dictionary, the deployed project and the map file (and the extra files) into archive.
+template <class List>
+std::unique_ptr<List> PickedRow(const List& from, const std::vector<int>& columns) {
+  auto row = std::make_unique<List>();
+  for (int c : columns) {
+    if (c < from.Count()) row->Add(from.Strings(c), from.Objects(c));
+    else row->Add({});
+  }
+  return row;
+}
+
+bool EmptyCell(const TTranslationTable& t, int column, int row) {
+  if (t.Unicode()) return column >= t.WideRow(row).Count() || t.WideRow(row).Strings(column).empty();
+  return column >= t.AnsiRow(row).Count() || t.AnsiRow(row).Strings(column).empty();
+}
+
+}  // namespace
+
+std::vector<std::string> WritePackageProject(const ProjectState& s, const TPackageRequest& request,
+                                             const std::string& name, const std::string& folder) {
+  TProjectFile project;
+  TDictionaryContent content;
+  OpenProject(s.ProjectFileName, project, content);
+  const bool binary = project.State.DictionaryType == dtBinaryFile;
+  if (content.Languages.empty()) throw EVxError(TranslateText("The dictionary has no languages"));
+
+  // The languages sent: the native one and those asked for (all when none are named).
+  std::vector<bool> sent(content.Languages.size(), request.Languages.empty());
+  sent[0] = true;
+  for (std::size_t c = 1; c < content.Languages.size(); ++c)
+    for (const std::string& l : request.Languages) sent[c] = sent[c] || SameTextAscii(content.Languages[c].Name, l);
+  for (const std::string& l : request.Languages) {
+    bool known = false;
+    for (std::size_t c = 1; c < content.Languages.size(); ++c) known = known || SameTextAscii(content.Languages[c].Name, l);
+    if (!known) throw EVxError(FormatText("The project has no language named %s", {l}));
+  }
+  std::vector<int> columns;
+  for (std::size_t c = 0; c < content.Languages.size(); ++c)
+    if (binary || sent[c]) columns.push_back(static_cast<int>(c));
+
+  TDictionaryContent packed;
+  for (int c : columns) {
+    TVxLanguage l = content.Languages[static_cast<std::size_t>(c)];
+    if (sent[static_cast<std::size_t>(c)]) l.Flags &= static_cast<std::uint8_t>(~vxlfNotExchanged);
+    else l.Flags |= vxlfNotExchanged;
+    packed.Languages.push_back(std::move(l));
+  }
+  for (const TVxLocale& locale : content.Locales) {
+    bool taken = binary;
+    for (const TVxLanguage& l : packed.Languages) taken = taken || l.PrimaryLanguage == locale.PrimaryLanguage;
+    if (taken) packed.Locales.push_back(locale);
+  }
+  const TTranslationTable& from = *content.Table;
+  TTranslationTable& to = *packed.Table;
+  to.SetComparisonLocale(from.ComparisonLocale());
+  to.SetUnicode(from.Unicode());
+  // Page files would be written beside the sources: the package holds one file, whose rows
+  // keep both context parts.
+  const bool oneFile = project.State.FileType == 1;
+  packed.SetContextMode(oneFile ? 3 : content.ContextMode());
+  to.SetUseContext(from.UseContext() || oneFile);
+  for (int r = 0; r < from.RowCount(); ++r) {
+    if (request.UntranslatedOnly) {
+      bool open = false;
+      for (std::size_t i = 0; i < columns.size() && !open; ++i)
+        open = sent[static_cast<std::size_t>(columns[i])] && EmptyCell(from, columns[i], r);
+      if (!open) continue;
+    }
+    const int row = from.Unicode() ? to.AddWideRow(PickedRow(from.WideRow(r), columns))
+                                   : to.AddAnsiRow(PickedRow(from.AnsiRow(r), columns));
+    to.RowInfo(row) = from.RowInfo(r);
+  }
+  std::vector<TLanguageView> views;
+  for (int c : columns)
+    if (static_cast<std::size_t>(c) < project.Languages.size()) views.push_back(project.Languages[static_cast<std::size_t>(c)]);
+  project.Languages = std::move(views);
+
+  // The project as the translator opens it: deployed, naming the dictionary it travels with.
+  ProjectState& d = project.State;
+  const std::string gfdName = binary ? ExtractFileName(s.DictionaryName) : name + ".gfd";
+  if (!binary) {
+    d.GfdVersion = 3;
+    d.AnsiStrings = to.Unicode() ? 0 : 1;
+  }
+  if (oneFile) d.DictionaryFormat = 1;
+  d.DictionaryType = dtBinaryFile;
+  d.FileType = 0;
+  d.FileLayout = 0;
+  project.TranslationFiles.clear();
+  if (!request.Description.empty()) d.Description = request.Description;
+  d.ProjectFileName = folder + "/" + name + ".pdp";
+  d.DictionaryName = folder + "/" + gfdName;
+  const TStorageLayout layout = SaveGfdDictionary(project, packed);
+  d.DictionaryName = gfdName;
+  d.Deployed = true;
+  WriteProjectFile(project);
+  WriteMapFile(d.ProjectFileName, to, &layout);
+  return {folder + "/" + gfdName, d.ProjectFileName, MapFileName(d.ProjectFileName)};
+}
+
+namespace {
+
+// The package's project (and the extra files) into archive.
 std::vector<std::string> PackDictionary(const ProjectState& s, const TPackageRequest& request, const std::string& name,
                                         const std::string& archive, const std::function<void(int)>& progress) {
-  // The project as the translator opens it: deployed, naming the dictionary it travels with.
   TempFolder temp;
-  TProjectFile deployed;
-  ReadProjectFile(s.ProjectFileName, deployed);
-  deployed.State.Deployed = true;
-  deployed.State.DictionaryName = ExtractFileName(s.DictionaryName);
-  deployed.State.ProjectFileName = temp.Path() + "/" + name + ".pdp";
-  WriteProjectFile(deployed);
-
-  std::vector<std::string> files{s.DictionaryName, deployed.State.ProjectFileName, MapFileName(s.ProjectFileName)};
+  std::vector<std::string> files = WritePackageProject(s, request, name, temp.Path());
   for (const std::string& f : request.CustomFiles) files.push_back(f);
   if (request.IncludeExe && !s.ApplicationFile.empty() && platform::FileExists(s.ApplicationFile))
     files.push_back(s.ApplicationFile);
   const std::vector<std::string> required = files;
   TCompress c;
-  c.OnCheckFile = [&](std::string& path, TCProcessMode) {
-    std::string ext = LowerExt(path);
-    std::string bare = ExtractFileName(path);
-    if (ext == ".pdp" || ext == ".pdm") bare = name + ext;
-    path = bare;
-  };
+  c.OnCheckFile = [&](std::string& path, TCProcessMode) { path = ExtractFileName(path); };
   if (progress) c.OnShowProgress = [&](int& p) { progress(p); };
   std::vector<std::string> list = files;
   c.AddFiles(archive, list, cmLh5);
   // The three files the translator needs must all be there.
   for (std::size_t i = 0; i < 3; ++i) {
-    std::string want = i == 0 ? ExtractFileName(required[0]) : name + (i == 1 ? ".pdp" : ".pdm");
     bool found = false;
-    for (const std::string& l : list) found = found || SameFileName(l, want);
+    for (const std::string& l : list) found = found || SameFileName(l, ExtractFileName(required[i]));
     if (!found) throw EInOutError(FormatText("The package cannot be made: %s could not be packed", {required[i]}));
   }
   return list;
@@ -120,17 +202,10 @@ std::string CheckedName(const TPackageRequest& request) {
   return name;
 }
 
-void RequireBinary(const ProjectState& s) {
-  if (s.DictionaryType != dtBinaryFile)
-    throw EVxNotImplemented(TranslateText(
-        "Only projects whose dictionary is a binary file (.gfd) can be sent to a translator with this version"));
-}
-
 }  // namespace
 
 TPackageResult WriteDictionaryPackage(const ProjectState& state, const TPackageRequest& request,
                                       const std::function<void(int)>& progress) {
-  RequireBinary(state);
   const std::string name = CheckedName(request);
   const std::string packed = ScratchBeside(request.PackageFile);
   TPackageResult result;
@@ -142,6 +217,50 @@ TPackageResult WriteDictionaryPackage(const ProjectState& state, const TPackageR
     throw;
   }
   result.Message = FormatText("Package file created!\r\nSend %s file to the translator.", {request.PackageFile});
+  return result;
+}
+
+TDeveloperResult WriteDeveloperDictionary(const ProjectState& state,
+                                          const std::function<bool(const std::string& file)>& overwrite) {
+  TProjectFile project;
+  TDictionaryContent content;
+  OpenProject(state.ProjectFileName, project, content);
+  TDeveloperResult result;
+  std::vector<int> columns;
+  for (std::size_t c = 0; c < content.Languages.size(); ++c)
+    if (c == 0 || content.Languages[c].Exchanged()) columns.push_back(static_cast<int>(c));
+  if (columns.size() == content.Languages.size()) {
+    result.File = ExpandPath(project.State.DictionaryName, project.ProjectDirectory());
+  } else if (columns.size() < 2) {
+    throw EVxError(TranslateText("No language of the project came with the package"));
+  } else {
+    result.File = project.ProjectDirectory() + "/" + content.Languages[static_cast<std::size_t>(columns[1])].Name + ".gfd";
+    if (platform::FileExists(result.File) && !(overwrite && overwrite(result.File))) return {};
+    TDictionaryContent back;
+    for (int c : columns) back.Languages.push_back(content.Languages[static_cast<std::size_t>(c)]);
+    back.Locales = content.Locales;
+    const TTranslationTable& from = *content.Table;
+    TTranslationTable& to = *back.Table;
+    to.SetComparisonLocale(from.ComparisonLocale());
+    to.SetUnicode(from.Unicode());
+    back.SetContextMode(content.ContextMode());
+    to.SetUseContext(from.UseContext());
+    for (int r = 0; r < from.RowCount(); ++r) {
+      const int row = from.Unicode() ? to.AddWideRow(PickedRow(from.WideRow(r), columns))
+                                     : to.AddAnsiRow(PickedRow(from.AnsiRow(r), columns));
+      to.RowInfo(row) = from.RowInfo(r);
+    }
+    TProjectFile target = std::move(project);
+    target.State.DictionaryType = dtBinaryFile;
+    target.State.FileType = 0;
+    target.State.FileLayout = 0;
+    target.State.GfdVersion = 3;
+    target.State.DictionaryName = result.File;
+    target.Tests.clear();
+    SaveGfdDictionary(target, back);
+    result.Written = true;
+  }
+  result.Message = FormatText("Send %s file to the developer.", {result.File});
   return result;
 }
 
@@ -160,7 +279,6 @@ std::string SupportRecordLine(const std::string& name, const std::string& descri
 TPackageResult WriteInstaller(const ProjectState& state, const TPackageRequest& request,
                               const std::vector<std::string>& toolFiles, const std::string& programDirectory,
                               const std::function<void(int)>& progress) {
-  RequireBinary(state);
   const std::string setupBin = programDirectory + "/setup.bin";
   if (!platform::FileExists(setupBin))
     throw EInOutError(FormatText("Could not find the %s file!\r\nInstall Phrasedesk again.", {setupBin}));
@@ -173,7 +291,11 @@ TPackageResult WriteInstaller(const ProjectState& state, const TPackageRequest& 
     if (platform::FileExists(f)) tools.push_back(f);
   if (!tools.empty()) {
     TCompress c;
-    c.OnCheckFile = [](std::string& path, TCProcessMode) { path = ExtractFileName(path); };
+    // Files below the program directory (the help pages) keep their folders.
+    const std::string below = programDirectory + "/";
+    c.OnCheckFile = [&below](std::string& path, TCProcessMode) {
+      path = path.compare(0, below.size(), below) == 0 ? path.substr(below.size()) : ExtractFileName(path);
+    };
     if (progress) c.OnShowProgress = [&](int& p) { progress(p); };
     c.AddFiles(temp.Path() + "/tool.pd3", tools, cmLh5);
   }

@@ -15,6 +15,9 @@ class TVxDictionary;
 enum TVxLanguageFlag : std::uint8_t {
   vxlfTest = 1,                 // a generated test language
   vxlfCodePageIndependent = 2,  // strings do not depend on a code page
+  // Not among the languages of the package the translator was sent; clear in older
+  // files, so that those send every language back.
+  vxlfNotExchanged = 4,
 };
 
 class TVxLanguage {
@@ -62,6 +65,7 @@ class TVxLanguage {
 
   bool IsTest() const { return Flags & vxlfTest; }
   bool IsCodePageIndependent() const { return Flags & vxlfCodePageIndependent; }
+  bool Exchanged() const { return !(Flags & vxlfNotExchanged); }
   // 2 right-to-left, 1 Far East (multibyte), else 0.
   int ScriptKind() const;
 };

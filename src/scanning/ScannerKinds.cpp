@@ -8,6 +8,7 @@
 #include "scanning/CPPScanner.h"
 #include "scanning/DelphiScanner.h"
 #include "scanning/FormHandlers.h"
+#include "scanning/JavaHtmlScanners.h"
 #include "scanning/JavaScanner.h"
 #include "scanning/VBScanner.h"
 #include "scanning/FormStringHandler.h"
@@ -68,6 +69,7 @@ void RegisterBuiltIns(std::map<int, TScanFunction>& table) {
     RunLineScanner(scanner, job);
   });
   RegisterFormAndScriptScanners(table);
+  RegisterJavaAndHtmlScanners(table);
   table.emplace(skCustom, [](TScanJob& job) {
     const auto& entry = dynamic_cast<const TSourceFile&>(*job.Entry);
     TSourceScanner scanner(entry.StringChar, entry.LineComment, entry.StartComment, entry.EndComment);

@@ -48,6 +48,10 @@ std::vector<Input> Inputs() {
   Bytes farTwice = far;
   farTwice.insert(farTwice.end(), far.begin(), far.end());  // repeats only past the 8 KB window
   Bytes longMatch(70000, 'x');                              // matches of the longest length
+  Bytes wide;  // UTF-16 text: a zero in every other byte
+  for (std::uint8_t b : test::Text(40001)) wide.insert(wide.end(), {b, 0});
+  Bytes edge = test::Text(4097);  // the packer weighs its choices 4096 bytes at a time
+  edge.insert(edge.end(), edge.begin(), edge.begin() + 3);
   return {
       {"empty", {}},
       {"one byte", {'A'}},
@@ -60,6 +64,9 @@ std::vector<Input> Inputs() {
       {"long matches", longMatch},
       {"text past the block buffer", test::Text(300000)},
       {"spaces", Bytes(5000, ' ')},
+      {"UTF-16 text", wide},
+      {"a match across a stretch and three bytes at the end", edge},
+      {"a repeat at the very end", {'a', 'b', 'c', 'd', 'a', 'b', 'c', 'd'}},
   };
 }
 

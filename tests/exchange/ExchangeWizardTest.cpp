@@ -104,6 +104,26 @@ TEST_F(ExchangeWizardTest, AnExistingPackageIsReplacedOnlyOnYes) {
   EXPECT_GT(fs::file_size(dir_.path() / "German.gfp"), 100u);
 }
 
+TEST_F(ExchangeWizardTest, WithTheToolTheHelpPagesAndOnlyUntranslatedRows) {
+  fs::create_directories(dir_.path() / "program/help");
+  exchange::test::WriteAll(dir_ / "program/help/index.html", {'<', 'p', '>'});
+  exchange::test::WriteAll(dir_ / "program/pdesk", {'#', '!'});
+  TExchangeWizard w(setup_);
+  EXPECT_TRUE(w.Untranslated()->isEnabled());
+  w.Untranslated()->setChecked(true);
+  w.LanguageList()->clearSelection();
+  w.LanguageList()->item(1)->setSelected(true);
+  w.NextButton()->click();
+  EXPECT_EQ(w.PackageName()->text().toStdString(), "French");
+  w.NextButton()->click();
+  w.IncludeLM()->setChecked(true);
+  w.NextButton()->click();
+  std::vector<std::string> listed;
+  for (int i = 0; i < w.IncludedFiles()->count(); ++i) listed.push_back(w.IncludedFiles()->item(i)->text().toStdString());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), dir_ / "program/help/index.html"), listed.end());
+  EXPECT_NE(std::find(listed.begin(), listed.end(), dir_ / "program/pdesk"), listed.end());
+}
+
 TEST_F(ExchangeWizardTest, FrameRules) {
   QWidget form;
   form.setWindowTitle(QStringLiteral("Form"));

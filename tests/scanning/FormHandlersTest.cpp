@@ -7,6 +7,7 @@
 #include "model/TargetProperties.h"
 #include "scanning/FormFile.h"
 #include "scanning/FormHandlers.h"
+#include "scanning/JavaReader.h"
 #include "scanning/ResourceFile.h"
 #include "scanning/ScanSink.h"
 #include "scanning/SourceFile.h"
@@ -139,11 +140,12 @@ TEST(FormHandlers, JavaFormKindRoutesByExtension) {
   run.targets.Add({"", "Text", vxtkInclude});
   run.Form(skJavaForm, "Frame1.java", kJavaForm, fmScan);
   EXPECT_EQ(run.sink.forms.size(), 1u);
+  // Other files go to the serialized form reader, which finds this one cut short.
   try {
     run.Form(skJavaForm, "Frame1.ser", "\xAC\xED", fmScan);
     FAIL();
-  } catch (const EVxNotImplemented& e) {
-    EXPECT_STREQ(e.what(), "No scanner for Java serialized form files");
+  } catch (const EJavaStreamError& e) {
+    EXPECT_NE(std::string(e.what()).find("Frame1.ser, byte 0: Invalid magic"), std::string::npos) << e.what();
   }
 }
 

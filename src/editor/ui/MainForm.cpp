@@ -1546,8 +1546,11 @@ void TMainForm::SendToTranslatorMenuClick() {
   setup.ChoosePackageFile = [this](const std::string& initial) {
     TFileDialogOptions o;
     o.Title = UiText("Glottaform Package");
-    o.Filter = std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
-    o.DefaultExt = "gfp";
+    // The wizard proposes an ".exe" name when it makes an installer.
+    const bool installer = initial.size() > 4 && AsciiLowerCopy(initial.substr(initial.size() - 4)) == ".exe";
+    o.Filter = installer ? std::string(UiText("Exchange Package file (*.exe)")) + "|*.exe"
+                         : std::string(UiText("Glottaform Package file (*.gfp)")) + "|*.gfp";
+    o.DefaultExt = installer ? "exe" : "gfp";
     o.InitialName = initial;
     return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
   };
@@ -1563,14 +1566,21 @@ void TMainForm::SendToTranslatorMenuClick() {
 }
 
 void TMainForm::SendToDeveloperMenuClick() {
-  // A package carries the whole dictionary, so every language belongs to it: the
-  // dictionary file itself goes back, saved first.
+  // The languages of the package go back from the files on disk, saved first.
   QuerySave();
   if (state_.Modified) return;
-  const std::string file = state_.DictionaryType == dtBinaryFile ? state_.DictionaryName : state_.ProjectFileName;
-  const std::string text = FormatText(UiText("Send %s file to the developer."), {file});
-  UserInterface().ShowMessage(text);
-  Report(text);
+  try {
+    const exchange::TDeveloperResult r = exchange::WriteDeveloperDictionary(state_, [this](const std::string& file) {
+      return UserInterface().MessageDlg(FormatText(UiText("%s already exists. Do you want to overwrite?"), {file}),
+                                        mtWarning, mbYes | mbNo, 0) == mrYes;
+    });
+    if (r.File.empty()) return;
+    UserInterface().ShowMessage(r.Message);
+    Report(r.Message);
+  } catch (const EVxError& e) {
+    UserInterface().MessageDlg(e.what(), mtError, mbOK, 0);
+    Report(e.what());
+  }
 }
 
 bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {
@@ -1586,6 +1596,7 @@ bool TMainForm::SendPackageFromCommandLine(const std::string& packageFile) {
     exchange::TPackageRequest request;
     request.PackageFile = packageFile;
     request.PackageName = name;
+    request.Languages = {name};
     const exchange::TPackageResult result = exchange::WriteDictionaryPackage(state_, request);
     Report(result.Message);
     return true;

@@ -14,6 +14,7 @@
 #include <filesystem>
 
 #include "editor/FilePaths.h"
+#include "editor/HelpFiles.h"
 #include "exchange/ExchangePackage.h"
 #include "model/Translate.h"
 #include "model/UserInterface.h"
@@ -57,7 +58,7 @@ TExchangeWizard::TExchangeWizard(TExchangeWizardSetup setup, QWidget* parent)
 
   QWidget* page = AddPage("Languages", UiText("Languages"));
   auto* v = new QVBoxLayout(page);
-  auto* intro = new QLabel(Tr("This wizard will allow you to package your dictionary files and Phrasedesk files into setup files."), page);
+  auto* intro = new QLabel(Tr("This wizard will allow you to package your dictionary files and Phrasedesk files into a Self-Extracting EXE file."), page);
   intro->setWordWrap(true);
   v->addWidget(intro);
   auto* caption = new QLabel(Tr("&Languages:"), page);
@@ -68,7 +69,6 @@ TExchangeWizard::TExchangeWizard(TExchangeWizardSetup setup, QWidget* parent)
   languages_->selectAll();
   caption->setBuddy(languages_);
   untranslated_ = new QCheckBox(Tr("Exchange only &untranslated strings"), page);
-  untranslated_->setEnabled(false);  // the binary dictionary goes whole
   v->addWidget(caption);
   v->addWidget(languages_);
   v->addWidget(untranslated_);
@@ -149,6 +149,8 @@ TExchangeWizard::TExchangeWizard(TExchangeWizardSetup setup, QWidget* parent)
   row->addWidget(setupFile_);
   row->addWidget(browse);
   separateFiles_ = new QLabel(page);
+  // The installer carries its package inside: no files beside it to name.
+  separateFiles_->setVisible(false);
   progress_ = new QProgressBar(page);
   progress_->setRange(0, 100);
   progress_->setValue(0);
@@ -236,6 +238,18 @@ std::vector<std::string> TExchangeWizard::ToolFiles() const {
   QDir programDir(QString::fromStdString(setup_.ProgramDirectory));
   for (const QString& n : programDir.entryList({QStringLiteral("map*.txt"), QStringLiteral("*.pds")}, QDir::Files))
     files.push_back(dir + n.toStdString());
+  // The help pages, with their folders.
+  const std::filesystem::path help = std::filesystem::path(setup_.ProgramDirectory) / kHelpDirectoryName;
+  std::error_code ec;
+  std::vector<std::string> pages;
+  for (std::filesystem::recursive_directory_iterator it(help, ec), end; !ec && it != end; it.increment(ec))
+    if (it->is_regular_file(ec) && !it->is_symlink(ec)) pages.push_back(it->path().string());
+  std::sort(pages.begin(), pages.end());
+  files.insert(files.end(), pages.begin(), pages.end());
+  if (includeManual_->isChecked() && includeManual_->isEnabled()) {
+    const std::string docs = ExtractFileDir(setup_.ProgramDirectory) + "/docs/";
+    for (const char* n : {"pdesk.pdf", "linguist.pdf"}) files.push_back(docs + n);
+  }
   return files;
 }
 
@@ -270,7 +284,7 @@ void TExchangeWizard::ShowDescription() {
 
 void TExchangeWizard::EnterPackageFile() {
   const bool tool = includeLM_->isChecked();
-  prompt_->setText(tool ? Tr("Specify the file name of the setup file:") : Tr("Specify the file name of the dictionary package file:"));
+  prompt_->setText(tool ? Tr("Specify the file name of the Self-Extracting EXE file:") : Tr("Specify the file name of the dictionary package file:"));
   const std::string dir = ExtractFileDir(setup_.State.ProjectFileName);
   const std::string name = packageName_->text().trimmed().toStdString();
   if (setupFile_->text().isEmpty()) setupFile_->setText(QString::fromStdString(dir + "/" + name + (tool ? ".exe" : ".gfp")));
@@ -286,6 +300,13 @@ void TExchangeWizard::SetupFileChanged() {
     separateFiles_->setText(QString::fromStdString(ExtractFileName(base + ".gfp")));
 }
 
+std::vector<std::string> TExchangeWizard::SelectedLanguages() const {
+  std::vector<std::string> names;
+  for (int i = 0; i < languages_->count(); ++i)
+    if (languages_->item(i)->isSelected()) names.push_back(languages_->item(i)->text().toStdString());
+  return names;
+}
+
 void TExchangeWizard::Finish() {
   const std::string file = setupFile_->text().trimmed().toStdString();
   try {
@@ -297,6 +318,8 @@ void TExchangeWizard::Finish() {
       request.Author = author_->text().toStdString();
       request.CustomFiles = setup_.CustomFiles;
       request.IncludeExe = includeExe_->isChecked();
+      request.Languages = SelectedLanguages();
+      request.UntranslatedOnly = untranslated_->isChecked();
       const exchange::TPackageResult r = exchange::WriteInstaller(setup_.State, request, ToolFiles(), setup_.ProgramDirectory,
                                                                   [this](int p) { progress_->setValue(p); });
       result_ = r.Message;
@@ -311,6 +334,8 @@ void TExchangeWizard::Finish() {
     request.Author = author_->text().toStdString();
     request.CustomFiles = setup_.CustomFiles;
     request.IncludeExe = includeExe_->isChecked();
+    request.Languages = SelectedLanguages();
+    request.UntranslatedOnly = untranslated_->isChecked();
     const exchange::TPackageResult r =
         exchange::WriteDictionaryPackage(setup_.State, request, [this](int p) { progress_->setValue(p); });
     result_ = r.Message;

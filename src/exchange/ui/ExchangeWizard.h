@@ -41,6 +41,7 @@ class TExchangeWizard : public QDialog {
   QLineEdit* PackageName() const { return packageName_; }
   QLineEdit* SetupFile() const { return setupFile_; }
   QCheckBox* IncludeLM() const { return includeLM_; }
+  QCheckBox* Untranslated() const { return untranslated_; }
   QListWidget* IncludedFiles() const { return included_; }
   QPushButton* NextButton() const { return next_; }
   QPushButton* BackButton() const { return back_; }
@@ -55,6 +56,7 @@ class TExchangeWizard : public QDialog {
   void ShowDescription();
   void Finish();
   std::vector<std::string> ToolFiles() const;
+  std::vector<std::string> SelectedLanguages() const;
 
   TExchangeWizardSetup setup_;
   TVxWizard* wizard_;
