@@ -395,6 +395,7 @@ std::size_t ReadGfd(const std::string& path) {
 
 struct Ratio {
   double gfd = 0, raw = 0;
+  double commit = 0;  // of gfd, for writing: flush, fsync and rename
 };
 std::optional<Ratio> g_writeAnsi, g_writeWide, g_readAnsi, g_readWide;
 
@@ -448,6 +449,7 @@ void WriteAndRead(benchmark::State& state, bool ansi, std::optional<Ratio>& writ
     state.SetIterationTime(w.gfd / 1000);
     state.counters["file_MB"] = static_cast<double>(bytes) / 1e6;
     state.counters["commit_ms"] = commit;
+    w.commit = commit;
     write = w;
     read = r;
   }
@@ -655,6 +657,12 @@ BENCHMARK(BM_TranslateContext)->Iterations(1)->UseManualTime()->Unit(benchmark::
 void PrintRatio(const char* name, const std::optional<Ratio>& r) {
   if (r) std::printf("%s ratio %.2fx (gfd %.1f ms, raw read %.2f ms)\n", name, r->gfd / r->raw, r->gfd, r->raw);
 }
+// The same write up to its Commit: the rows built and handed to the system, not yet on disk.
+void PrintWriteBeforeCommit(const char* name, const std::optional<Ratio>& r) {
+  if (r)
+    std::printf("%s ratio %.2fx (gfd %.1f ms, raw read %.2f ms)\n", name, (r->gfd - r->commit) / r->raw,
+                r->gfd - r->commit, r->raw);
+}
 void PrintLookup(const char* name, const std::optional<Lookup>& r) {
   if (r)
     std::printf("%s ratio %.2fx (dictionary %.0f ns/lookup, gettext %.0f ns/lookup)\n", name,
@@ -668,8 +676,10 @@ int main(int argc, char** argv) {
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   benchmark::RunSpecifiedBenchmarks();
   PrintRatio("gfd write (code page)", g_writeAnsi);
+  PrintWriteBeforeCommit("gfd write without flush, fsync and rename (code page)", g_writeAnsi);
   PrintRatio("gfd read (code page)", g_readAnsi);
   PrintRatio("gfd write (UTF-16)", g_writeWide);
+  PrintWriteBeforeCommit("gfd write without flush, fsync and rename (UTF-16)", g_writeWide);
   PrintRatio("gfd read (UTF-16)", g_readWide);
   PrintLookup("lookup Translate", g_translate);
   PrintLookup("lookup TranslateContext", g_translateContext);

@@ -108,7 +108,7 @@ void TVxBasicStringList<S>::Splice(std::size_t index, std::size_t remove, const 
 template <class S>
 void TVxBasicStringList<S>::ShrinkToFit() {
   if (slots_ != count_ || room_ != Total()) Reallocate(count_, Total());
-  if (objects_) objects_->shrink_to_fit();
+  if (auto* objects = CellObjects()) objects->shrink_to_fit();
 }
 
 template <class S>
@@ -120,23 +120,26 @@ void TVxBasicStringList<S>::SetCapacity(int capacity) {
 template <class S>
 TCellObject TVxBasicStringList<S>::Objects(int index) const {
   const std::size_t i = CheckIndex(index);
-  return objects_ ? (*objects_)[i] : 0;
+  const auto* objects = CellObjects();
+  return objects ? (*objects)[i] : 0;
 }
 
 template <class S>
 void TVxBasicStringList<S>::PutObject(int index, TCellObject object) {
   const std::size_t i = CheckIndex(index);
-  if (!objects_) {
+  auto* objects = CellObjects();
+  if (!objects) {
     if (object == 0) return;
-    objects_ = std::make_unique<std::vector<TCellObject>>(count_, 0);
+    objects = &MakeCellObjects(count_);
   }
-  (*objects_)[i] = object;
+  (*objects)[i] = object;
 }
 
 template <class S>
 void TVxBasicStringList<S>::InsertObject(std::size_t index, TCellObject object) {
-  if (!objects_ && object != 0) objects_ = std::make_unique<std::vector<TCellObject>>(count_ - 1, 0);
-  if (objects_) objects_->insert(objects_->begin() + static_cast<std::ptrdiff_t>(index), object);
+  auto* objects = CellObjects();
+  if (!objects && object != 0) objects = &MakeCellObjects(count_ - 1);
+  if (objects) objects->insert(objects->begin() + static_cast<std::ptrdiff_t>(index), object);
 }
 
 template <class S>
@@ -201,7 +204,7 @@ template <class S>
 void TVxBasicStringList<S>::Delete(int index) {
   const std::size_t i = CheckIndex(index);
   Splice(i, 1, nullptr, 0);
-  if (objects_) objects_->erase(objects_->begin() + static_cast<std::ptrdiff_t>(i));
+  if (auto* objects = CellObjects()) objects->erase(objects->begin() + static_cast<std::ptrdiff_t>(i));
   if (i == 0) KeyChanged();
 }
 
@@ -213,7 +216,7 @@ void TVxBasicStringList<S>::Exchange(int index1, int index2) {
   const View va(first), vb(second);
   Splice(a, 1, &vb, 1);
   Splice(b, 1, &va, 1);
-  if (objects_) std::swap((*objects_)[a], (*objects_)[b]);
+  if (auto* objects = CellObjects()) std::swap((*objects)[a], (*objects)[b]);
   if (a == 0 || b == 0) KeyChanged();
 }
 
@@ -221,7 +224,7 @@ template <class S>
 void TVxBasicStringList<S>::Clear() {
   const bool had = count_ > 0;
   block_.reset();
-  objects_.reset();
+  DropCellObjects();
   count_ = slots_ = room_ = 0;
   if (had) KeyChanged();
 }
@@ -238,7 +241,10 @@ void TVxBasicStringList<S>::Assign(const TVxBasicStringList& source) {
     std::memcpy(Ends(), source.Ends(), count_ * sizeof(std::uint32_t));
     std::memcpy(Units(), source.Units(), Total() * sizeof(Unit));
   }
-  objects_ = source.objects_ ? std::make_unique<std::vector<TCellObject>>(*source.objects_) : nullptr;
+  if (const auto* objects = source.CellObjects())
+    MakeCellObjects(0) = *objects;
+  else
+    DropCellObjects();
   if (sorted_) Sort();
   KeyChanged();
 }
@@ -266,15 +272,16 @@ void TVxBasicStringList<S>::Sort() {
   };
   std::vector<Item> items;
   items.reserve(count_);
-  for (std::size_t i = 0; i < count_; ++i) items.push_back({S(Strings(static_cast<int>(i))), objects_ ? (*objects_)[i] : 0});
+  auto* objects = CellObjects();
+  for (std::size_t i = 0; i < count_; ++i) items.push_back({S(Strings(static_cast<int>(i))), objects ? (*objects)[i] : 0});
   std::stable_sort(items.begin(), items.end(),
                    [this](const Item& a, const Item& b) { return CompareItems(a.text, b.text) < 0; });
   std::vector<View> views;
   views.reserve(items.size());
   for (const Item& item : items) views.push_back(item.text);
   Splice(0, count_, views.data(), views.size());
-  if (objects_)
-    for (std::size_t i = 0; i < count_; ++i) (*objects_)[i] = items[i].object;
+  if (objects)
+    for (std::size_t i = 0; i < count_; ++i) (*objects)[i] = items[i].object;
   KeyChanged();
 }
 

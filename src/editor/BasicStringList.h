@@ -86,9 +86,9 @@ class TVxBasicStringList : public TVxCustomStringList {
   void InsertObject(std::size_t index, TCellObject object);
   int CompareItems(View a, View b) const;
 
+  // The objects of the strings are kept by the base (CellObjects), null while every
+  // object is 0, as in most rows.
   std::unique_ptr<std::uint32_t[]> block_;
-  // Null while every object is 0, as in most rows.
-  std::unique_ptr<std::vector<TCellObject>> objects_;
   std::uint32_t count_ = 0;
   std::uint32_t slots_ = 0;
   std::uint32_t room_ = 0;  // code units the block holds

@@ -29,8 +29,21 @@ void TVxCustomStringList::SwapRowInfo(TVxCustomStringList& other) noexcept {
   other.KeyChanged();
 }
 
+std::vector<TCellObject>& TVxCustomStringList::MakeCellObjects(std::size_t count) const {
+  TExtra& e = Extra();
+  e.objects.assign(count, 0);
+  e.hasObjects = true;
+  return e.objects;
+}
+
+void TVxCustomStringList::DropCellObjects() {
+  if (!extra_) return;
+  extra_->objects = {};
+  extra_->hasObjects = false;
+}
+
 void TVxCustomStringList::KeyChanged() {
-  keys_.hasNative = false;
+  if (extra_) extra_->hasNative = false;
   if (keyWrites_) ++*keyWrites_;
 }
 

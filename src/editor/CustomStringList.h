@@ -4,6 +4,7 @@
 #include <cstdint>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "editor/RowInfo.h"
 
@@ -38,6 +39,11 @@ class TVxCustomStringList {
   void KeyChanged();
   // A row of a table keeps no spare room.
   bool InTable() const { return keyWrites_ != nullptr; }
+  // The objects of the strings, null while no string has one.
+  std::vector<TCellObject>* CellObjects() const { return extra_ && extra_->hasObjects ? &extra_->objects : nullptr; }
+  // Made with count null objects.
+  std::vector<TCellObject>& MakeCellObjects(std::size_t count) const;
+  void DropCellObjects();
 
  private:
   // Gives back the room kept for growing; the table calls it on the rows it takes.
@@ -49,15 +55,22 @@ class TVxCustomStringList {
 
   // The collation key of the native string, made and read by the translation table
   // that holds the row. It is valid only for the table state (epoch) it was made in, and
-  // KeyChanged drops it.
-  struct Keys {
+  // KeyChanged drops it. With it the objects of the strings: only rows that have either
+  // carry this, as a table holds millions of rows.
+  struct TExtra {
     std::string native;
     std::uint64_t epoch = 0;
     bool hasNative = false;
+    bool hasObjects = false;
+    std::vector<TCellObject> objects;  // one per string when hasObjects
   };
+  TExtra& Extra() const {
+    if (!extra_) extra_ = std::make_unique<TExtra>();
+    return *extra_;
+  }
 
   std::unique_ptr<TRowInfo> rowInfo_;
-  mutable Keys keys_;
+  mutable std::unique_ptr<TExtra> extra_;
   // The holding table's count of key changes, null outside a table.
   std::uint64_t* keyWrites_ = nullptr;
 };

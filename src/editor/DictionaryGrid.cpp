@@ -1145,7 +1145,10 @@ void TVxDictionaryGrid::VScroll(TScrollCode code, int pos) {
 
 bool TVxDictionaryGrid::OpenEditor(bool withText) {
   if (!HasCurrentCell()) return false;
-  if ((row_ >= 0 && row_ < RowCount() && table_->RowInfo(row_).HasFlag(rfDoNotTranslate)) || ReadOnly) {
+  // Past the last row (where an undo step can leave the cursor) there is no cell whose text
+  // the edit could keep.
+  if ((row_ >= 0 && row_ < RowCount() && table_->RowInfo(row_).HasFlag(rfDoNotTranslate)) || ReadOnly ||
+      (RowCount() > 0 && (row_ < 0 || row_ >= RowCount()))) {
     if (OnBeep) OnBeep();
     return false;
   }

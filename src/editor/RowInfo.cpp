@@ -8,8 +8,33 @@
 
 namespace pd {
 
-TRowInfo::TRowInfo(const TRowInfo& other)
-    : context_(other.context_), flags_(other.flags_), comment_(other.comment_), locations_(other.locations_) {}
+TRowInfo::TRowInfo(const TRowInfo& other) : context_(other.context_), flags_(other.flags_) { CopyExtra(other); }
+
+void TRowInfo::CopyExtra(const TRowInfo& source) {
+  if (!source.extra_) {
+    extra_.reset();
+    return;
+  }
+  TExtra& e = Extra();
+  e.comment = source.extra_->comment;
+  e.locations = source.extra_->locations;
+  e.index.reset();
+}
+
+const std::string& TRowInfo::NoComment() {
+  static const std::string none;
+  return none;
+}
+
+const std::vector<TLocation>& TRowInfo::NoLocations() {
+  static const std::vector<TLocation> none;
+  return none;
+}
+
+void TRowInfo::SetComment(std::string comment) {
+  if (comment.empty() && !extra_) return;
+  Extra().comment = std::move(comment);
+}
 
 TRowInfo& TRowInfo::operator=(const TRowInfo& other) {
   Assign(other);
@@ -20,9 +45,7 @@ void TRowInfo::Assign(const TRowInfo& source) {
   if (&source == this) return;
   context_ = source.context_;
   flags_ = source.flags_;
-  comment_ = source.comment_;
-  locations_ = source.locations_;
-  index_.reset();
+  CopyExtra(source);
   ContextChanged();
 }
 
@@ -43,7 +66,7 @@ void TRowInfo::SetFlag(std::uint8_t flag, bool on) {
 
 const TLocation& TRowInfo::Locations(int index) const {
   if (index < 0 || index >= LocationCount()) throw ERangeError("Out of location range");
-  return locations_[static_cast<std::size_t>(index)];
+  return extra_->locations[static_cast<std::size_t>(index)];
 }
 
 namespace {
@@ -60,30 +83,34 @@ std::uint64_t HashOf(const TLocation& l) {
 }  // namespace
 
 bool TRowInfo::AddLocation(TLocation location) {
-  if (locations_.size() < kIndexedFrom) {
-    if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
-    locations_.push_back(std::move(location));
+  auto& locations = Extra().locations;
+  auto& index = extra_->index;
+  if (locations.size() < kIndexedFrom) {
+    if (std::find(locations.begin(), locations.end(), location) != locations.end()) return false;
+    locations.push_back(std::move(location));
     return true;
   }
-  if (!index_) {
-    index_ = std::make_unique<std::unordered_map<std::uint64_t, std::uint32_t>>();
-    index_->reserve(locations_.size() * 2);
-    for (std::size_t i = 0; i < locations_.size(); ++i)
-      index_->try_emplace(HashOf(locations_[i]), static_cast<std::uint32_t>(i));
+  if (!index) {
+    index = std::make_unique<std::unordered_map<std::uint64_t, std::uint32_t>>();
+    index->reserve(locations.size() * 2);
+    for (std::size_t i = 0; i < locations.size(); ++i)
+      index->try_emplace(HashOf(locations[i]), static_cast<std::uint32_t>(i));
   }
-  const auto [at, added] = index_->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations_.size()));
+  const auto [at, added] = index->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations.size()));
   if (!added) {
-    if (locations_[at->second] == location) return false;
+    if (locations[at->second] == location) return false;
     // Another location with the same hash: the whole list decides.
-    if (std::find(locations_.begin(), locations_.end(), location) != locations_.end()) return false;
+    if (std::find(locations.begin(), locations.end(), location) != locations.end()) return false;
   }
-  locations_.push_back(std::move(location));
+  locations.push_back(std::move(location));
   return true;
 }
 
 void TRowInfo::AppendLocation(TLocation location) {
-  if (index_) index_->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations_.size()));
-  locations_.push_back(std::move(location));
+  auto& locations = Extra().locations;
+  auto& index = extra_->index;
+  if (index) index->try_emplace(HashOf(location), static_cast<std::uint32_t>(locations.size()));
+  locations.push_back(std::move(location));
 }
 
 bool TRowInfo::AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1,
@@ -93,12 +120,14 @@ bool TRowInfo::AddLocation(std::uint8_t kind, std::string_view fileName, std::st
 }
 
 bool TRowInfo::InFile(std::string_view name) const {
-  return std::any_of(locations_.begin(), locations_.end(),
+  const auto& locations = LocationList();
+  return std::any_of(locations.begin(), locations.end(),
                      [&](const TLocation& l) { return SameFileName(RemoveFileExt(l.FileName), name); });
 }
 
 bool TRowInfo::IsTranslationFile() const {
-  return std::any_of(locations_.begin(), locations_.end(),
+  const auto& locations = LocationList();
+  return std::any_of(locations.begin(), locations.end(),
                      [](const TLocation& l) { return l.Kind == lkSource || l.Kind == lkForm; });
 }
 

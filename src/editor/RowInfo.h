@@ -46,27 +46,31 @@ class TRowInfo {
   bool HasFlag(std::uint8_t flag) const { return (flags_ & flag) != 0; }
   void SetFlag(std::uint8_t flag, bool on);
 
-  const std::string& Comment() const { return comment_; }
-  void SetComment(std::string comment) { comment_ = std::move(comment); }
+  const std::string& Comment() const { return extra_ ? extra_->comment : NoComment(); }
+  void SetComment(std::string comment);
 
-  int LocationCount() const { return static_cast<int>(locations_.size()); }
+  int LocationCount() const { return extra_ ? static_cast<int>(extra_->locations.size()) : 0; }
   const TLocation& Locations(int index) const;  // ERangeError outside the list
-  const std::vector<TLocation>& LocationList() const { return locations_; }
+  const std::vector<TLocation>& LocationList() const { return extra_ ? extra_->locations : NoLocations(); }
   // An equal location (all five members) is not added twice; false then.
   bool AddLocation(TLocation location);
   bool AddLocation(std::uint8_t kind, std::string_view fileName, std::string_view detail1 = {},
                    std::string_view detail2 = {}, std::string_view detail3 = {});
   void ClearLocations() {
-    locations_.clear();
-    index_.reset();
+    if (!extra_) return;
+    extra_->locations.clear();
+    extra_->index.reset();
   }
-  void ReserveLocations(std::size_t count) { locations_.reserve(count); }
+  void ReserveLocations(std::size_t count) {
+    if (count > 0) Extra().locations.reserve(count);
+  }
   // Without the look for an equal one: for callers that know it is new.
   void AppendLocation(TLocation location);
   // The locations handed over; the row has none after.
   std::vector<TLocation> TakeLocations() {
-    index_.reset();
-    return std::exchange(locations_, {});
+    if (!extra_) return {};
+    extra_->index.reset();
+    return std::exchange(extra_->locations, {});
   }
 
   // Some location's file without its extension equals the name (case-insensitive).
@@ -78,13 +82,27 @@ class TRowInfo {
   friend class TVxCustomStringList;
   void ContextChanged();
 
+  // Comment and locations, which most rows of a loaded dictionary lack: made when the
+  // first is set, so that a table of millions of rows does not carry them empty.
+  struct TExtra {
+    std::string comment;
+    std::vector<TLocation> locations;
+    // A row found in many places (a string shared by thousands of files) looks for an
+    // equal location by hash: the first location of each hash, made when the list grows
+    // long.
+    std::unique_ptr<std::unordered_map<std::uint64_t, std::uint32_t>> index;
+  };
+  TExtra& Extra() {
+    if (!extra_) extra_ = std::make_unique<TExtra>();
+    return *extra_;
+  }
+  void CopyExtra(const TRowInfo& source);
+  static const std::string& NoComment();
+  static const std::vector<TLocation>& NoLocations();
+
   TVxContext context_;
   std::uint8_t flags_ = 0;
-  std::string comment_;
-  std::vector<TLocation> locations_;
-  // A row found in many places (a string shared by thousands of files) looks for an equal
-  // location by hash: the first location of each hash, made when the list grows long.
-  std::unique_ptr<std::unordered_map<std::uint64_t, std::uint32_t>> index_;
+  std::unique_ptr<TExtra> extra_;
   // The row whose keys include this context.
   TVxCustomStringList* owner_ = nullptr;
 };

@@ -171,7 +171,7 @@ void TTranslationTable::Refresh() const {
 const platform::Collator& TTranslationTable::Comparer() const { return *collator_; }
 
 const std::string& TTranslationTable::NativeKey(const TVxCustomStringList& row) const {
-  auto& keys = row.keys_;
+  auto& keys = row.Extra();
   if (keys.epoch != epoch_) {
     keys.epoch = epoch_;
     keys.hasNative = false;

@@ -145,6 +145,14 @@ void AtomicFile::Write(const void* data, std::size_t size) {
     }
     p += n;
     size -= static_cast<std::size_t>(n);
+    written_ += static_cast<std::uint64_t>(n);
+  }
+  // A large file goes to the disk while the rest is still being made, so that the fsync of
+  // Commit waits for little more than the last part. Only a hint: errors show at the fsync.
+  if (written_ - started_ >= kWritebackChunk) {
+    ::sync_file_range(fd_, static_cast<off_t>(started_), static_cast<off_t>(written_ - started_),
+                      SYNC_FILE_RANGE_WRITE);
+    started_ = written_;
   }
 }
 

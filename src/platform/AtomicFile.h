@@ -47,6 +47,9 @@ class AtomicFile {
   std::string temp_;
   int fd_ = -1;
   bool committed_ = false;
+  static constexpr std::uint64_t kWritebackChunk = 2u << 20;
+  std::uint64_t written_ = 0;  // bytes appended by Write
+  std::uint64_t started_ = 0;  // of which the disk was asked to take this many already
 };
 
 // One-shot form.

@@ -121,13 +121,18 @@ void TVxGFDFile::Close() {
   recordLeft_ = -1;
   rowsRead_ = 0;
   pos_ = size_ = 0;
+  window_.clear();
+  window_.shrink_to_fit();
+  windowStart_ = 0;
+  windowSize_ = 0;
   SetPlace(TPlace::Header, 0);
 }
 
 void TVxGFDFile::ReadHeader() {
   SetPlace(TPlace::Header, 0);
   size_ = stream_->Size();
-  SeekTo(0);
+  stream_->Seek(0);
+  pos_ = 0;
   std::uint8_t b[kGfdHeaderSize] = {};
   const std::size_t got = stream_->Read(b, sizeof b);
   pos_ = got;
@@ -156,9 +161,9 @@ void TVxGFDFile::ReadHeader() {
   header_ = h;
 }
 
+// The stream itself is sought when the window is next filled.
 void TVxGFDFile::SeekTo(std::uint64_t position) {
   if (position > size_) Fail("Seek past the end of the file (offset " + std::to_string(position) + ")");
-  stream_->Seek(position);
   pos_ = position;
 }
 
@@ -241,95 +246,138 @@ void TVxGFDFile::Consume(std::uint64_t bytes) {
   }
 }
 
-void TVxGFDFile::ReadRaw(void* buffer, std::size_t bytes) {
+namespace {
+// The window starts small, so that opening a file for its header and languages reads little,
+// and doubles with each refill.
+constexpr std::size_t kFirstWindow = 16 * 1024;
+constexpr std::size_t kWindowSize = 256 * 1024;
+}  // namespace
+
+inline const std::uint8_t* TVxGFDFile::Take(std::size_t bytes) {
   Consume(bytes);
-  stream_->ReadBuffer(buffer, bytes);
+  if (pos_ < windowStart_ || pos_ + bytes > windowStart_ + windowSize_) Fill(bytes);
+  const std::uint8_t* p = window_.data() + (pos_ - windowStart_);
   pos_ += bytes;
+  return p;
 }
 
-std::uint8_t TVxGFDFile::ReadByte() {
-  std::uint8_t b;
-  ReadRaw(&b, 1);
-  return b;
+// Consume has made sure that the file holds the bytes asked for.
+void TVxGFDFile::Fill(std::size_t bytes) {
+  const std::size_t window = window_.empty() ? kFirstWindow : std::min(2 * window_.size(), kWindowSize);
+  const std::size_t want =
+      std::max<std::size_t>(bytes, static_cast<std::size_t>(std::min<std::uint64_t>(window, size_ - pos_)));
+  if (window_.size() < want) window_.resize(want);
+  windowSize_ = 0;
+  windowStart_ = pos_;
+  stream_->Seek(pos_);
+  std::size_t got = 0;
+  while (got < want) {
+    const std::size_t n = stream_->Read(window_.data() + got, want - got);
+    if (n == 0) break;
+    got += n;
+  }
+  windowSize_ = got;
+  if (got < bytes) throw EInOutError("Stream read error");
 }
 
-std::uint16_t TVxGFDFile::ReadWord() {
-  std::uint8_t b[2];
-  ReadRaw(b, 2);
-  return Get16(b, header_.ByteOrder != 0);
+void TVxGFDFile::ReadRaw(void* buffer, std::size_t bytes) {
+  if (bytes) std::memcpy(buffer, Take(bytes), bytes);
 }
 
-std::uint32_t TVxGFDFile::ReadDWord() {
-  std::uint8_t b[4];
-  ReadRaw(b, 4);
-  return Get32(b, header_.ByteOrder != 0);
-}
+std::uint8_t TVxGFDFile::ReadByte() { return *Take(1); }
+
+std::uint16_t TVxGFDFile::ReadWord() { return Get16(Take(2), header_.ByteOrder != 0); }
+
+std::uint32_t TVxGFDFile::ReadDWord() { return Get32(Take(4), header_.ByteOrder != 0); }
 
 std::uint16_t TVxGFDFile::ReadLength() { return ReadWord(); }
 
+// Only the string of the file's character set is filled.
 void TVxGFDFile::ReadUnits(AnsiString* ansi, WideString* wide, std::size_t count) {
-  const std::uint64_t bytes = static_cast<std::uint64_t>(count) * UnitSize();
-  Consume(bytes);  // before anything is allocated
+  const std::size_t bytes = count * static_cast<std::size_t>(UnitSize());
+  const std::uint8_t* p = Take(bytes);  // checked against the file before anything is allocated
   if (AnsiStrings()) {
-    ansi->resize(count);
-    stream_->ReadBuffer(ansi->data(), count);
-  } else {
-    wide->resize(count);
-    stream_->ReadBuffer(wide->data(), count * 2);
-    const bool hostLittle = std::endian::native == std::endian::little;
-    if (hostLittle != (header_.ByteOrder != 0))
-      for (auto& c : *wide) c = static_cast<char16_t>((c >> 8) | (c << 8));
+    ansi->assign(reinterpret_cast<const char*>(p), count);
+    return;
   }
-  pos_ += bytes;
+  wide->resize(count);
+  if (bytes) std::memcpy(wide->data(), p, bytes);
+  const bool hostLittle = std::endian::native == std::endian::little;
+  if (hostLittle != (header_.ByteOrder != 0))
+    for (auto& c : *wide) c = static_cast<char16_t>((c >> 8) | (c << 8));
 }
 
 void TVxGFDFile::SkipString() {
   const std::uint64_t bytes = static_cast<std::uint64_t>(ReadLength()) * UnitSize();
   Consume(bytes);
-  if (bytes == 0) return;
-  stream_->Seek(pos_ + bytes);
   pos_ += bytes;
 }
 
-AnsiString TVxGFDFile::ReadAnsi(int codePage) {
+void TVxGFDFile::ReadAnsi(AnsiString& out, int codePage) {
   const std::size_t n = ReadLength();
-  AnsiString a;
+  if (AnsiStrings()) {
+    ReadUnits(&out, nullptr, n);
+    return;
+  }
   WideString w;
-  ReadUnits(&a, &w, n);
-  return AnsiStrings() ? a : CP::FromWide(w, Usable(codePage));
+  ReadUnits(nullptr, &w, n);
+  out = CP::FromWide(w, Usable(codePage));
 }
 
-WideString TVxGFDFile::ReadWide(int codePage) {
+AnsiString TVxGFDFile::ReadAnsi(int codePage) {
+  AnsiString out;
+  ReadAnsi(out, codePage);
+  return out;
+}
+
+void TVxGFDFile::ReadWide(WideString& out, int codePage) {
   const std::size_t n = ReadLength();
-  AnsiString a;
-  WideString w;
-  ReadUnits(&a, &w, n);
-  return AnsiStrings() ? CP::ToWide(a, Usable(codePage)) : w;
+  if (!AnsiStrings()) {
+    ReadUnits(nullptr, &out, n);
+    return;
+  }
+  const char* p = reinterpret_cast<const char*>(Take(n));
+  CP::ToWide(std::string_view(p, n), Usable(codePage), out);
 }
 
 std::string TVxGFDFile::ReadUtf8(int codePage) {
   const std::size_t n = ReadLength();
-  AnsiString a;
+  if (AnsiStrings()) {
+    const char* p = reinterpret_cast<const char*>(Take(n));
+    return CP::ToUtf8(std::string_view(p, n), Usable(codePage));
+  }
   WideString w;
-  ReadUnits(&a, &w, n);
-  return AnsiStrings() ? CP::ToUtf8(a, Usable(codePage)) : CP::WideToUtf8(w);
+  ReadUnits(nullptr, &w, n);
+  return CP::WideToUtf8(w);
 }
 
 // A string in the run time's code page; 8-bit text already in it stays as it is.
-std::string TVxGFDFile::ReadIn(int sourceCodePage, int targetCodePage) {
+void TVxGFDFile::ReadIn(std::string& out, int sourceCodePage, int targetCodePage) {
   const std::size_t n = ReadLength();
-  AnsiString a;
-  WideString w;
-  ReadUnits(&a, &w, n);
-  if (n == 0) return {};
-  const int target = Resolve(targetCodePage);
   if (AnsiStrings()) {
+    const std::string_view a(reinterpret_cast<const char*>(Take(n)), n);
+    if (n == 0) {
+      out.clear();
+      return;
+    }
+    const int target = Resolve(targetCodePage);
     const int source = Usable(sourceCodePage);
-    if (source == target) return a;
-    if (target == platform::CP_UTF8) return CP::ToUtf8(a, source);
-    return CP::FromWide(CP::ToWide(a, source), target);
+    if (source == target)
+      out.assign(a);
+    else if (target == platform::CP_UTF8)
+      out = CP::ToUtf8(a, source);
+    else
+      out = CP::FromWide(CP::ToWide(a, source), target);
+    return;
   }
-  return target == platform::CP_UTF8 ? CP::WideToUtf8(w) : CP::FromWide(w, target);
+  WideString w;
+  ReadUnits(nullptr, &w, n);
+  if (n == 0) {
+    out.clear();
+    return;
+  }
+  const int target = Resolve(targetCodePage);
+  out = target == platform::CP_UTF8 ? CP::WideToUtf8(w) : CP::FromWide(w, target);
 }
 
 // Exactly two characters; padding zeros stay.
@@ -497,12 +545,12 @@ void TVxGFDFile::ReadRow(int language, int codePage, TVxTranslation& row) {
   Guard([&] {
     SetPlace(TPlace::Row, rowsRead_);
     if (rowsRead_ >= RowCount()) Fail("No more translation records");
-    row.Native = ReadIn(nativeCodePage_, codePage);
-    ReadContext(row.Context1, row.Context2, [&](int source) { return ReadIn(source, codePage); });
+    ReadIn(row.Native, nativeCodePage_, codePage);
+    ReadContext(row.Context1, row.Context2, [&](std::string& out, int source) { ReadIn(out, source, codePage); });
     row.Translation.clear();
     for (int i = 1; i < count; ++i) {
       if (i == language)
-        row.Translation = ReadIn(languageCodePage, codePage);
+        ReadIn(row.Translation, languageCodePage, codePage);
       else
         SkipString();
     }
@@ -522,17 +570,24 @@ void Fit(std::vector<S>& strings, int columns) {
 
 template <class Read>
 void TVxGFDFile::ReadContext(std::string& context1, std::string& context2, Read read) {
-  context1.clear();
-  context2.clear();
   const int acp = platform::CP_ACP;
   switch (ContextKind()) {
     case 1:
-      context1 = read(acp);
-      context2 = read(acp);
+      read(context1, acp);
+      read(context2, acp);
       break;
-    case 2: context2 = read(acp); break;
-    case 3: context1 = read(acp); break;
-    default: break;
+    case 2:
+      context1.clear();
+      read(context2, acp);
+      break;
+    case 3:
+      read(context1, acp);
+      context2.clear();
+      break;
+    default:
+      context1.clear();
+      context2.clear();
+      break;
   }
 }
 
@@ -543,28 +598,30 @@ void TVxGFDFile::ReadAllStrings(std::vector<S>& strings, TVxContext& context, in
   Guard([&] {
     SetPlace(TPlace::Row, rowsRead_);
     if (rowsRead_ >= RowCount()) Fail("No more translation records");
-    const int count = std::max(LanguageCount(), 1);
-    strings.clear();
-    strings.reserve(static_cast<std::size_t>(count));
-    strings.push_back(read(nativeCodePage_));
+    const auto count = static_cast<std::size_t>(std::max(LanguageCount(), 1));
+    // Into the strings of the previous row, whose buffers are reused.
+    strings.resize(count);
+    read(strings[0], nativeCodePage_);
     // Contexts of UTF-16 rows are UTF-8, so that no character is lost on the way through
     // the system code page.
     if constexpr (std::is_same_v<S, WideString>)
-      ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadUtf8(codePage); });
+      ReadContext(context.Context1, context.Context2,
+                  [&](std::string& out, int codePage) { out = ReadUtf8(codePage); });
     else
-      ReadContext(context.Context1, context.Context2, [&](int codePage) { return ReadAnsi(codePage); });
-    for (int i = 1; i < count; ++i) strings.push_back(read(pages.empty() ? 0 : pages[static_cast<size_t>(i)]));
+      ReadContext(context.Context1, context.Context2,
+                  [&](std::string& out, int codePage) { ReadAnsi(out, codePage); });
+    for (std::size_t i = 1; i < count; ++i) read(strings[i], pages.empty() ? 0 : pages[i]);
     Fit(strings, columns);
     ++rowsRead_;
   });
 }
 
 void TVxGFDFile::ReadRow(std::vector<AnsiString>& strings, TVxContext& context, int columns) {
-  ReadAllStrings(strings, context, columns, [this](int codePage) { return ReadAnsi(codePage); });
+  ReadAllStrings(strings, context, columns, [this](AnsiString& out, int codePage) { ReadAnsi(out, codePage); });
 }
 
 void TVxGFDFile::ReadRow(std::vector<WideString>& strings, TVxContext& context, int columns) {
-  ReadAllStrings(strings, context, columns, [this](int codePage) { return ReadWide(codePage); });
+  ReadAllStrings(strings, context, columns, [this](WideString& out, int codePage) { ReadWide(out, codePage); });
 }
 
 TGfdInfo TVxGFDFile::ReadInfo() {

@@ -148,6 +148,9 @@ class TVxGFDFile {
 
   // Primitive reads, counted against the current sized record.
   void Consume(std::uint64_t bytes);
+  // The next bytes of the stream, through the read window; valid until the next read.
+  const std::uint8_t* Take(std::size_t bytes);
+  [[gnu::noinline]] void Fill(std::size_t bytes);
   void ReadRaw(void* buffer, std::size_t bytes);
   std::uint8_t ReadByte();
   std::uint16_t ReadWord();
@@ -156,10 +159,12 @@ class TVxGFDFile {
   void ReadUnits(AnsiString* ansi, WideString* wide, std::size_t count);
   std::uint16_t ReadLength();
   void SkipString();
-  AnsiString ReadAnsi(int codePage);   // 8-bit in codePage
-  WideString ReadWide(int codePage);   // UTF-16; codePage for a code-page file
+  // Each into a string whose buffer is reused.
+  void ReadAnsi(AnsiString& out, int codePage);  // 8-bit in codePage
+  void ReadWide(WideString& out, int codePage);  // UTF-16; codePage for a code-page file
+  AnsiString ReadAnsi(int codePage);
   std::string ReadUtf8(int codePage);  // model text
-  std::string ReadIn(int sourceCodePage, int targetCodePage);
+  void ReadIn(std::string& out, int sourceCodePage, int targetCodePage);
   std::string ReadFixedCode();
   std::string ReadCharacter(int codePage);
   void BeginRecord();
@@ -180,6 +185,11 @@ class TVxGFDFile {
   // Our own account of the stream, so that bounds checks cost no virtual calls.
   std::uint64_t pos_ = 0;
   std::uint64_t size_ = 0;
+  // Bytes of the stream from windowStart_ on: rows are many small fields, read from here
+  // instead of one stream call each.
+  std::vector<std::uint8_t> window_;
+  std::uint64_t windowStart_ = 0;
+  std::size_t windowSize_ = 0;
   std::string name_;
   int nativeCodePage_ = 0;
   TVxLanguage language_;

@@ -1,6 +1,8 @@
 #include "storage/WriteableGFDFile.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstring>
 #include <ctime>
 
 #include "platform/AtomicFile.h"
@@ -50,7 +52,9 @@ void TVxWriteableGFDFile::CheckCounts(int languages, int rows, int locales, cons
 }
 
 void TVxWriteableGFDFile::Refuse(const std::string& message) const {
-  throw EVxGFDError(target_ + ": " + message + (place_.empty() ? "" : " (" + place_ + ")"));
+  std::string place;
+  if (placeWhat_) place = " (" + std::string(placeWhat_) + (placeIndex_ >= 0 ? " " + std::to_string(placeIndex_) : "") + ")";
+  throw EVxGFDError(target_ + ": " + message + place);
 }
 
 void TVxWriteableGFDFile::BeginWrite(const std::string& fileName, int byteOrder, int version, int contextMode,
@@ -60,7 +64,7 @@ void TVxWriteableGFDFile::BeginWrite(const std::string& fileName, int byteOrder,
   buffer_.clear();
   written_ = 0;
   codePages_.clear();
-  place_.clear();
+  SetPlace(nullptr);
   header_ = {};
   header_.Version = static_cast<std::uint8_t>(std::clamp(version, 1, kGfdMaxVersion));
   header_.ByteOrder = byteOrder == 0 ? 0 : 1;
@@ -113,16 +117,22 @@ void TVxWriteableGFDFile::PutUnits(Bytes& out, const AnsiString& ansi, const Wid
   if (n > limits_.MaxLength)
     Refuse("A string is too long for a GFD file: " + std::to_string(n) + " characters, at most " +
            std::to_string(limits_.MaxLength));
-  PutWord(out, static_cast<std::uint16_t>(n));
-  if (AnsiStrings()) {
-    out.insert(out.end(), ansi.begin(), ansi.end());
-    return;
-  }
-  // Whole strings at once: a row file holds millions of code units.
+  // The length word and the units in one step: a row file holds millions of strings.
   const std::size_t at = out.size();
-  out.resize(at + 2 * n);
+  const std::size_t unit = AnsiStrings() ? 1 : 2;
+  out.resize(at + 2 + unit * n);
   std::uint8_t* p = out.data() + at;
   const bool little = header_.ByteOrder != 0;
+  Put16(p, static_cast<std::uint16_t>(n), little);
+  p += 2;
+  if (AnsiStrings()) {
+    if (n) std::memcpy(p, ansi.data(), n);
+    return;
+  }
+  if (little == (std::endian::native == std::endian::little)) {
+    if (n) std::memcpy(p, wide.data(), 2 * n);
+    return;
+  }
   for (const char16_t c : wide) {
     const auto u = static_cast<std::uint16_t>(c);
     p[little ? 0 : 1] = static_cast<std::uint8_t>(u & 0xFF);
@@ -188,7 +198,7 @@ void TVxWriteableGFDFile::EndRecord(Bytes& out) const {
 void TVxWriteableGFDFile::AddLanguage(const TVxLanguage& l) {
   CheckWriting(false);
   if (state_ == TState::AfterRows) Refuse("Languages must be written before the rows");
-  place_ = "language " + std::to_string(header_.LanguageCount);
+  SetPlace("language", header_.LanguageCount);
   CheckCount(header_.LanguageCount, "languages");
   const int acp = platform::CP_ACP;
   Bytes r;
@@ -212,12 +222,12 @@ void TVxWriteableGFDFile::AddLanguage(const TVxLanguage& l) {
   if (header_.LanguageCount == 0) header_.LanguageOffset = static_cast<std::uint32_t>(offset);
   ++header_.LanguageCount;
   codePages_.push_back(l.CodePage);
-  place_.clear();
+  SetPlace(nullptr);
 }
 
 void TVxWriteableGFDFile::AddLocale(const TVxLocale& l) {
   CheckWriting(false);
-  place_ = "locale " + std::to_string(header_.LocaleCount);
+  SetPlace("locale", header_.LocaleCount);
   CheckCount(header_.LocaleCount, "locales");
   const int acp = platform::CP_ACP, cp = l.CodePage;
   Bytes r;
@@ -260,13 +270,13 @@ void TVxWriteableGFDFile::AddLocale(const TVxLocale& l) {
   Append(r);
   if (header_.LocaleCount == 0) header_.LocaleOffset = static_cast<std::uint32_t>(offset);
   ++header_.LocaleCount;
-  place_.clear();
+  SetPlace(nullptr);
 }
 
 template <class S>
 void TVxWriteableGFDFile::WriteRow(const std::vector<S>& strings, const TVxContext& context) {
   CheckWriting(true);
-  place_ = "row " + std::to_string(header_.RowCount);
+  SetPlace("row", header_.RowCount);
   CheckCount(header_.RowCount, "rows");
   const int acp = platform::CP_ACP;
   const std::size_t count = std::max<std::size_t>(codePages_.size(), 1);
@@ -279,29 +289,41 @@ void TVxWriteableGFDFile::WriteRow(const std::vector<S>& strings, const TVxConte
     else
       PutWide(out, s, cp);
   };
-  Bytes r;
-  put(r, 0);
-  const auto putContext = [&](const std::string& part) {
-    if constexpr (std::is_same_v<S, AnsiString>)
-      PutAnsi(r, part, acp);
-    else
-      PutUtf8(r, part, acp);  // UTF-16 rows keep their contexts in UTF-8
-  };
-  switch (ContextKind()) {
-    case 1:
-      putContext(context.Context1);
-      putContext(context.Context2);
-      break;
-    case 2: putContext(context.Context2); break;
-    case 3: putContext(context.Context1); break;
-    default: break;
-  }
-  for (std::size_t i = 1; i < count; ++i) put(r, i);
+  // The strings of a row lie apart in memory: fetched all at once, not one after another.
+  for (const S& s : strings) __builtin_prefetch(s.data());
+  // Straight into the buffer; a row refused halfway is taken out again.
   const std::uint64_t offset = Position();
-  Append(r);
+  const std::size_t at = buffer_.size();
+  Bytes& r = buffer_;
+  try {
+    put(r, 0);
+    const auto putContext = [&](const std::string& part) {
+      if constexpr (std::is_same_v<S, AnsiString>)
+        PutAnsi(r, part, acp);
+      else
+        PutUtf8(r, part, acp);  // UTF-16 rows keep their contexts in UTF-8
+    };
+    switch (ContextKind()) {
+      case 1:
+        putContext(context.Context1);
+        putContext(context.Context2);
+        break;
+      case 2: putContext(context.Context2); break;
+      case 3: putContext(context.Context1); break;
+      default: break;
+    }
+    for (std::size_t i = 1; i < count; ++i) put(r, i);
+    if (Position() > limits_.MaxFileSize)
+      Refuse("The GFD file would grow past " + std::to_string(limits_.MaxFileSize) +
+             " bytes, more than its 32-bit offsets address");
+  } catch (...) {
+    buffer_.resize(at);
+    throw;
+  }
+  if (buffer_.size() >= kFlushSize) Flush();
   if (header_.RowCount == 0) header_.RowOffset = static_cast<std::uint32_t>(offset);
   ++header_.RowCount;
-  place_.clear();
+  SetPlace(nullptr);
 }
 
 void TVxWriteableGFDFile::AddRow(const std::vector<AnsiString>& strings, const TVxContext& context) {
@@ -316,7 +338,7 @@ void TVxWriteableGFDFile::WriteInfo(const std::string& description, const std::s
                                     const std::vector<std::string>& strings) {
   CheckWriting(false);
   if (Version() < 2) return;
-  place_ = "info block";
+  SetPlace("info block");
   if (strings.size() > limits_.MaxCount) Refuse("Too many info strings for a GFD file");
   const int acp = platform::CP_ACP;
   Bytes r;
@@ -337,7 +359,7 @@ void TVxWriteableGFDFile::WriteInfo(const std::string& description, const std::s
   Append(r);
   header_.InfoOffset = static_cast<std::uint32_t>(offset);
   header_.InfoSize = static_cast<std::uint16_t>(r.size());  // the low 16 bits, as the field is defined
-  place_.clear();
+  SetPlace(nullptr);
 }
 
 TVxWriteableGFDFile::Bytes TVxWriteableGFDFile::HeaderBytes() const {

@@ -62,6 +62,10 @@ class TVxWriteableGFDFile : public TVxGFDFile {
   void CheckWriting(bool row);
   void CheckCount(std::uint32_t count, const char* what) const;
   void Append(const Bytes& bytes);
+  void SetPlace(const char* what, int index = -1) {
+    placeWhat_ = what;
+    placeIndex_ = index;
+  }
   void Flush();
   // The position where the next record goes.
   std::uint64_t Position() const { return written_ + buffer_.size(); }
@@ -88,7 +92,10 @@ class TVxWriteableGFDFile : public TVxGFDFile {
   std::vector<int> codePages_;
   TGfdLimits limits_;
   std::optional<TGfdTime> saveTime_;
-  mutable std::string place_;
+  // The record being written, for messages: "row 12", "info block"; spelt out only when a
+  // message needs it.
+  const char* placeWhat_ = nullptr;
+  int placeIndex_ = -1;
 };
 
 }  // namespace pd

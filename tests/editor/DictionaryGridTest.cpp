@@ -356,6 +356,17 @@ TEST_F(GridTest, UndoOfInsertAndDeleteIsNotRedoable) {
   EXPECT_EQ(grid.RowCount(), 1);
 }
 
+TEST_F(GridTest, NoEditOpensPastTheLastRow) {
+  Fill({{"a", "1", "un"}, {"b", "2", "deux"}});
+  grid.SetCurrentCell(1, 2);
+  EXPECT_FALSE(grid.BeginEdit());
+  EXPECT_FALSE(grid.IsEditing());
+  EXPECT_EQ(beeps, 1);
+  EXPECT_EQ(grid.RowCount(), 2);
+  grid.SetCurrentCell(1, 1);
+  EXPECT_TRUE(grid.BeginEdit());
+}
+
 TEST_F(GridTest, CtrlInsertAndCtrlDeleteAreTheUndoableRowCommands) {
   Fill({{"a", "A"}, {"b", "B"}});
   grid.SetCurrentCell(0, 1);

@@ -460,6 +460,58 @@ TEST(GfdFile, EveryTruncationFails) {
   }
 }
 
+// A file many times the reader's window: strings of every length up to the 16-bit limit
+// fall across its edges, and the languages read at the first row send it back to the start.
+TEST(GfdFile, FileLargerThanTheReadWindowReadsBackEveryRow) {
+  TempDir dir;
+  for (const bool ansi : {true, false}) {
+    SCOPED_TRACE(ansi);
+    const std::string path = dir.File(ansi ? "large_cp.gfd" : "large_utf16.gfd");
+    const auto languages = testing::SampleLanguages();
+    const auto text = [](int row, int column) {
+      const std::size_t length = row == 700 && column == 1 ? 0xFFFF : (row * 37 + column * 11) % 301;
+      return std::string(length, static_cast<char>('a' + (row + column) % 26));
+    };
+    constexpr int kRows = 4000;
+    {
+      TVxWriteableGFDFile w;
+      w.BeginWrite(path, 1, 3, 3, ansi);
+      for (const auto& l : languages) w.AddLanguage(l);
+      for (int r = 0; r < kRows; ++r) {
+        const TVxContext context{"TForm" + std::to_string(r), "Label" + std::to_string(r) + ".Caption"};
+        if (ansi)
+          w.AddRow(std::vector<AnsiString>{text(r, 0), text(r, 1), text(r, 2)}, context);
+        else
+          w.AddRow(std::vector<WideString>{CP::Utf8ToWide(text(r, 0)), CP::Utf8ToWide(text(r, 1)),
+                                           CP::Utf8ToWide(text(r, 2))},
+                   context);
+      }
+      w.WriteInfo("Large", "", {});
+      w.Commit();
+    }
+    TVxGFDFile f;
+    f.Open(path);
+    f.SeekRows();
+    std::vector<WideString> row;
+    TVxContext context;
+    for (int r = 0; r < kRows; ++r) {
+      f.ReadRow(row, context);
+      ASSERT_EQ(Utf8(row), (std::vector<std::string>{text(r, 0), text(r, 1), text(r, 2)})) << r;
+      ASSERT_EQ(context.Context2, "Label" + std::to_string(r) + ".Caption");
+    }
+    EXPECT_EQ(f.ReadInfo().Description, "Large");
+    f.SeekRows();
+    TVxTranslation t;
+    for (int r = 0; r < kRows; ++r) {
+      f.ReadRow(2, 65001, t);
+      ASSERT_EQ(t.Native, text(r, 0)) << r;
+      ASSERT_EQ(t.Translation, text(r, 2)) << r;
+      ASSERT_EQ(t.Context1, "TForm" + std::to_string(r));
+    }
+    EXPECT_THROW(f.ReadRow(2, 65001, t), EVxError);
+  }
+}
+
 TEST(GfdFile, FileWithoutLocalesSaysSoWhenAskedForThem) {
   GfdBytes b(true, true);
   b.Header(3, 0);

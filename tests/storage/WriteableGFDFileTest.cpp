@@ -130,6 +130,37 @@ TEST(WriteableGfdFile, RefusesTheRowAndTheStringPastSixteenBits) {
   EXPECT_NO_THROW(TVxWriteableGFDFile::CheckCounts(65535, 65535, 65535));
 }
 
+// A row refused halfway leaves nothing of itself: the rows before and after it read back.
+TEST(WriteableGfdFile, RefusedRowLeavesNoTrace) {
+  TempDir dir;
+  const std::string path = dir.File("dict.gfd");
+  TVxWriteableGFDFile w;
+  w.BeginWrite(path, 1, 3, 3, false);
+  w.AddLanguage(testing::MakeLanguage(9, 1, "en", "US", 1252, 0, "English", "English"));
+  w.AddLanguage(testing::MakeLanguage(7, 1, "de", "DE", 1252, 0, "German", "Deutsch"));
+  w.AddRow(std::vector<WideString>{u"Open", u"Öffnen"}, {"TMain", "Open.Caption"});
+  try {
+    w.AddRow(std::vector<WideString>{u"Close", WideString(0x10000, u'x')}, {"TMain", "Close.Caption"});
+    ADD_FAILURE();
+  } catch (const EVxError& e) {
+    EXPECT_NE(std::string(e.what()).find("(row 1)"), std::string::npos) << e.what();
+  }
+  w.AddRow(std::vector<WideString>{u"Save", u"Speichern"}, {"TMain", "Save.Caption"});
+  w.Commit();
+
+  TVxGFDFile f;
+  f.Open(path);
+  ASSERT_EQ(f.RowCount(), 2);
+  f.SeekRows();
+  std::vector<WideString> row;
+  TVxContext context;
+  f.ReadRow(row, context);
+  EXPECT_EQ(row, (std::vector<WideString>{u"Open", u"Öffnen"}));
+  f.ReadRow(row, context);
+  EXPECT_EQ(row, (std::vector<WideString>{u"Save", u"Speichern"}));
+  EXPECT_EQ(context.Context2, "Save.Caption");
+}
+
 TEST(WriteableGfdFile, FullSixteenBitCountsReadBack) {
   TempDir dir;
   const std::string path = dir.File("full.gfd");
