@@ -96,7 +96,9 @@ TDictionaryWizardModel TDictionaryWizardModel::ForExport(const ProjectState& pro
   m.Storage.ExportMode = true;
   m.Kind = project.ApplicationType;
   m.Storage.Setup(project.ApplicationType);
-  for (std::size_t i = 0; i < columns.size(); ++i)
+  // Column 0 is the native, which every copy takes; a native of a real language (English)
+  // must not be offered as a translation to export.
+  for (std::size_t i = 1; i < columns.size(); ++i)
     if (columns[i].PrimaryLanguage != 0) m.ExportLanguages.push_back({static_cast<int>(i), columns[i].Name});
   m.ExportSelected.assign(m.ExportLanguages.size(), false);
   if (!project.ProjectFileName.empty()) m.SourceDirectory = ExtractFileDir(project.ProjectFileName) + "/";

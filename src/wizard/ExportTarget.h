@@ -19,8 +19,8 @@ struct TExportTarget {
   std::string ProjectFile;    // the export project file
 };
 
-// Writes the copy of the open dictionary that the target describes. Not built yet: it
-// writes nothing and returns false.
+// Writes the copy of the open dictionary that the target describes, with its project and
+// map files; true when written. Errors as the export raises them (EVxError naming the file).
 bool WriteDictionaryExport(const TExportTarget& target, const TProjectFile& project,
                            const TDictionaryContent& content);
 

@@ -22,6 +22,7 @@
 #include "editor/ui/MainForm.h"
 #include "exchange/ImportSource.h"
 #include "exchange/ui/ExportFileDialog.h"
+#include "wizard/ui/DictionaryWizard.h"
 #include "exchange/ui/ImportWizard.h"
 #include "platform/AtomicFile.h"
 #include "platform/CodePage.h"
@@ -128,6 +129,24 @@ TEST_F(MainFormExchangeTest, ExportDialogWritesTheChosenFormat) {
   const std::string text = platform::ReadFileBytes(xlf);
   EXPECT_NE(text.find("target-language=\"de"), std::string::npos);
   EXPECT_NE(text.find("<target state=\"translated\">Offen</target>"), std::string::npos);
+}
+
+TEST_F(MainFormExchangeTest, ExportDialogHandsADictionaryCopyToTheWizard) {
+  bool wizardShown = false;
+  WhenModal([&](QWidget* dialog) {
+    auto* d = qobject_cast<TExportFileDialog*>(dialog);
+    ASSERT_NE(d, nullptr);
+    WhenModal([&](QWidget* next) {
+      auto* wizard = qobject_cast<TDictionaryWizard*>(next);
+      ASSERT_NE(wizard, nullptr);
+      EXPECT_EQ(wizard->Model().Route, kRouteExport);
+      wizardShown = true;
+      wizard->reject();
+    });
+    d->DictionaryCopyButton()->click();
+  });
+  form_->Action("ExportMenu")->trigger();
+  EXPECT_TRUE(wizardShown);
 }
 
 }  // namespace

@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include "editor/ProjectIo.h"
+
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -404,11 +406,34 @@ TEST(DictionaryWizardPages, ExportPresetsAndNoStaysOnThePage) {
   ui.Answers = {mrNo};
   EXPECT_FALSE(m.BeforeNext("Dictionary", ui));
   EXPECT_EQ(m.Route, kRouteExport);
-  // The writing is not built yet: the hook says so.
-  TExportTarget target{m.Storage.Settings, m.ExportColumns(), m.TranslateOnly, m.ExportProject};
-  TProjectFile file;
+}
+
+TEST(DictionaryWizardPages, TheExportRouteWritesTheCopyWithItsProject) {
+  TempDir dir;
+  for (const char* ext : {".pdp", ".pdm", ".gfd"})
+    std::filesystem::copy_file(std::string(PD_EXAMPLES) + "/invoice/InvoiceDesk" + ext,
+                               dir.Str() + "/InvoiceDesk" + ext);
+  TProjectFile open;
   TDictionaryContent content;
-  EXPECT_FALSE(WriteDictionaryExport(target, file, content));
+  OpenProject(dir.Str() + "/InvoiceDesk.pdp", open, content);
+  TDictionaryWizardModel m = TDictionaryWizardModel::ForExport(open.State, content.Languages);
+  m.ExportLanguageClicked(0, dir.Str());
+  m.ExportSelected[0] = true;
+  TScriptedUi ui;
+  ASSERT_TRUE(m.BeforeNext("Export", ui));
+  ASSERT_EQ(m.Storage.Settings.Type, dtBinaryFile);
+  ASSERT_EQ(m.ExportColumns(), std::vector<int>{1});  // an English native is no language to export
+  const TExportTarget target{m.Storage.Settings, m.ExportColumns(), m.TranslateOnly, m.ExportProject};
+  ASSERT_TRUE(WriteDictionaryExport(target, open, content));
+  TProjectFile copy;
+  TDictionaryContent rows;
+  OpenProject(m.ExportProject, copy, rows);
+  EXPECT_EQ(rows.Languages.size(), 2u);
+  EXPECT_EQ(rows.Table->RowCount(), content.Table->RowCount());
+  // The open project's own dictionary is no target.
+  TExportTarget own = target;
+  own.Storage.GfdFile = dir.Str() + "/InvoiceDesk.gfd";
+  EXPECT_THROW(WriteDictionaryExport(own, open, content), EVxError);
 }
 
 TEST(DictionaryWizardPages, FinishNotes) {

@@ -82,7 +82,9 @@ void TMainForm::ExportMenuClick() {
   TExportFileDialog dialog(names, initial, [this](const TFileDialogOptions& o) {
     return options_.SaveAsDialog ? options_.SaveAsDialog(o) : SaveFileDialog(o, this);
   }, this);
-  if (dialog.exec() != QDialog::Accepted) return;
+  const int result = dialog.exec();
+  if (result == TExportFileDialog::kDictionaryCopy) return ExportDictionaryClick();
+  if (result != QDialog::Accepted) return;
   ExportExchangeFile(dialog.FileName(), dialog.Columns());
 }
 

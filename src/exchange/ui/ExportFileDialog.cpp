@@ -61,6 +61,11 @@ TExportFileDialog::TExportFileDialog(const std::vector<std::string>& languages, 
   ok_->setObjectName(QStringLiteral("OkButton"));
   ok_->setDefault(true);
   auto* cancel = new QPushButton(Tr("Cancel"), this);
+  // A copy with its project and map files into another storage goes through the wizard.
+  copy_ = new QPushButton(Tr("&Dictionary copy..."), this);
+  copy_->setObjectName(QStringLiteral("DictionaryCopyButton"));
+  connect(copy_, &QPushButton::clicked, this, [this] { done(kDictionaryCopy); });
+  buttons->addWidget(copy_);
   buttons->addStretch();
   buttons->addWidget(ok_);
   buttons->addWidget(cancel);

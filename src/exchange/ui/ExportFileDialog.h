@@ -20,6 +20,8 @@ class TExportFileDialog : public QDialog {
   Q_OBJECT
 
  public:
+  // The result of "Dictionary copy...": the copy into another storage, by the wizard.
+  static constexpr int kDictionaryCopy = 2;
   // languages: the English names of the columns from 1 on.
   TExportFileDialog(const std::vector<std::string>& languages, std::string initialName,
                     std::function<std::optional<std::string>(const TFileDialogOptions&)> saveDialog,
@@ -34,6 +36,7 @@ class TExportFileDialog : public QDialog {
   QComboBox* FormatCombo() const { return format_; }
   QLineEdit* FileEdit() const { return file_; }
   QPushButton* OkButton() const { return ok_; }
+  QPushButton* DictionaryCopyButton() const { return copy_; }
 
  private:
   void Validate();
@@ -44,6 +47,7 @@ class TExportFileDialog : public QDialog {
   QComboBox* format_;
   QLineEdit* file_;
   QPushButton* ok_;
+  QPushButton* copy_;
 };
 
 }  // namespace pd
