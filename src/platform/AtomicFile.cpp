@@ -111,9 +111,18 @@ int RemoveStaleTemporaries(const std::string& target) {
 AtomicFile::AtomicFile(std::string target) : target_(std::move(target)) {
   resolved_ = ResolveLinks(target_);
   if (!MayReplace(resolved_)) throw EFileReadOnly("Cannot write file " + target_ + ". The file is read-only");
-  std::string pattern = DirectoryOf(resolved_) + "/." + BaseOf(resolved_) + ".XXXXXX";
-  fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
-  if (fd_ < 0) Fail("Cannot create file", target_, errno);
+  const std::string stem = DirectoryOf(resolved_) + "/." + BaseOf(resolved_) + ".";
+  std::string pattern;
+  for (;;) {
+    pattern = stem + "XXXXXX";
+    fd_ = ::mkostemp(pattern.data(), O_CLOEXEC);
+    if (fd_ < 0) Fail("Cannot create file", target_, errno);
+    // A name in lower case only would look like somebody's own file to the cleaner, and a
+    // crash would leave it for good: draw again.
+    if (IsTempSuffix(std::string_view(pattern).substr(stem.size()))) break;
+    ::unlink(pattern.c_str());
+    ::close(fd_);
+  }
   temp_ = pattern;
   // Held until the file is renamed or given up, so that a cleaner leaves it alone.
   ::flock(fd_, LOCK_EX | LOCK_NB);

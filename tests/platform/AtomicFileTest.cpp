@@ -6,7 +6,10 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
+#include <memory>
+#include <vector>
 #include <filesystem>
 
 #include "platform/Error.h"
@@ -90,6 +93,22 @@ TEST_F(AtomicFileTest, CommitRemovesTheStaleTemporariesOfItsTargetOnly) {
   ::close(fd);
   EXPECT_EQ(RemoveStaleTemporaries(target_), 1);  // unlocked now
   EXPECT_FALSE(fs::exists(held));
+}
+
+// mkstemp makes a name in lower case about once in 190 times; the cleaner takes such a name
+// for somebody's file, so a crashed save would leave it beside the target for good.
+TEST_F(AtomicFileTest, EveryTemporaryNameIsOneTheCleanerKnows) {
+  namespace fs = std::filesystem;
+  for (int round = 0; round < 4; ++round) {
+    std::vector<std::unique_ptr<AtomicFile>> open;
+    for (int i = 0; i < 500; ++i) open.push_back(std::make_unique<AtomicFile>(target_));
+    for (const auto& entry : fs::directory_iterator(dir_)) {
+      const std::string suffix = entry.path().filename().string().substr(std::string(".dict.gfd.").size());
+      ASSERT_EQ(suffix.size(), 6u);
+      EXPECT_TRUE(std::any_of(suffix.begin(), suffix.end(), [](char c) { return c < 'a' || c > 'z'; })) << suffix;
+    }
+  }
+  EXPECT_EQ(FileCount(), 0u);  // given up, each removed its own
 }
 
 // Checked on the mode bits, so that it holds when the tests run as root too.
