@@ -1,6 +1,7 @@
 #include "storage/PropertiesFile.h"
 
 #include <algorithm>
+#include <cstring>
 
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
@@ -136,6 +137,125 @@ std::string Escape(std::u16string_view text, bool escapeSpace) {
   return out;
 }
 
+// The reader over the file's bytes. Every character the syntax looks at (line ends,
+// blanks, separators, comment signs, backslashes, hex digits) is ASCII, and neither a byte
+// of a UTF-8 sequence nor a Latin-1 byte above 0x7F decodes to ASCII, so lines, separators
+// and escapes are found in the bytes and only keys and values are decoded: the same entries
+// as decoding the whole text first, without the text's copy.
+class TByteReader {
+ public:
+  explicit TByteReader(bool utf8) : utf8_(utf8) {}
+
+  // The escapes of a key or value, as Unescape above, decoding the bytes on the way.
+  void Unescape(std::string_view in, WideString& out) const {
+    const std::size_t n = in.size();
+    out.resize(n);  // never more units than bytes: an escape or a sequence shrinks
+    char16_t* d = out.data();
+    std::size_t i = 0;
+    while (i < n) {
+      const auto c = static_cast<unsigned char>(in[i]);
+      if (c < 0x80) {
+        if (c != '\\') {
+          *d++ = c;
+          ++i;
+          continue;
+        }
+        if (++i >= n) break;  // a lone backslash at the very end of the file
+        const auto e = static_cast<unsigned char>(in[i]);
+        if (e >= 0x80) continue;  // the backslash goes, the character stays
+        ++i;
+        switch (e) {
+          case 'u': {
+            if (n - i < 4) throw EMalformed();
+            unsigned value = 0;
+            for (int k = 0; k < 4; ++k) {
+              const int h = HexValue(static_cast<unsigned char>(in[i++]));
+              if (h < 0) throw EMalformed();
+              value = value * 16 + static_cast<unsigned>(h);
+            }
+            *d++ = static_cast<char16_t>(value);
+            break;
+          }
+          case 't': *d++ = u'\t'; break;
+          case 'r': *d++ = u'\r'; break;
+          case 'n': *d++ = u'\n'; break;
+          case 'f': *d++ = u'\f'; break;
+          default: *d++ = e; break;
+        }
+        continue;
+      }
+      if (!utf8_) {
+        *d++ = c;
+        ++i;
+        continue;
+      }
+      // A sequence of the validated text: lead byte, then 1 to 3 continuation bytes.
+      const std::size_t length = c >= 0xF0 ? 4 : c >= 0xE0 ? 3 : 2;
+      if (n - i < length) {
+        // Cannot happen in valid UTF-8 cut at ASCII; kept byte-wise to stay in bounds.
+        *d++ = c;
+        ++i;
+        continue;
+      }
+      char32_t value = c & (length == 2 ? 0x1F : length == 3 ? 0x0F : 0x07);
+      for (std::size_t k = 1; k < length; ++k) value = (value << 6) | (static_cast<unsigned char>(in[i + k]) & 0x3F);
+      i += length;
+      if (value >= 0x10000) {
+        value -= 0x10000;
+        *d++ = static_cast<char16_t>(0xD800 + (value >> 10));
+        *d++ = static_cast<char16_t>(0xDC00 + (value & 0x3FF));
+      } else {
+        *d++ = static_cast<char16_t>(value);
+      }
+    }
+    out.resize(static_cast<std::size_t>(d - out.data()));
+  }
+
+  // SplitEntry on bytes.
+  void Split(std::string_view line, WideString& key, WideString& value) const {
+    std::size_t keyLen = 0, valueStart = line.size();
+    bool hasSep = false, backslash = false;
+    for (; keyLen < line.size(); ++keyLen) {
+      const char c = line[keyLen];
+      if ((c == '=' || c == ':') && !backslash) {
+        valueStart = keyLen + 1;
+        hasSep = true;
+        break;
+      }
+      if (IsBlank(static_cast<unsigned char>(c)) && !backslash) {
+        valueStart = keyLen + 1;
+        break;
+      }
+      backslash = c == '\\' ? !backslash : false;
+    }
+    while (valueStart < line.size()) {
+      const char c = line[valueStart];
+      if (!IsBlank(static_cast<unsigned char>(c))) {
+        if (!hasSep && (c == '=' || c == ':'))
+          hasSep = true;
+        else
+          break;
+      }
+      ++valueStart;
+    }
+    Unescape(line.substr(0, keyLen), key);
+    Unescape(line.substr(std::min(valueStart, line.size())), value);
+  }
+
+ private:
+  bool utf8_;
+};
+
+// The end of the natural line starting at pos: the first LF or CR, or the text's end.
+std::size_t LineEnd(std::string_view text, std::size_t pos) {
+  const char* begin = text.data() + pos;
+  const std::size_t rest = text.size() - pos;
+  const void* lf = std::memchr(begin, '\n', rest);
+  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
+  const void* cr = std::memchr(begin, '\r', lfAt);
+  return pos + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : lfAt);
+}
+
 }  // namespace
 
 WideString DecodePropertyBytes(std::string_view bytes) {
@@ -220,9 +340,76 @@ std::vector<TPropertyEntry> ReadProperties(std::u16string_view text, const std::
   return entries;
 }
 
+// ReadProperties over DecodePropertyBytes, on the bytes: the same lines and line numbers.
+std::vector<TPropertyEntry> ReadPropertyBytes(std::string_view text, const std::string& fileName) {
+  const TByteReader reader(cp::IsValidUtf8(text));
+  std::vector<TPropertyEntry> entries;
+  std::string logical;
+  std::size_t pos = 0;
+  int lineNo = 1;
+  const std::size_t n = text.size();
+  const auto isBlank = [](char c) { return c == ' ' || c == '\t' || c == '\f'; };
+  while (pos < n) {
+    while (pos < n && (isBlank(text[pos]) || text[pos] == '\n' || text[pos] == '\r')) {
+      if (text[pos] == '\n') ++lineNo;
+      else if (text[pos] == '\r') {
+        ++lineNo;
+        if (pos + 1 < n && text[pos + 1] == '\n') ++pos;
+      }
+      ++pos;
+    }
+    if (pos >= n) break;
+    const int startLine = lineNo;
+    const bool comment = text[pos] == '#' || text[pos] == '!';
+    // A line without continuation is split where it lies; only continued ones are joined.
+    std::string_view line;
+    bool joined = false;
+    for (;;) {
+      const std::size_t end = LineEnd(text, pos);
+      std::string_view natural = text.substr(pos, end - pos);
+      pos = end;
+      if (pos < n) {
+        if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
+        ++pos;
+        ++lineNo;
+      }
+      if (comment) break;
+      std::size_t backslashes = 0;
+      while (backslashes < natural.size() && natural[natural.size() - 1 - backslashes] == '\\') ++backslashes;
+      const bool goesOn = backslashes % 2 == 1;
+      natural.remove_suffix(goesOn ? 1 : 0);
+      if (!joined && (!goesOn || pos >= n)) {
+        line = natural;
+        break;
+      }
+      if (!joined) logical.clear();
+      joined = true;
+      logical.append(natural);
+      if (!goesOn || pos >= n) break;
+      while (pos < n && isBlank(text[pos])) ++pos;
+      if (pos >= n) break;
+      if (text[pos] == '\n' || text[pos] == '\r') {
+        if (text[pos] == '\r' && pos + 1 < n && text[pos + 1] == '\n') ++pos;
+        ++pos;
+        ++lineNo;
+        break;
+      }
+    }
+    if (comment) continue;
+    TPropertyEntry& entry = entries.emplace_back();
+    entry.Line = startLine;
+    try {
+      reader.Split(joined ? std::string_view(logical) : line, entry.Key, entry.Value);
+    } catch (const EMalformed&) {
+      throw EPropertyError(FormatText(UiText("%0:s, line %1:d: %2:s"), {fileName, startLine, MalformedMessage()}),
+                           startLine);
+    }
+  }
+  return entries;
+}
+
 std::vector<TPropertyEntry> ReadPropertyFile(const std::string& fileName) {
-  const std::string bytes = platform::ReadFileBytes(fileName);
-  return ReadProperties(DecodePropertyBytes(bytes), fileName);
+  return ReadPropertyBytes(platform::ReadFileBytes(fileName), fileName);
 }
 
 std::string EscapePropertyKey(std::u16string_view key) { return Escape(key, true); }

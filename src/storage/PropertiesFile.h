@@ -34,6 +34,8 @@ WideString DecodePropertyBytes(std::string_view bytes);
 // The entries of the text in file order; a key met again is kept twice (the later one
 // wins, as in Properties). EPropertyError naming the file and line for a malformed \u.
 std::vector<TPropertyEntry> ReadProperties(std::u16string_view text, const std::string& fileName);
+// The same as ReadProperties(DecodePropertyBytes(bytes), fileName), without the decoded copy.
+std::vector<TPropertyEntry> ReadPropertyBytes(std::string_view bytes, const std::string& fileName);
 // The file's bytes decoded and read; EInOutError when it cannot be read.
 std::vector<TPropertyEntry> ReadPropertyFile(const std::string& fileName);
 
