@@ -12,6 +12,8 @@
 #include <atomic>
 #include <bitset>
 #include <charconv>
+#include <cstdint>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <type_traits>
@@ -467,6 +469,14 @@ bool IsValidUtf8(std::string_view text) {
   std::size_t i = 0;
   const std::size_t n = text.size();
   while (i < n) {
+    // Runs of ASCII eight bytes at a time.
+    while (n - i >= 8) {
+      std::uint64_t w;
+      std::memcpy(&w, text.data() + i, 8);
+      if (w & 0x8080808080808080ull) break;
+      i += 8;
+    }
+    if (i >= n) break;
     const auto b = static_cast<unsigned char>(text[i]);
     if (b < 0x80) {
       ++i;

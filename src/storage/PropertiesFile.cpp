@@ -1,7 +1,11 @@
 #include "storage/PropertiesFile.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 #include "model/Translate.h"
 #include "platform/AtomicFile.h"
@@ -142,6 +146,13 @@ std::string Escape(std::u16string_view text, bool escapeSpace) {
 // of a UTF-8 sequence nor a Latin-1 byte above 0x7F decodes to ASCII, so lines, separators
 // and escapes are found in the bytes and only keys and values are decoded: the same entries
 // as decoding the whole text first, without the text's copy.
+// The bytes that end a key or count for the backslashes before a separator.
+constexpr auto kKeyStop = [] {
+  std::array<bool, 256> stop{};
+  for (const unsigned char c : {'=', ':', ' ', '\t', '\f', '\\'}) stop[c] = true;
+  return stop;
+}();
+
 class TByteReader {
  public:
   explicit TByteReader(bool utf8) : utf8_(utf8) {}
@@ -153,6 +164,24 @@ class TByteReader {
     char16_t* d = out.data();
     std::size_t i = 0;
     while (i < n) {
+      // Plain ASCII bytes (none above 0x7F, no backslash) widened sixteen at a time.
+#ifdef __SSE2__
+      const __m128i slash = _mm_set1_epi8('\\'), zero = _mm_setzero_si128();
+      while (n - i >= 16) {
+        const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in.data() + i));
+        if (_mm_movemask_epi8(_mm_or_si128(v, _mm_cmpeq_epi8(v, slash))) != 0) break;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d), _mm_unpacklo_epi8(v, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + 8), _mm_unpackhi_epi8(v, zero));
+        d += 16;
+        i += 16;
+      }
+#endif
+      for (; i < n; ++i) {
+        const auto c = static_cast<unsigned char>(in[i]);
+        if (c >= 0x80 || c == '\\') break;
+        *d++ = c;
+      }
+      if (i >= n) break;
       const auto c = static_cast<unsigned char>(in[i]);
       if (c < 0x80) {
         if (c != '\\') {
@@ -217,6 +246,10 @@ class TByteReader {
     bool hasSep = false, backslash = false;
     for (; keyLen < line.size(); ++keyLen) {
       const char c = line[keyLen];
+      if (!kKeyStop[static_cast<unsigned char>(c)]) {
+        backslash = false;
+        continue;
+      }
       if ((c == '=' || c == ':') && !backslash) {
         valueStart = keyLen + 1;
         hasSep = true;
@@ -248,12 +281,32 @@ class TByteReader {
 
 // The end of the natural line starting at pos: the first LF or CR, or the text's end.
 std::size_t LineEnd(std::string_view text, std::size_t pos) {
-  const char* begin = text.data() + pos;
-  const std::size_t rest = text.size() - pos;
-  const void* lf = std::memchr(begin, '\n', rest);
-  const std::size_t lfAt = lf ? static_cast<std::size_t>(static_cast<const char*>(lf) - begin) : rest;
-  const void* cr = std::memchr(begin, '\r', lfAt);
-  return pos + (cr ? static_cast<std::size_t>(static_cast<const char*>(cr) - begin) : lfAt);
+  const std::size_t n = text.size();
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n'), cr = _mm_set1_epi8('\r');
+  for (; n - pos >= 16; pos += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + pos));
+    const int m = _mm_movemask_epi8(_mm_or_si128(_mm_cmpeq_epi8(v, lf), _mm_cmpeq_epi8(v, cr)));
+    if (m != 0) return pos + static_cast<std::size_t>(__builtin_ctz(static_cast<unsigned>(m)));
+  }
+#endif
+  while (pos < n && text[pos] != '\n' && text[pos] != '\r') ++pos;
+  return pos;
+}
+
+// The number of LF in the text.
+std::size_t CountLineFeeds(std::string_view text) {
+  std::size_t count = 0, i = 0;
+  const std::size_t n = text.size();
+#ifdef __SSE2__
+  const __m128i lf = _mm_set1_epi8('\n');
+  for (; n - i >= 16; i += 16) {
+    const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text.data() + i));
+    count += static_cast<std::size_t>(__builtin_popcount(static_cast<unsigned>(_mm_movemask_epi8(_mm_cmpeq_epi8(v, lf)))));
+  }
+#endif
+  for (; i < n; ++i) count += text[i] == '\n';
+  return count;
 }
 
 }  // namespace
@@ -344,6 +397,8 @@ std::vector<TPropertyEntry> ReadProperties(std::u16string_view text, const std::
 std::vector<TPropertyEntry> ReadPropertyBytes(std::string_view text, const std::string& fileName) {
   const TByteReader reader(cp::IsValidUtf8(text));
   std::vector<TPropertyEntry> entries;
+  // At most one entry a line; the cap keeps a file of empty lines from reserving much.
+  entries.reserve(std::min(CountLineFeeds(text) + 1, text.size() / 16 + 1));
   std::string logical;
   std::size_t pos = 0;
   int lineNo = 1;
