@@ -7,6 +7,7 @@
 #include <filesystem>
 #include <fstream>
 #include <map>
+#include <random>
 #include <sstream>
 
 #include "platform/AtomicFile.h"
@@ -139,6 +140,50 @@ TEST(PropertiesFile, MalformedEscapeNamesFileAndLine) {
 TEST(PropertiesFile, BytesAreUtf8OnlyWhenAllOfThemAre) {
   EXPECT_EQ(DecodePropertyBytes("caf\xc3\xa9"), u"caf\u00e9");
   EXPECT_EQ(DecodePropertyBytes("caf\xc3\xa9 \xe9"), u"caf\u00c3\u00a9 \u00e9");
+}
+
+// The reader on the bytes finds lines, separators and escapes in the bytes: it must give
+// what the reader on the decoded text gives, entries, lines and errors, for files made of
+// the characters that matter (every line end, escapes cut short, sequences of 2 to 4 bytes,
+// stray high bytes that make a file Latin-1) and for the JDK fixtures.
+std::string ReadBoth(std::string_view bytes) {
+  auto show = [](const std::vector<TPropertyEntry>& entries) {
+    std::string out;
+    for (const auto& e : entries) out += std::to_string(e.Line) + " " + Show(e.Key) + "=" + Show(e.Value) + "\n";
+    return out;
+  };
+  std::string text, fromBytes;
+  try {
+    text = show(ReadProperties(DecodePropertyBytes(bytes), "f"));
+  } catch (const EPropertyError& e) {
+    text = "error at " + std::to_string(e.Line());
+  }
+  try {
+    fromBytes = show(ReadPropertyBytes(bytes, "f"));
+  } catch (const EPropertyError& e) {
+    fromBytes = "error at " + std::to_string(e.Line());
+  }
+  EXPECT_EQ(fromBytes, text) << Show(std::u16string(bytes.begin(), bytes.end()));
+  return fromBytes;
+}
+
+TEST(PropertiesFile, BytesReadAsTheDecodedText) {
+  for (const auto& entry : fs::directory_iterator(kDir))
+    if (entry.path().extension() == ".properties") ReadBoth(platform::ReadFileBytes(entry.path().string()));
+  const char* pieces[] = {"a", "key", "=", ":", " ", "\t", "\f", "\\", "\\\\", "\n", "\r", "\r\n", "#", "!",
+                          "\\u00e4", "\\u12", "\\uZZZZ", "\\t", "\\n", "\xC3\xA4", "\xE2\x82\xAC", "\xF0\x9F\x98\x80",
+                          "\xE4", "\xC3", "0123456789abcdef", "\\\xC3\xA4"};
+  std::mt19937 rng(7);
+  for (int round = 0; round < 20000; ++round) {
+    std::string bytes;
+    const int count = 1 + static_cast<int>(rng() % 24);
+    for (int k = 0; k < count; ++k) bytes += pieces[rng() % std::size(pieces)];
+    // Mostly valid UTF-8, so that both decodings are tried.
+    if (round % 3 != 0 && !platform::CodePage::IsValidUtf8(bytes)) continue;
+    ReadBoth(bytes);
+    if (HasFailure()) return;
+  }
+  EXPECT_EQ(ReadBoth("k=\\\n   v\xC3\xA4\\u20ac\r\n# c\\\nx y z\\"), "1 k=v\\u00E4\\u20AC\n4 x=y z\n");
 }
 
 }  // namespace
