@@ -173,7 +173,7 @@ TStorageLayout SaveBundles(TProjectFile& project, const TDictionaryContent& cont
         // A base file that is the default language's copy follows it; one with texts of
         // its own stays as it is.
         try {
-          replace = existed && EntryMap(ReadPropertyFile(base)) == EntryMap(ReadProperties(DecodePropertyBytes(old), name));
+          replace = existed && EntryMap(ReadPropertyFile(base)) == EntryMap(ReadPropertyBytes(old, name));
         } catch (const EVxError&) {
           replace = false;
         }
