@@ -1,6 +1,10 @@
 #include "platform/CredentialStore.h"
 
+// Only the types and macros: the library itself is loaded at the first call, so that
+// start-up does not pay for it and its dependencies.
 #include <libsecret/secret.h>
+
+#include <dlfcn.h>
 
 #include <chrono>
 #include <condition_variable>
@@ -36,6 +40,51 @@ const SecretSchema* SettingSchema() {
   return &schema;
 }
 
+// The functions the store calls, from libsecret and the GLib it loads with it.
+struct TSecretApi {
+  decltype(&g_cancellable_new) cancellableNew;
+  decltype(&g_cancellable_cancel) cancellableCancel;
+  decltype(&g_object_unref) objectUnref;
+  decltype(&g_error_free) errorFree;
+  decltype(&g_bus_get_sync) busGetSync;
+  decltype(&g_dbus_connection_set_exit_on_close) connectionSetExitOnClose;
+  decltype(&secret_service_get_sync) serviceGetSync;
+  decltype(&secret_password_store_sync) passwordStoreSync;
+  decltype(&secret_password_lookup_sync) passwordLookupSync;
+  decltype(&secret_password_clear_sync) passwordClearSync;
+  decltype(&secret_password_free) passwordFree;
+};
+
+template <typename F>
+bool Resolve(void* library, const char* name, F& function) {
+  function = reinterpret_cast<F>(dlsym(library, name));
+  return function != nullptr;
+}
+
+// Null when the library or one of its functions is missing: as good as no store. The
+// library stays loaded for good, as GLib cannot be unloaded.
+const TSecretApi* SecretApi() {
+  static const TSecretApi* const api = []() -> const TSecretApi* {
+    void* library = dlopen("libsecret-1.so.0", RTLD_NOW | RTLD_LOCAL);
+    if (!library) return nullptr;
+    static TSecretApi loaded{};
+    // The handle finds the GLib functions too, in the libraries it pulled in.
+    const bool complete = Resolve(library, "g_cancellable_new", loaded.cancellableNew) &&
+                          Resolve(library, "g_cancellable_cancel", loaded.cancellableCancel) &&
+                          Resolve(library, "g_object_unref", loaded.objectUnref) &&
+                          Resolve(library, "g_error_free", loaded.errorFree) &&
+                          Resolve(library, "g_bus_get_sync", loaded.busGetSync) &&
+                          Resolve(library, "g_dbus_connection_set_exit_on_close", loaded.connectionSetExitOnClose) &&
+                          Resolve(library, "secret_service_get_sync", loaded.serviceGetSync) &&
+                          Resolve(library, "secret_password_store_sync", loaded.passwordStoreSync) &&
+                          Resolve(library, "secret_password_lookup_sync", loaded.passwordLookupSync) &&
+                          Resolve(library, "secret_password_clear_sync", loaded.passwordClearSync) &&
+                          Resolve(library, "secret_password_free", loaded.passwordFree);
+    return complete ? &loaded : nullptr;
+  }();
+  return api;
+}
+
 // Only a bus the session names: GLib would otherwise try to autolaunch one.
 bool SessionBusPresent() {
   const char* address = std::getenv("DBUS_SESSION_BUS_ADDRESS");
@@ -49,7 +98,8 @@ bool SessionBusPresent() {
 // A cancellable that a timer thread cancels once the time-out has passed.
 class TDeadline {
  public:
-  TDeadline() : cancellable_(g_cancellable_new(), g_object_unref), timer_([this] { Run(); }) {}
+  explicit TDeadline(const TSecretApi& api)
+      : api_(api), cancellable_(api.cancellableNew(), api.objectUnref), timer_([this] { Run(); }) {}
   ~TDeadline() {
     {
       std::lock_guard lock(mutex_);
@@ -61,13 +111,15 @@ class TDeadline {
   TDeadline(const TDeadline&) = delete;
   TDeadline& operator=(const TDeadline&) = delete;
   GCancellable* Cancellable() const { return cancellable_.get(); }
+  const TSecretApi& Api() const { return api_; }
 
  private:
   void Run() {
     std::unique_lock lock(mutex_);
-    if (!wake_.wait_for(lock, kTimeout, [this] { return done_; })) g_cancellable_cancel(cancellable_.get());
+    if (!wake_.wait_for(lock, kTimeout, [this] { return done_; })) api_.cancellableCancel(cancellable_.get());
   }
 
+  const TSecretApi& api_;
   std::unique_ptr<GCancellable, void (*)(gpointer)> cancellable_;
   std::mutex mutex_;
   std::condition_variable wake_;
@@ -76,77 +128,104 @@ class TDeadline {
 };
 
 // True when the call left no error; the error itself (it never holds the secret) is dropped.
-bool Succeeded(GError* error) {
+bool Succeeded(const TSecretApi& api, GError* error) {
   if (!error) return true;
-  g_error_free(error);
+  api.errorFree(error);
   return false;
 }
 
 // Connects to the session bus the store's calls share. By default GLib ends the program
 // when that connection closes; a bus going away must only take the store with it.
 bool ConnectSessionBus(const TDeadline& deadline) {
-  if (!SessionBusPresent()) return false;
+  const TSecretApi& api = deadline.Api();
   GError* error = nullptr;
-  GDBusConnection* bus = g_bus_get_sync(G_BUS_TYPE_SESSION, deadline.Cancellable(), &error);
-  if (!Succeeded(error) || !bus) return false;
-  g_dbus_connection_set_exit_on_close(bus, FALSE);
-  g_object_unref(bus);
+  GDBusConnection* bus = api.busGetSync(G_BUS_TYPE_SESSION, deadline.Cancellable(), &error);
+  if (!Succeeded(api, error) || !bus) return false;
+  api.connectionSetExitOnClose(bus, FALSE);
+  api.objectUnref(bus);
   return true;
+}
+
+// The store's functions when there is a session bus to reach it by and the library loads;
+// null otherwise, before any library is loaded or thread started.
+const TSecretApi* ReachableApi() {
+  if (!SessionBusPresent()) return nullptr;
+  return SecretApi();
 }
 
 }  // namespace
 
 bool CredentialStoreAvailable() noexcept try {
-  TDeadline deadline;
+  const TSecretApi* api = ReachableApi();
+  if (!api) return false;
+  TDeadline deadline(*api);
   if (!ConnectSessionBus(deadline)) return false;
   GError* error = nullptr;
   // Opening a session asks the service itself, not only the bus.
-  SecretService* service = secret_service_get_sync(SECRET_SERVICE_OPEN_SESSION, deadline.Cancellable(), &error);
-  if (!Succeeded(error) || !service) return false;
-  g_object_unref(service);
+  SecretService* service = api->serviceGetSync(SECRET_SERVICE_OPEN_SESSION, deadline.Cancellable(), &error);
+  if (!Succeeded(*api, error) || !service) return false;
+  api->objectUnref(service);
   return true;
 } catch (const std::exception&) {  // no thread for the timer: as good as no store
   return false;
 }
 
-bool StorePassword(const std::string& projectPath, const std::string& password) noexcept try {
-  const std::string label = "Phrasedesk desktop table password: " + projectPath;
-  TDeadline deadline;
+namespace {
+
+bool Store(const SecretSchema* schema, const char* attribute, const std::string& value, const std::string& label,
+           const std::string& password) {
+  const TSecretApi* api = ReachableApi();
+  if (!api) return false;
+  TDeadline deadline(*api);
   if (!ConnectSessionBus(deadline)) return false;
   GError* error = nullptr;
   const gboolean stored =
-      secret_password_store_sync(Schema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                                 deadline.Cancellable(), &error, kCredentialProjectAttribute, projectPath.c_str(),
-                                 static_cast<const char*>(nullptr));
-  return Succeeded(error) && stored;
+      api->passwordStoreSync(schema, SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(), deadline.Cancellable(),
+                             &error, attribute, value.c_str(), static_cast<const char*>(nullptr));
+  return Succeeded(*api, error) && stored;
+}
+
+std::optional<std::string> Lookup(const SecretSchema* schema, const char* attribute, const std::string& value) {
+  const TSecretApi* api = ReachableApi();
+  if (!api) return std::nullopt;
+  TDeadline deadline(*api);
+  if (!ConnectSessionBus(deadline)) return std::nullopt;
+  GError* error = nullptr;
+  gchar* found = api->passwordLookupSync(schema, deadline.Cancellable(), &error, attribute, value.c_str(),
+                                         static_cast<const char*>(nullptr));
+  if (!Succeeded(*api, error) || !found) {
+    if (found) api->passwordFree(found);
+    return std::nullopt;
+  }
+  std::string password(found);
+  api->passwordFree(found);  // wipes the copy the store handed out
+  return password;
+}
+
+}  // namespace
+
+bool StorePassword(const std::string& projectPath, const std::string& password) noexcept try {
+  return Store(Schema(), kCredentialProjectAttribute, projectPath,
+               "Phrasedesk desktop table password: " + projectPath, password);
 } catch (const std::exception&) {
   return false;
 }
 
 std::optional<std::string> LookupPassword(const std::string& projectPath) noexcept try {
-  TDeadline deadline;
-  if (!ConnectSessionBus(deadline)) return std::nullopt;
-  GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(Schema(), deadline.Cancellable(), &error, kCredentialProjectAttribute,
-                                             projectPath.c_str(), static_cast<const char*>(nullptr));
-  if (!Succeeded(error) || !found) {
-    if (found) secret_password_free(found);
-    return std::nullopt;
-  }
-  std::string password(found);
-  secret_password_free(found);  // wipes the copy the store handed out
-  return password;
+  return Lookup(Schema(), kCredentialProjectAttribute, projectPath);
 } catch (const std::exception&) {
   return std::nullopt;
 }
 
 void ClearPassword(const std::string& projectPath) noexcept try {
-  TDeadline deadline;
+  const TSecretApi* api = ReachableApi();
+  if (!api) return;
+  TDeadline deadline(*api);
   if (!ConnectSessionBus(deadline)) return;
   GError* error = nullptr;
-  secret_password_clear_sync(Schema(), deadline.Cancellable(), &error, kCredentialProjectAttribute, projectPath.c_str(),
-                             static_cast<const char*>(nullptr));
-  Succeeded(error);
+  api->passwordClearSync(Schema(), deadline.Cancellable(), &error, kCredentialProjectAttribute, projectPath.c_str(),
+                         static_cast<const char*>(nullptr));
+  Succeeded(*api, error);
 } catch (const std::exception&) {
 }
 
@@ -155,32 +234,13 @@ std::string SettingCredentialId(const std::string& settingsFile, const std::stri
 }
 
 bool StoreSettingPassword(const std::string& id, const std::string& password) noexcept try {
-  const std::string label = "Phrasedesk setting password: " + id;
-  TDeadline deadline;
-  if (!ConnectSessionBus(deadline)) return false;
-  GError* error = nullptr;
-  const gboolean stored =
-      secret_password_store_sync(SettingSchema(), SECRET_COLLECTION_DEFAULT, label.c_str(), password.c_str(),
-                                 deadline.Cancellable(), &error, kCredentialSettingAttribute, id.c_str(),
-                                 static_cast<const char*>(nullptr));
-  return Succeeded(error) && stored;
+  return Store(SettingSchema(), kCredentialSettingAttribute, id, "Phrasedesk setting password: " + id, password);
 } catch (const std::exception&) {
   return false;
 }
 
 std::optional<std::string> LookupSettingPassword(const std::string& id) noexcept try {
-  TDeadline deadline;
-  if (!ConnectSessionBus(deadline)) return std::nullopt;
-  GError* error = nullptr;
-  gchar* found = secret_password_lookup_sync(SettingSchema(), deadline.Cancellable(), &error,
-                                             kCredentialSettingAttribute, id.c_str(), static_cast<const char*>(nullptr));
-  if (!Succeeded(error) || !found) {
-    if (found) secret_password_free(found);
-    return std::nullopt;
-  }
-  std::string password(found);
-  secret_password_free(found);
-  return password;
+  return Lookup(SettingSchema(), kCredentialSettingAttribute, id);
 } catch (const std::exception&) {
   return std::nullopt;
 }
