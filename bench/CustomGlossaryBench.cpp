@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataSources.h"
 #include "BenchWords.h"
 #include "editor/TranslationTable.h"
 #include "glossary/CustomGlossary.h"
@@ -47,13 +48,10 @@ std::string PoQuote(const std::string& s) {
   return out + "\"";
 }
 
-struct Setup {
-  fs::path dir;
+struct Setup : pd::bench::TBenchDataSources {
   std::vector<std::string> natives;  // of the glossary
   std::vector<WideString> project;   // natives of the project, half of them in the glossary
   std::string gfm, po, csv;
-  std::map<std::string, std::string> pg;
-  std::string pgSkip, state;
 
   Setup() {
     std::string pattern = (fs::temp_directory_path() / "pd_bench_glossary_XXXXXX").string();
@@ -85,36 +83,7 @@ struct Setup {
     table << "Native,German\n";
     for (int r = 0; r < kTableRows; ++r) table << "\"" << natives[static_cast<std::size_t>(r)] << "\",\"de: " << natives[static_cast<std::size_t>(r)] << "\"\n";
     table.close();
-    std::ofstream(dir / "odbcinst.ini") << "[SQLite3]\nDriver=" PD_SQLITE_ODBC_DRIVER
-                                           "\n\n[PostgreSQL Unicode]\nDriver=" PD_PSQL_ODBC_DRIVER "\n";
-    StartPostgres();
-    std::ofstream ini(dir / "odbc.ini");
-    ini << "[BenchSqlite]\nDriver=SQLite3\nDatabase=" << (dir / "odbc.sqlite").string() << "\nSync=OFF\n\n";
-    if (pgSkip.empty())
-      ini << "[BenchPostgres]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" << pg["port"]
-          << "\nDatabase=postgres\nUsername=" << pg["user"] << "\nPassword=" << pg["password"] << "\n";
-    ini.close();
-    setenv("ODBCSYSINI", dir.c_str(), 1);
-    setenv("ODBCINI", (dir / "odbc.ini").c_str(), 1);
-  }
-  void StartPostgres() {
-    state = (dir / "postgres.state").string();
-    if (std::system(("'" PD_PG_FIXTURE "' start " + Quote(state) + " >/dev/null").c_str()) != 0) {
-      pgSkip = "PostgreSQL did not start";
-      return;
-    }
-    std::ifstream in(state);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("skip: ", 0) == 0) pgSkip = line.substr(6);
-      const auto eq = line.find('=');
-      if (eq != std::string::npos) pg[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  ~Setup() {
-    std::system(("'" PD_PG_FIXTURE "' stop " + Quote(state)).c_str());
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    StartDataSources();
   }
 };
 

@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "BenchDataSources.h"
 #include "BenchWords.h"
 #include "storage/Connection.h"
 #include "storage/DesktopDatabase.h"
@@ -42,13 +43,9 @@ double Run(const std::string& command) {
   return Seconds(start);
 }
 
-struct Setup {
-  fs::path dir;
+struct Setup : pd::bench::TBenchDataSources {
   TVxDictionaryTableData data;
   std::string csv;
-  std::map<std::string, std::string> pg;  // port, user, password; empty when skipped
-  std::string pgSkip;
-  std::string state;
 
   Setup() {
     std::string pattern = (fs::temp_directory_path() / "pd_bench_db_XXXXXX").string();
@@ -77,35 +74,7 @@ struct Setup {
       data.Rows.push_back(std::move(row));
     }
     out.close();
-    std::ofstream(dir / "odbcinst.ini") << "[SQLite3]\nDriver=" PD_SQLITE_ODBC_DRIVER "\n\n[PostgreSQL Unicode]\nDriver=" PD_PSQL_ODBC_DRIVER "\n";
-    StartPostgres();
-    std::ofstream ini(dir / "odbc.ini");
-    ini << "[BenchSqlite]\nDriver=SQLite3\nDatabase=" << (dir / "odbc.sqlite").string() << "\nSync=OFF\n\n";
-    if (pgSkip.empty())
-      ini << "[BenchPostgres]\nDriver=PostgreSQL Unicode\nServername=127.0.0.1\nPort=" << pg["port"]
-          << "\nDatabase=postgres\nUsername=" << pg["user"] << "\nPassword=" << pg["password"] << "\n";
-    ini.close();
-    setenv("ODBCSYSINI", dir.c_str(), 1);
-    setenv("ODBCINI", (dir / "odbc.ini").c_str(), 1);
-  }
-  void StartPostgres() {
-    state = (dir / "postgres.state").string();
-    if (std::system(("'" PD_PG_FIXTURE "' start " + Quote(state) + " >/dev/null").c_str()) != 0) {
-      pgSkip = "PostgreSQL did not start";
-      return;
-    }
-    std::ifstream in(state);
-    std::string line;
-    while (std::getline(in, line)) {
-      if (line.rfind("skip: ", 0) == 0) pgSkip = line.substr(6);
-      const auto eq = line.find('=');
-      if (eq != std::string::npos) pg[line.substr(0, eq)] = line.substr(eq + 1);
-    }
-  }
-  ~Setup() {
-    std::system(("'" PD_PG_FIXTURE "' stop " + Quote(state)).c_str());
-    std::error_code ignored;
-    fs::remove_all(dir, ignored);
+    StartDataSources();
   }
 };
 
